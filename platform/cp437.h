@@ -1,0 +1,24 @@
+#pragma once
+// Code page 437, the character set of every text the catalogue stores and
+// shows, and its mapping to Unicode.
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The glyph each byte is drawn as.
+extern const char32_t kCp437[256];
+
+// The byte 32-126 or 128-255 whose glyph is cp, or -1 when there is none.
+// Control glyphs (bytes 0-31 and 127) are never given back: a typed glyph
+// must not become a control byte.
+int Cp437FromUnicode(char32_t cp);
+
+// Appends the UTF-8 form of a code point below U+10000.
+void AppendUtf8(char32_t cp, std::string* out);
+
+// The UTF-8 text of CP437 bytes, each byte drawn as its glyph.
+std::string Cp437ToUtf8(std::string_view bytes);
+
+}  // namespace platform

@@ -1,0 +1,94 @@
+#include "platform/dos_errors.h"
+
+#include <cerrno>
+
+namespace platform {
+
+int ErrorNumberFromErrno(int err, bool creating) {
+  switch (err) {
+    case ENOENT: return creating ? kErrPathNotFound : kErrFileNotFound;
+    case ENOTDIR: return kErrPathNotFound;
+    case EINVAL:
+    case ENAMETOOLONG:
+    case EILSEQ: return kErrBadFileName;
+    case EISDIR:
+    case ELOOP: return kErrPathFileAccess;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return kErrDiskFull;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY: return kErrPermissionDenied;
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM: return kErrDiskNotReady;
+    case EIO: return kErrDiskMedia;
+    case EMFILE:
+    case ENFILE: return kErrTooManyFiles;
+    default: return kErrDeviceIo;
+  }
+}
+
+int DosCodeFromErrno(int err, bool creating) {
+  switch (err) {
+    case ENOENT: return creating ? 3 : 2;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return 3;
+    case EMFILE:
+    case ENFILE: return 4;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY: return 5;
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM: return 15;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return 39;
+    case EEXIST: return 80;
+    case EINVAL:
+    case EILSEQ: return 87;
+    default: return 31;  // general failure
+  }
+}
+
+int ErrnoForErrorNumber(int number) {
+  switch (number) {
+    case kErrFileNotFound: return ENOENT;
+    case kErrDiskFull: return ENOSPC;
+    case kErrBadFileName: return EINVAL;
+    case kErrTooManyFiles: return EMFILE;
+    case kErrPermissionDenied: return EACCES;
+    case kErrDiskNotReady: return ENXIO;
+    case kErrDiskMedia: return EIO;
+    case kErrPathFileAccess: return EISDIR;
+    case kErrPathNotFound: return ENOTDIR;
+    default: return EIO;
+  }
+}
+
+std::string DescribeErrorNumber(int number) {
+  const char* what = "unexpected failure";
+  switch (number) {
+    case kErrIllegalCall: what = "illegal function call"; break;
+    case kErrDeviceFault: what = "device fault"; break;
+    case kErrOutOfPaper: what = "printer out of paper"; break;
+    case kErrFileNotFound: what = "file not found"; break;
+    case kErrDeviceIo: what = "device I/O error"; break;
+    case kErrDiskFull: what = "disk full"; break;
+    case kErrBadFileName: what = "bad file name"; break;
+    case kErrTooManyFiles: what = "too many files"; break;
+    case kErrPermissionDenied: what = "permission denied"; break;
+    case kErrDiskNotReady: what = "disk not ready"; break;
+    case kErrDiskMedia: what = "disk media error"; break;
+    case kErrPathFileAccess: what = "path/file access error"; break;
+    case kErrPathNotFound: what = "path not found"; break;
+  }
+  return "error " + std::to_string(number) + ": " + what;
+}
+
+}  // namespace platform

@@ -1,0 +1,54 @@
+#pragma once
+// The error vocabulary of the platform layer. Failures of files, disks, the
+// display and the printer are thrown as DosError with the program's error
+// number; only the trampoline catches them and hands them to the error
+// handler. The index engine takes DOS function codes (2, 3, 5 ...) instead,
+// as statuses.
+
+#include <exception>
+#include <string>
+
+namespace platform {
+
+// Error numbers the program reports and recovers from.
+enum ErrorNumber : int {
+  kErrIllegalCall = 5,        // bad argument; a display page the screen lacks
+  kErrDeviceFault = 25,       // the printer cannot be reached
+  kErrOutOfPaper = 27,
+  kErrFileNotFound = 53,
+  kErrDeviceIo = 57,          // any host failure without a closer number
+  kErrDiskFull = 61,
+  kErrBadFileName = 64,
+  kErrTooManyFiles = 67,
+  kErrPermissionDenied = 70,  // write-protected disk
+  kErrDiskNotReady = 71,
+  kErrDiskMedia = 72,
+  kErrPathFileAccess = 75,
+  kErrPathNotFound = 76,
+};
+
+struct DosError : std::exception {
+  explicit DosError(int n) : number(n) {}
+  const char* what() const noexcept override { return "DOS error"; }
+  int number;
+};
+
+// The program's error number for a host errno value. `creating` tells that
+// the call was allowed to create the file, so a missing name can only mean a
+// missing folder.
+int ErrorNumberFromErrno(int err, bool creating);
+
+// The DOS function error code (2 file not found, 3 path not found, 4 too
+// many open files, 5 access denied, 15 invalid drive, 80 file exists ...)
+// for a host errno value; the index engine reports these as statuses.
+int DosCodeFromErrno(int err, bool creating);
+
+// A representative errno for an error number, so that tests can make the
+// file layer fail with a chosen number.
+int ErrnoForErrorNumber(int number);
+
+// One line naming an error number, for the program's last word when no
+// handler takes it.
+std::string DescribeErrorNumber(int number);
+
+}  // namespace platform

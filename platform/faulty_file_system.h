@@ -1,0 +1,57 @@
+#pragma once
+// A file system that passes every call to another one and fails on purpose:
+// the n-th call (counted from 1 after Arm) of the chosen kinds gives the
+// chosen errno instead of doing anything. Tests use it to reach every
+// recovery point, including a failure part-way through a multi-record write.
+
+#include <cstdint>
+
+#include "platform/file_system.h"
+
+namespace platform {
+
+class FaultyFileSystem final : public FileSystem {
+ public:
+  enum Kind : unsigned {
+    kOpen = 1, kClose = 2, kRead = 4, kWrite = 8, kSize = 16, kTruncate = 32,
+    kSync = 64, kRemove = 128, kRename = 256, kExists = 512, kMakeFolder = 1024,
+    kList = 2048, kAll = 4095,
+  };
+
+  explicit FaultyFileSystem(FileSystem& inner) : inner_(&inner) {}
+
+  // From now on, the n-th call whose kind is in `kinds` fails with err;
+  // with `sticky`, every later call of those kinds fails too.
+  void Arm(int n, int err, unsigned kinds = kAll, bool sticky = false);
+  void Disarm() { remaining_ = 0; sticky_ = false; }
+  // How many calls of the armed kinds were seen since Arm.
+  int calls_seen() const { return seen_; }
+
+  int Open(const std::string& path, OpenHow how, bool writable, FileId* id) override;
+  int Close(FileId id) override;
+  int Read(FileId id, std::uint64_t offset, void* buf, std::size_t len,
+           std::size_t* got) override;
+  int Write(FileId id, std::uint64_t offset, const void* buf, std::size_t len) override;
+  int Size(FileId id, std::uint64_t* size) override;
+  int Truncate(FileId id, std::uint64_t size) override;
+  int Sync(FileId id) override;
+  int Remove(const std::string& path) override;
+  int Rename(const std::string& from, const std::string& to) override;
+  int Exists(const std::string& path, bool* exists) override;
+  int MakeFolder(const std::string& path) override;
+  int ListFolder(const std::string& path, std::vector<std::string>* names) override;
+
+ private:
+  // The error this call must give, or 0 to let it through.
+  int Fault(Kind kind);
+
+  FileSystem* inner_;
+  unsigned kinds_ = 0;
+  int remaining_ = 0;
+  int err_ = 0;
+  bool sticky_ = false;
+  bool fired_ = false;
+  int seen_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,54 @@
+#pragma once
+// The host file system behind a small interface, so that tests can swap in a
+// layer that fails on purpose. Paths here are host paths (already resolved
+// from DOS names by DosNames). Every call returns 0 on success or the host's
+// errno value for the failure; nothing here throws.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// An open host file. 0 is never a valid id.
+using FileId = int;
+
+enum class OpenHow {
+  kExisting,          // fail with ENOENT when the file is missing
+  kCreateIfMissing,   // open, creating an empty file when it is missing
+  kCreateNew,         // create; fail with EEXIST when the file is there
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  virtual int Open(const std::string& path, OpenHow how, bool writable,
+                   FileId* id) = 0;
+  virtual int Close(FileId id) = 0;
+  // Reads up to len bytes at offset; *got is the number read (short at the
+  // end of the file).
+  virtual int Read(FileId id, std::uint64_t offset, void* buf, std::size_t len,
+                   std::size_t* got) = 0;
+  // Writes all len bytes at offset, extending the file when needed.
+  virtual int Write(FileId id, std::uint64_t offset, const void* buf,
+                    std::size_t len) = 0;
+  virtual int Size(FileId id, std::uint64_t* size) = 0;
+  virtual int Truncate(FileId id, std::uint64_t size) = 0;
+  // Forces written data to the disk.
+  virtual int Sync(FileId id) = 0;
+  virtual int Remove(const std::string& path) = 0;
+  virtual int Rename(const std::string& from, const std::string& to) = 0;
+  // *exists is true for any file system object at path.
+  virtual int Exists(const std::string& path, bool* exists) = 0;
+  virtual int MakeFolder(const std::string& path) = 0;
+  // Lists the names in a folder (without "." and "..").
+  virtual int ListFolder(const std::string& path,
+                         std::vector<std::string>* names) = 0;
+};
+
+// The real file system, through POSIX calls.
+FileSystem& HostFileSystem();
+
+}  // namespace platform

@@ -1,0 +1,143 @@
+#include "platform/file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace platform {
+namespace {
+
+// Retries a call that a signal interrupted.
+template <typename F>
+auto Retry(F f) {
+  decltype(f()) r;
+  do {
+    r = f();
+  } while (r < 0 && errno == EINTR);
+  return r;
+}
+
+class PosixFileSystem final : public FileSystem {
+ public:
+  int Open(const std::string& path, OpenHow how, bool writable,
+           FileId* id) override {
+    int flags = (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC;
+    if (how == OpenHow::kCreateIfMissing) flags |= O_CREAT;
+    if (how == OpenHow::kCreateNew) flags |= O_CREAT | O_EXCL;
+    int fd = Retry([&] { return ::open(path.c_str(), flags, 0666); });
+    if (fd < 0) return errno;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+      ::close(fd);
+      return EISDIR;
+    }
+    *id = fd + 1;  // keeps 0 free as "no file"
+    return 0;
+  }
+
+  int Close(FileId id) override {
+    return ::close(id - 1) == 0 ? 0 : errno;
+  }
+
+  int Read(FileId id, std::uint64_t offset, void* buf, std::size_t len,
+           std::size_t* got) override {
+    std::size_t done = 0;
+    auto* p = static_cast<char*>(buf);
+    while (done < len) {
+      ssize_t n = Retry([&] {
+        return ::pread(id - 1, p + done, len - done,
+                       static_cast<off_t>(offset + done));
+      });
+      if (n < 0) return errno;
+      if (n == 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    *got = done;
+    return 0;
+  }
+
+  int Write(FileId id, std::uint64_t offset, const void* buf,
+            std::size_t len) override {
+    std::size_t done = 0;
+    const auto* p = static_cast<const char*>(buf);
+    while (done < len) {
+      ssize_t n = Retry([&] {
+        return ::pwrite(id - 1, p + done, len - done,
+                        static_cast<off_t>(offset + done));
+      });
+      if (n < 0) return errno;
+      if (n == 0) return EIO;
+      done += static_cast<std::size_t>(n);
+    }
+    return 0;
+  }
+
+  int Size(FileId id, std::uint64_t* size) override {
+    struct stat st;
+    if (::fstat(id - 1, &st) != 0) return errno;
+    *size = static_cast<std::uint64_t>(st.st_size);
+    return 0;
+  }
+
+  int Truncate(FileId id, std::uint64_t size) override {
+    return Retry([&] { return ::ftruncate(id - 1, static_cast<off_t>(size)); }) == 0
+               ? 0
+               : errno;
+  }
+
+  int Sync(FileId id) override {
+    return Retry([&] { return ::fdatasync(id - 1); }) == 0 ? 0 : errno;
+  }
+
+  int Remove(const std::string& path) override {
+    return ::unlink(path.c_str()) == 0 ? 0 : errno;
+  }
+
+  int Rename(const std::string& from, const std::string& to) override {
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+  }
+
+  int Exists(const std::string& path, bool* exists) override {
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) {
+      *exists = true;
+      return 0;
+    }
+    if (errno == ENOENT || errno == ENOTDIR) {
+      *exists = false;
+      return 0;
+    }
+    return errno;
+  }
+
+  int MakeFolder(const std::string& path) override {
+    return ::mkdir(path.c_str(), 0777) == 0 ? 0 : errno;
+  }
+
+  int ListFolder(const std::string& path,
+                 std::vector<std::string>* names) override {
+    DIR* d = ::opendir(path.c_str());
+    if (d == nullptr) return errno;
+    names->clear();
+    while (dirent* e = ::readdir(d)) {
+      std::string n = e->d_name;
+      if (n == "." || n == "..") continue;
+      names->push_back(n);
+    }
+    ::closedir(d);
+    return 0;
+  }
+};
+
+}  // namespace
+
+FileSystem& HostFileSystem() {
+  static PosixFileSystem fs;
+  return fs;
+}
+
+}  // namespace platform

@@ -1,0 +1,53 @@
+#include "platform/record_file.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/dos_errors.h"
+
+namespace platform {
+
+RecordFile::~RecordFile() { Close(); }
+
+void RecordFile::Open(const DosNames& names, std::string_view dos_name,
+                      std::size_t record_length) {
+  Close();
+  std::string host;
+  int err = names.Resolve(dos_name, &host);
+  FileId id = 0;
+  if (err == 0) err = names.fs().Open(host, OpenHow::kCreateIfMissing, true, &id);
+  if (err != 0) throw DosError(ErrorNumberFromErrno(err, true));
+  fs_ = &names.fs();
+  id_ = id;
+  length_ = record_length;
+  dos_name_ = std::string(dos_name);
+}
+
+void RecordFile::Close() noexcept {
+  if (id_ != 0) fs_->Close(id_);
+  id_ = 0;
+}
+
+void RecordFile::Read(std::uint32_t n, std::span<std::uint8_t> out) const {
+  if (id_ == 0 || n == 0 || out.size() != length_) throw DosError(kErrIllegalCall);
+  std::size_t got = 0;
+  int err = fs_->Read(id_, std::uint64_t{n - 1} * length_, out.data(), length_, &got);
+  if (err != 0) throw DosError(ErrorNumberFromErrno(err, false));
+  std::memset(out.data() + got, 0, length_ - got);
+}
+
+void RecordFile::Write(std::uint32_t n, std::span<const std::uint8_t> data) {
+  if (id_ == 0 || n == 0 || data.size() != length_) throw DosError(kErrIllegalCall);
+  int err = fs_->Write(id_, std::uint64_t{n - 1} * length_, data.data(), length_);
+  if (err != 0) throw DosError(ErrorNumberFromErrno(err, false));
+}
+
+std::uint32_t RecordFile::RecordCount() const {
+  if (id_ == 0) throw DosError(kErrIllegalCall);
+  std::uint64_t size = 0;
+  int err = fs_->Size(id_, &size);
+  if (err != 0) throw DosError(ErrorNumberFromErrno(err, false));
+  return static_cast<std::uint32_t>((size + length_ - 1) / length_);
+}
+
+}  // namespace platform

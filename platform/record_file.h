@@ -1,0 +1,50 @@
+#pragma once
+// A file of fixed-length records, addressed by record number from 1.
+//
+//   record n occupies bytes (n - 1) * length .. n * length - 1
+//
+// A record that lies past the end of the file (wholly or in part) reads as
+// zero bytes for the missing part; a write past the end extends the file.
+// Every failure is thrown as DosError with the program's error number.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/dos_names.h"
+
+namespace platform {
+
+class RecordFile {
+ public:
+  RecordFile() = default;
+  ~RecordFile();
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+
+  // Opens the DOS-named file for reading and writing, creating it empty when
+  // it is missing. Closes whatever this object held first.
+  void Open(const DosNames& names, std::string_view dos_name,
+            std::size_t record_length);
+  // Closes the file; does nothing when none is open. Never throws.
+  void Close() noexcept;
+
+  bool is_open() const { return id_ != 0; }
+  std::size_t record_length() const { return length_; }
+  const std::string& dos_name() const { return dos_name_; }
+
+  // Reads record n (n >= 1) into out, which must hold record_length bytes.
+  void Read(std::uint32_t n, std::span<std::uint8_t> out) const;
+  // Writes record n (n >= 1) from data, which holds record_length bytes.
+  void Write(std::uint32_t n, std::span<const std::uint8_t> data);
+  // The number of whole or partial records the file holds.
+  std::uint32_t RecordCount() const;
+
+ private:
+  FileSystem* fs_ = nullptr;
+  FileId id_ = 0;
+  std::size_t length_ = 0;
+  std::string dos_name_;
+};
+
+}  // namespace platform

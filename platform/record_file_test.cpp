@@ -1,0 +1,75 @@
+#include "platform/record_file.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cerrno>
+#include <filesystem>
+#include <vector>
+
+#include "platform/dos_errors.h"
+#include "platform/faulty_file_system.h"
+#include "platform/test_folder.h"
+
+namespace platform {
+namespace {
+
+TEST(RecordFile, CreatesReadsPastEndAsZerosAndExtends) {
+  TestFolder dir;
+  DosNames names(HostFileSystem(), dir.path());
+  RecordFile f;
+  f.Open(names, "GUNS.MDR", 14);
+  EXPECT_TRUE(std::filesystem::exists(dir / "GUNS.MDR"));
+  EXPECT_EQ(f.RecordCount(), 0u);
+
+  std::array<std::uint8_t, 14> rec;
+  rec.fill(0xAA);
+  f.Read(3, rec);
+  EXPECT_EQ(rec, (std::array<std::uint8_t, 14>{}));
+
+  rec.fill(7);
+  f.Write(3, rec);
+  EXPECT_EQ(std::filesystem::file_size(dir / "GUNS.MDR"), 42u);
+  std::array<std::uint8_t, 14> back{};
+  f.Read(3, back);
+  EXPECT_EQ(back, rec);
+  f.Read(1, back);
+  EXPECT_EQ(back, (std::array<std::uint8_t, 14>{}));
+
+  // A short last record reads as its bytes followed by zeros.
+  std::filesystem::resize_file(dir / "GUNS.MDR", 30);
+  f.Read(3, back);
+  EXPECT_EQ(back[1], 7);
+  EXPECT_EQ(back[2], 0);
+  EXPECT_EQ(back[13], 0);
+}
+
+TEST(RecordFile, FailuresBecomeErrorNumbers) {
+  TestFolder dir;
+  FaultyFileSystem faulty(HostFileSystem());
+  DosNames names(faulty, dir.path(), [](char) { return std::string(); });
+  RecordFile f;
+  auto number_of = [](auto&& call) {
+    try {
+      call();
+    } catch (const DosError& e) {
+      return e.number;
+    }
+    return 0;
+  };
+  EXPECT_EQ(number_of([&] { f.Open(names, "NOFOLDER\\GUNS.DAT", 196); }), 76);
+  EXPECT_EQ(number_of([&] { f.Open(names, "A:GUNS.DAT", 196); }), 71);
+
+  f.Open(names, "GUNS.DAT", 196);
+  std::vector<std::uint8_t> rec(196, 1);
+  faulty.Arm(1, ENOSPC, FaultyFileSystem::kWrite);
+  EXPECT_EQ(number_of([&] { f.Write(1, rec); }), 61);
+  faulty.Arm(1, EACCES, FaultyFileSystem::kWrite);
+  EXPECT_EQ(number_of([&] { f.Write(1, rec); }), 70);
+  faulty.Arm(1, EIO, FaultyFileSystem::kRead);
+  EXPECT_EQ(number_of([&] { f.Read(1, rec); }), 72);
+  EXPECT_EQ(number_of([&] { f.Read(0, rec); }), 5);
+}
+
+}  // namespace
+}  // namespace platform
