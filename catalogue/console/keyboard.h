@@ -1,0 +1,79 @@
+#pragma once
+// The keyboard as the screens read it. The function keys are defined the
+// way the catalogue program defines them at start-up: F1-F9 deliver the
+// characters 169-177 and F10 delivers Esc followed by Enter (two keys, the
+// Enter stays pending). Other keys deliver what the keyboard gives, the
+// cursor keys as extended keys with their scan codes. Nothing is echoed
+// except by ReadLine.
+//
+// Every call that reads a key shows the screen's latest picture first when
+// it is going to wait. When the user or the system asks the program to end
+// (Ctrl-C, SIGTERM), the call throws TerminateRequested; the program's
+// trampoline catches it, closes its files and stops the terminal.
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <string>
+
+#include "catalogue/console/key.h"
+#include "catalogue/console/screen.h"
+#include "platform/terminal_backend.h"
+
+namespace console {
+
+struct TerminateRequested : std::exception {
+  const char* what() const noexcept override { return "terminate requested"; }
+};
+
+class Keyboard {
+ public:
+  // Both must outlive the keyboard.
+  Keyboard(Screen& screen, platform::TerminalBackend& backend);
+  Keyboard(const Keyboard&) = delete;
+  Keyboard& operator=(const Keyboard&) = delete;
+
+  // Returns at once: KeyNone, a character or an extended key. Cheap enough
+  // to call once per record in a scan that also writes a counter.
+  Key PollKey();
+
+  // Waits for one key and returns it. A function key satisfies the wait
+  // with its first character; the Enter of F10 stays pending.
+  Key WaitAnyKey();
+
+  // One PollKey whose result is dropped.
+  void DiscardKey();
+
+  // Line input with echo at the active page's cursor in the current
+  // colours, ended by Enter; returns the typed CP437 text without the Enter
+  // (empty when Enter alone is pressed). Backspace removes the last
+  // character from the text and the screen. Esc, typed alone or after
+  // other characters, or F10, ends the input at once and returns the single
+  // character Esc ("\x1b"); the text typed so far is dropped (its echo
+  // stays on the page) and the Enter that F10 brings is consumed with it.
+  // Extended keys and control characters are ignored; a character beyond
+  // max_length beeps. No prompt or question mark is written.
+  std::string ReadLine(std::size_t max_length = 255);
+
+ private:
+  // A key the program's definitions turn into characters, split into the
+  // key handed out now and the one left pending.
+  Key Translate(const platform::KeyEvent& e, bool line_input);
+  Key NextQueued();
+  Key ReadBlocking(bool line_input);
+
+  Screen& screen_;
+  platform::TerminalBackend& backend_;
+  Key pending_{};              // the Enter that F10 leaves behind
+  bool pending_from_f10_ = false;
+  bool last_poll_empty_ = false;
+};
+
+// A screen and keyboard over one backend, as the programs hold them.
+struct Console {
+  explicit Console(platform::TerminalBackend& backend) : screen(backend), keys(screen, backend) {}
+  Screen screen;
+  Keyboard keys;
+};
+
+}  // namespace console

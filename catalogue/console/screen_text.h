@@ -1,0 +1,24 @@
+#pragma once
+// Reading a screen back as text, for tests: rows of the visible page as
+// CP437 bytes or UTF-8, and the whole page as 25 lines for a snapshot.
+
+#include <string>
+#include <vector>
+
+#include "catalogue/console/screen.h"
+
+namespace console {
+
+// The 80 bytes of a row (1-25) of the visible page.
+std::string VisibleRowBytes(const Screen& screen, int row);
+// The same row as UTF-8, trailing spaces removed.
+std::string VisibleRowText(const Screen& screen, int row);
+// The cell at row, col (1-based) of the visible page.
+const Cell& VisibleCell(const Screen& screen, int row, int col);
+// The visible page as 25 UTF-8 lines without trailing spaces, each ended
+// by a newline; compare it with a 25-line literal.
+std::string VisiblePageText(const Screen& screen);
+// Any page (0-3) the same way.
+std::string PageText(const Screen& screen, int page);
+
+}  // namespace console
