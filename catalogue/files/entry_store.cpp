@@ -1,0 +1,60 @@
+#include "catalogue/files/entry_store.h"
+
+#include "catalogue/files/control_file.h"
+#include "catalogue/files/encodings.h"
+
+namespace catalogue {
+
+EntryRecord ReadEntryRecord(CatalogueFiles& files, float entry_no) {
+  EntryBytes b{};
+  files.data().Read(RecordNumberOf(entry_no), b);
+  return DecodeEntryRecord(b);
+}
+
+void WriteEntryRecord(CatalogueFiles& files, float entry_no, const EntryRecord& record) {
+  std::uint32_t n = RecordNumberOf(entry_no);
+  files.data().Write(n, EncodeEntryRecord(record));
+}
+
+std::int16_t ReadEntryStatus(CatalogueFiles& files, float entry_no) {
+  return ReadEntryRecord(files, entry_no).status;
+}
+
+DetailRecord ReadDetailRecord(CatalogueFiles& files, float entry_no) {
+  DetailBytes b{};
+  files.detail().Read(RecordNumberOf(entry_no), b);
+  return DecodeDetailRecord(b);
+}
+
+void WriteDetailRecord(CatalogueFiles& files, float entry_no, const DetailRecord& record) {
+  std::uint32_t n = RecordNumberOf(entry_no);
+  files.detail().Write(n, EncodeDetailRecord(record));
+}
+
+AcquisitionRecord ReadAcquisitionRecord(CatalogueFiles& files, float entry_no) {
+  std::uint32_t n = RecordNumberOf(entry_no);
+  files.UseAcquisitionFile();
+  AcquisitionBytes b{};
+  files.third().Read(n, b);
+  return DecodeAcquisitionRecord(b);
+}
+
+void WriteAcquisitionRecord(CatalogueFiles& files, float entry_no,
+                            const AcquisitionRecord& record) {
+  std::uint32_t n = RecordNumberOf(entry_no);
+  AcquisitionBytes b = EncodeAcquisitionRecord(record);
+  files.UseAcquisitionFile();
+  files.third().Write(n, b);
+}
+
+ChainLinks ExtendChain(CatalogueFiles& files, float new_entry_no, float chain_tail) {
+  RecordNumberOf(new_entry_no);  // both numbers are checked before any write
+  RecordNumberOf(chain_tail);
+  EntryRecord tail = ReadEntryRecord(files, chain_tail);
+  tail.next_link = new_entry_no;
+  WriteEntryRecord(files, chain_tail, tail);
+  WriteChainTail(files, new_entry_no);
+  return ChainLinks{.prev_link = chain_tail, .next_link = new_entry_no};
+}
+
+}  // namespace catalogue

@@ -1,0 +1,41 @@
+#pragma once
+// Reading and writing an entry's records by entry number, and the entry
+// chain that links the entries in the order they were made.
+//
+// Every call takes the entry number as held in memory (single precision)
+// and throws DosError(kErrBadRecordNumber) for one that is no record
+// number, before touching any file; file failures are thrown as DosError.
+
+#include <cstdint>
+
+#include "catalogue/files/catalogue_files.h"
+#include "catalogue/files/entry_records.h"
+
+namespace catalogue {
+
+// Channel 1 and 2 must be open.
+EntryRecord ReadEntryRecord(CatalogueFiles& files, float entry_no);
+void WriteEntryRecord(CatalogueFiles& files, float entry_no, const EntryRecord& record);
+// Only the status word of the DataFile record.
+std::int16_t ReadEntryStatus(CatalogueFiles& files, float entry_no);
+DetailRecord ReadDetailRecord(CatalogueFiles& files, float entry_no);
+void WriteDetailRecord(CatalogueFiles& files, float entry_no, const DetailRecord& record);
+// Take the AcquisitionFile onto channel 3 first when another file holds it.
+AcquisitionRecord ReadAcquisitionRecord(CatalogueFiles& files, float entry_no);
+void WriteAcquisitionRecord(CatalogueFiles& files, float entry_no,
+                            const AcquisitionRecord& record);
+
+struct ChainLinks {
+  float prev_link = 0;
+  float next_link = 0;
+};
+
+// Extends the chain for a new entry n whose predecessor is chain_tail t, in
+// this order: record t of the DataFile gets NextLink n; record 5 of the
+// control file gets ChainTail n. Returns the links for the new entry's own
+// record (PrevLink t, NextLink n), which the caller writes next. Leaves the
+// control file on channel 3. Both numbers are checked before anything is
+// written; a failure part-way leaves the records written so far.
+ChainLinks ExtendChain(CatalogueFiles& files, float new_entry_no, float chain_tail);
+
+}  // namespace catalogue

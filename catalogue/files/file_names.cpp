@@ -1,0 +1,45 @@
+#include "catalogue/files/file_names.h"
+
+namespace catalogue {
+namespace {
+
+constexpr std::size_t kScannedLength = 14;
+
+// The name with the three characters after the dot at `dot` replaced.
+std::string WithExtension(std::string_view name, std::size_t dot, std::string_view ext) {
+  std::string out(name.substr(0, dot + 1));
+  out += ext;
+  if (name.size() > dot + 4) out += name.substr(dot + 4);
+  return out;
+}
+
+}  // namespace
+
+FileNames DeriveFileNames(std::string_view data_file_name) {
+  std::string_view name = data_file_name;
+  std::size_t dot = std::string_view::npos;
+  for (std::size_t i = 0; i < name.size() && i < kScannedLength; ++i) {
+    auto code = static_cast<unsigned char>(name[i]);
+    if (code > 128) break;
+    if (name[i] == '.') {
+      dot = i;
+      break;
+    }
+  }
+  // A name the scan rejects gives the default catalogue for every file, not
+  // just the data file, so that the companions cannot be files of another
+  // record length under a rejected name.
+  if (dot == std::string_view::npos) {
+    name = kDefaultDataFileName;
+    dot = name.find('.');
+  }
+  return FileNames{
+      .data = std::string(name),
+      .detail = WithExtension(name, dot, "DA2"),
+      .acquisition = WithExtension(name, dot, "DA3"),
+      .control = WithExtension(name, dot, "MDR"),
+      .catalogue = std::string(name.substr(0, dot)),
+  };
+}
+
+}  // namespace catalogue

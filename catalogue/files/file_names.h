@@ -1,0 +1,30 @@
+#pragma once
+// The names of a catalogue's files, all derived from the data file name.
+
+#include <string>
+#include <string_view>
+
+namespace catalogue {
+
+inline constexpr std::string_view kDefaultDataFileName = "GUNS.DAT";
+inline constexpr std::string_view kSettingsFileName = "GUNCAT.KSV";
+
+struct FileNames {
+  std::string data;         // the DataFile, e.g. "B:ARMS.DAT"
+  std::string detail;       // "B:ARMS.DA2"
+  std::string acquisition;  // "B:ARMS.DA3"
+  std::string control;      // "B:ARMS.MDR"
+  std::string catalogue;    // CatalogueName: the data name before its dot, "B:ARMS"
+};
+
+// Derives the companion names and the CatalogueName from the data file name
+// (as held in the settings file, up to 14 characters, without its padding).
+// The first 14 characters are scanned up to the first "."; the three
+// characters after the dot become "DA2", "DA3" and "MDR" in the companions
+// (anything after those three is kept). A character above 128 before the
+// dot, or no dot in the first 14 characters, makes every name derive from
+// "GUNS.DAT" instead, so that no host file is ever shared by two record
+// lengths.
+FileNames DeriveFileNames(std::string_view data_file_name);
+
+}  // namespace catalogue

@@ -1,0 +1,86 @@
+#include "catalogue/files/settings_file.h"
+
+#include <array>
+
+#include "catalogue/files/encodings.h"
+
+namespace catalogue {
+namespace {
+
+using SettingsBytes = std::array<std::uint8_t, kSettingsRecordLength>;
+
+// Field offsets within a settings record.
+constexpr std::size_t kForeColorAt = 0;
+constexpr std::size_t kBackColorAt = 2;
+constexpr std::size_t kIndexSwitchAt = 0;
+constexpr std::size_t kNameAt = 4;
+constexpr std::size_t kNameWidth = 14;
+constexpr std::size_t kMarkerAt = 18;
+
+// A stored name beginning with a code below '0' (a space, a zero byte, a
+// dot) is no name.
+constexpr unsigned char kLowestNameStart = 48;
+
+std::span<std::uint8_t> At(SettingsBytes& rec, std::size_t offset, std::size_t width = 2) {
+  return std::span<std::uint8_t>(rec).subspan(offset, width);
+}
+
+SettingsBytes ReadRecord(CatalogueFiles& files, std::uint32_t n) {
+  SettingsBytes rec{};
+  files.third().Read(n, rec);
+  return rec;
+}
+
+}  // namespace
+
+ColorPair CorrectColors(ColorPair stored) {
+  ColorPair c = stored;
+  if (c.fore == c.back || c.fore < 1 || c.fore > 30) c.fore = 7;
+  if (c.back < 0 || c.back > 30) c.back = 0;
+  return c;
+}
+
+Settings ReadSettings(CatalogueFiles& files) {
+  files.OpenSettings();
+  Settings s;
+  SettingsBytes rec2 = ReadRecord(files, 2);
+  s.index_switch = GetInteger(At(rec2, kIndexSwitchAt));
+  s.index_use = s.index_switch == 1;
+  PutInteger(At(rec2, kMarkerAt), 0);
+  files.third().Write(2, rec2);
+
+  SettingsBytes rec1 = ReadRecord(files, 1);
+  std::string name = GetText(At(rec1, kNameAt, kNameWidth));
+  if (static_cast<unsigned char>(name[0]) < kLowestNameStart) {
+    s.data_file_name = std::string(kDefaultDataFileName);
+  } else {
+    s.data_file_name = TrimTrailingSpaces(name);
+  }
+  s.stored_colors = {GetInteger(At(rec1, kForeColorAt)), GetInteger(At(rec1, kBackColorAt))};
+  s.colors = CorrectColors(s.stored_colors);
+  return s;
+}
+
+void WriteColors(CatalogueFiles& files, ColorPair colors) {
+  files.UseSettings();
+  SettingsBytes rec = ReadRecord(files, 1);
+  PutInteger(At(rec, kForeColorAt), static_cast<std::int16_t>(colors.fore));
+  PutInteger(At(rec, kBackColorAt), static_cast<std::int16_t>(colors.back));
+  files.third().Write(1, rec);
+}
+
+void WriteDataFileName(CatalogueFiles& files, std::string_view name) {
+  files.UseSettings();
+  SettingsBytes rec = ReadRecord(files, 1);
+  PutText(At(rec, kNameAt, kNameWidth), name);
+  files.third().Write(1, rec);
+}
+
+void WriteHandOverMarker(CatalogueFiles& files, std::int16_t marker) {
+  files.UseSettings();
+  SettingsBytes rec = ReadRecord(files, 2);
+  PutInteger(At(rec, kMarkerAt), marker);
+  files.third().Write(2, rec);
+}
+
+}  // namespace catalogue
