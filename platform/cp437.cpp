@@ -1,6 +1,7 @@
 #include "platform/cp437.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <array>
 #include <utility>
 
@@ -74,6 +75,48 @@ std::string Cp437ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
   for (char c : bytes) AppendUtf8(kCp437[static_cast<unsigned char>(c)], &out);
+  return out;
+}
+
+std::u32string Utf8ToCodePoints(std::string_view utf8) {
+  std::u32string out;
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    auto b = static_cast<unsigned char>(utf8[i]);
+    int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+    if (extra < 0 || (extra > 0 && i + static_cast<std::size_t>(extra) >= utf8.size())) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    char32_t cp = extra == 0 ? b : (b & (0x3F >> extra));
+    bool ok = true;
+    for (int k = 1; k <= extra; ++k) {
+      auto cont = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
+      if ((cont & 0xC0) != 0x80) ok = false;
+      cp = (cp << 6) | (cont & 0x3F);
+    }
+    if (!ok) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    out.push_back(cp);
+    i += static_cast<std::size_t>(extra) + 1;
+  }
+  return out;
+}
+
+std::string Cp437FromUtf8(std::string_view utf8) {
+  std::string out;
+  for (char32_t cp : Utf8ToCodePoints(utf8)) {
+    int b = -1;
+    for (int i = 1; i < 256 && b < 0; ++i) {
+      if (kCp437[i] == cp) b = i;
+    }
+    if (b < 0) throw std::invalid_argument("no CP437 glyph for a character");
+    out.push_back(static_cast<char>(b));
+  }
   return out;
 }
 

@@ -21,4 +21,13 @@ void AppendUtf8(char32_t cp, std::string* out);
 // The UTF-8 text of CP437 bytes, each byte drawn as its glyph.
 std::string Cp437ToUtf8(std::string_view bytes);
 
+// The code points of UTF-8 text; a malformed byte gives U+FFFD.
+std::u32string Utf8ToCodePoints(std::string_view utf8);
+
+// CP437 bytes of UTF-8 text whose every character is a glyph of the table
+// (bytes 1-255; a space gives 32). For writing screen texts in tests and
+// sources as readable literals ("▓▓ TITLE ▓▓"). Throws std::invalid_argument
+// for a character the table lacks.
+std::string Cp437FromUtf8(std::string_view utf8);
+
 }  // namespace platform

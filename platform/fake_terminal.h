@@ -41,7 +41,7 @@ class FakeTerminal final : public TerminalBackend {
   void Type(std::initializer_list<std::string_view> items);
   // Appends typed text only, even if it spells a key name.
   void TypeText(std::string_view utf8);
-  void PushEvent(KeyEvent e) { script_.push_back(e); }
+  void PushEvent(KeyEvent e) { script_.push_back({e, false}); }
   std::size_t PendingKeys() const { return script_.size(); }
 
   // How many display pages to offer (default 4); 1 makes page selection fail.
@@ -70,7 +70,13 @@ class FakeTerminal final : public TerminalBackend {
   void Stop(std::string_view leave_behind) override;
 
  private:
-  std::deque<KeyEvent> script_;
+  struct Scripted {
+    KeyEvent event;
+    bool bell;  // a typed character the terminal drops with a bell
+  };
+  KeyEvent Next();
+
+  std::deque<Scripted> script_;
   std::array<Cell, kScreenRows * kScreenCols> shown_{};
   int cursor_row_ = 0;
   int cursor_col_ = 0;

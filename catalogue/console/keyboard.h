@@ -56,16 +56,16 @@ class Keyboard {
   std::string ReadLine(std::size_t max_length = 255);
 
  private:
-  // A key the program's definitions turn into characters, split into the
-  // key handed out now and the one left pending.
-  Key Translate(const platform::KeyEvent& e, bool line_input);
-  Key NextQueued();
-  Key ReadBlocking(bool line_input);
+  // The next event, from the pending Enter of F10 or from the backend;
+  // a terminate event throws.
+  platform::KeyEvent NextEvent(bool blocking);
+  // Applies the function-key definitions: F10 hands out Esc and leaves
+  // Enter pending. A § or ¶ outside line input is dropped with a bell.
+  Key Translate(const platform::KeyEvent& e);
 
   Screen& screen_;
   platform::TerminalBackend& backend_;
-  Key pending_{};              // the Enter that F10 leaves behind
-  bool pending_from_f10_ = false;
+  bool enter_pending_ = false;  // the Enter that F10 leaves behind
   bool last_poll_empty_ = false;
 };
 
