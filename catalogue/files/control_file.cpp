@@ -100,7 +100,7 @@ ControlData ReadControl(CatalogueFiles& files) {
   // unset one it restarts the chain at entry 1.
   c.chain_tail = (tail < kLowestChainTail || tail > double{kLargestEntryNo})
                      ? 1.0f
-                     : static_cast<float>(tail);  // every MBF single is a float
+                     : static_cast<float>(tail);  // exact from 2^-126 up
   c.labels = LoadFieldLabels(files);
   return c;
 }

@@ -30,8 +30,9 @@
 //     NaN are refused: the Encode functions give no value, and the Put
 //     functions throw DosError with kErrOverflow, so that no wrong number is
 //     ever written.
-// Every MBF single is exactly a float, and every float of the MBF range is
-// exactly an MBF single. An MBF double has 56 mantissa bits against a
+// Every MBF single is exactly a double, and exactly a float from 2^-126 up
+// (the two smallest exponents hold values that are subnormal as floats);
+// every float of the MBF range is exactly an MBF single. An MBF double has 56 mantissa bits against a
 // double's 53: decoding rounds to the nearest double (ties to even); every
 // double of the MBF range encodes exactly.
 //

@@ -63,10 +63,9 @@ EntryRecord DecodeEntryRecord(std::span<const std::uint8_t, kDataRecordLength> b
   r.manufacturer = GetText(Field(b, kManufacturer));
   r.model_no = GetText(Field(b, kModelNo));
   r.note = GetText(Field(b, kNote));
-  // Every MBF single is exactly a float.
-  r.next_link = static_cast<float>(GetSingle(Field(b, kNextLink)));
+  r.next_link = GetSingle(Field(b, kNextLink));
   std::ranges::copy(Field(b, kReserved144), r.reserved_144.begin());
-  r.prev_link = static_cast<float>(GetSingle(Field(b, kPrevLink)));
+  r.prev_link = GetSingle(Field(b, kPrevLink));
   r.serial_no = GetText(Field(b, kSerialNo));
   std::ranges::copy(Field(b, kReserved170), r.reserved_170.begin());
   r.classification = GetText(Field(b, kClassification));

@@ -109,9 +109,11 @@ using AcquisitionBytes = std::array<std::uint8_t, kAcquisitionRecordLength>;
 
 struct EntryRecord {
   std::string type, manufacturer, model_no, note;
-  float next_link = 0;
+  // Links as stored, so that a record read and written back keeps them to
+  // the bit whatever they hold.
+  double next_link = 0;
   std::array<std::uint8_t, 4> reserved_144{};
-  float prev_link = 0;
+  double prev_link = 0;
   std::string serial_no;
   std::array<std::uint8_t, 4> reserved_170{};
   std::string classification;

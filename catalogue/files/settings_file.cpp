@@ -37,6 +37,9 @@ ColorPair CorrectColors(ColorPair stored) {
   ColorPair c = stored;
   if (c.fore == c.back || c.fore < 1 || c.fore > 30) c.fore = 7;
   if (c.back < 0 || c.back > 30) c.back = 0;
+  // A pair the two rules leave equal (7 on 7, or 31 on 7) would make every
+  // text invisible; the default background makes it readable.
+  if (c.fore == c.back) c.back = 0;
   return c;
 }
 

@@ -32,7 +32,8 @@ struct ColorPair {
 };
 
 // A foreground equal to the background, below 1 or above 30 becomes 7; a
-// background below 0 or above 30 becomes 0.
+// background below 0 or above 30 becomes 0; a pair still equal after that
+// (7 on 7) gets background 0, so that text never becomes invisible.
 ColorPair CorrectColors(ColorPair stored);
 
 struct Settings {
