@@ -27,8 +27,10 @@ constexpr std::size_t kTextWidth = 4;
 
 // A label whose first stored byte is a control code was never set.
 constexpr unsigned char kLowestLabelStart = 32;
-// A chain tail below this is taken as 1 (0 in a new catalogue).
-constexpr double kLowestChainTail = 0.7;
+// A chain tail below this is taken as 1 (0 in a new catalogue). Entry
+// numbers are singles, so the test is in single precision: the stored
+// single nearest to 0.7 is 0.7 and is kept.
+constexpr float kLowestChainTail = 0.7f;
 
 std::span<std::uint8_t> At(ControlBytes& rec, std::size_t offset, std::size_t width) {
   return std::span<std::uint8_t>(rec).subspan(offset, width);
@@ -95,12 +97,11 @@ ControlData ReadControl(CatalogueFiles& files) {
 
   ReadRecord(files, kUnusedIntegerRecord);
   ControlBytes rec5 = ReadRecord(files, kChainTailRecord);
-  double tail = GetSingle(At(rec5, kNumberAt, 4));
+  // Exact from 2^-126 up; smaller values are taken as 1 in any case.
+  auto tail = static_cast<float>(GetSingle(At(rec5, kNumberAt, 4)));
   // A tail past the last entry number could never be extended; like an
   // unset one it restarts the chain at entry 1.
-  c.chain_tail = (tail < kLowestChainTail || tail > double{kLargestEntryNo})
-                     ? 1.0f
-                     : static_cast<float>(tail);  // exact from 2^-126 up
+  c.chain_tail = (tail < kLowestChainTail || tail > kLargestEntryNo) ? 1.0f : tail;
   c.labels = LoadFieldLabels(files);
   return c;
 }
