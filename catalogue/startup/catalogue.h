@@ -1,0 +1,58 @@
+#pragma once
+// The catalogue program's state: one object for the whole run, grouped by
+// concern, owned by main and handed by reference to every screen. Nothing
+// of it is global, so tests make as many catalogues as they like.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "catalogue/console/keyboard.h"
+#include "catalogue/console/screen.h"
+#include "catalogue/files/catalogue_files.h"
+#include "catalogue/files/control_file.h"
+#include "platform/dos_names.h"
+
+namespace catalogue {
+
+// The start-up pass and the main menu.
+struct SessionState {
+  bool first_pass = true;   // cleared when the main menu is first drawn
+  int highlight = 1;        // the selected main-menu item, 1 to 6
+  int correction_count = 0; // file-name corrections since the menu was drawn
+};
+
+// The display: single-page mode and which form pages are drawn already.
+struct DisplayState {
+  bool single_page = false;
+  std::array<bool, 4> page_drawn{};  // indexed by page 1 to 3
+  int form_page = 1;                 // the form page in view
+  int form_mode = 0;
+};
+
+// What the control and settings files gave at the last start-up pass.
+struct CatalogueState {
+  float current_entry_no = 1;  // the number the next new entry gets
+  float entry_total = 0;       // the entries made, deleted ones included
+  float chain_tail = 1;        // the last entry made
+  std::int16_t level_code = 0;
+  FieldLabels labels = DefaultFieldLabels();
+  bool index_use = false;      // the indexes are on for this run
+  bool index_setting = false;  // IndexSwitch as read, to restore index_use
+  int index_status = 0;        // the status of the last index operation
+};
+
+struct Catalogue {
+  Catalogue(console::Console& c, const platform::DosNames& dos_names)
+      : screen(c.screen), keys(c.keys), files(dos_names) {}
+
+  console::Screen& screen;
+  console::Keyboard& keys;
+  CatalogueFiles files;
+
+  SessionState session;
+  DisplayState display;
+  CatalogueState state;
+};
+
+}  // namespace catalogue

@@ -1,0 +1,162 @@
+#include "catalogue/startup/main_menu.h"
+
+#include <string>
+
+#include "catalogue/console/characters.h"
+#include "catalogue/console/masks.h"
+#include "catalogue/files/settings_file.h"
+
+namespace catalogue {
+namespace {
+
+constexpr int kItems = 6;
+constexpr int kItemColumn = 28;
+constexpr int kAnswerRow = 18;
+constexpr int kAnswerColumn = 48;
+constexpr const char* kFunctionLoading = " FUNCTION LOADING ";
+
+int ItemRow(int item) { return 5 + 2 * (item - 1); }
+
+std::string ItemText(const Catalogue& cat, int item) {
+  switch (item) {
+    case 1: return " <1> Make New Entries ";
+    case 2: return " <2> Edit An Existing Entry ";
+    case 3: return " <3> Search / Printed Reports ";
+    case 4: return " <4> Catalog Utilities ";
+    case 5: return console::TextMask(" <5> File Name [ \\        \\ ] ", cat.files.names.catalogue);
+    default: return console::TextMask(" <6> Level [ \\          \\ ] ", LevelName(cat.state.level_code));
+  }
+}
+
+void DrawItem(Catalogue& cat, int item) {
+  cat.screen.MoveCursor(ItemRow(item), kItemColumn);
+  cat.screen.WriteText(ItemText(cat, item));
+}
+
+void UseReverseWithBorder0(Catalogue& cat) {
+  cat.screen.SetColors(cat.screen.BackColor(), cat.screen.ForeColor(), 0);
+}
+
+void MoveHighlight(Catalogue& cat, int step) {
+  cat.screen.UseNormalStyle();
+  DrawItem(cat, cat.session.highlight);
+  cat.session.highlight = (cat.session.highlight - 1 + step + kItems) % kItems + 1;
+  UseReverseWithBorder0(cat);
+  DrawItem(cat, cat.session.highlight);
+}
+
+Next RunItem(int item) {
+  switch (item) {
+    case 1: return Next::Screen(Step::kMakeNewEntries);
+    case 2: return Next::Screen(Step::kEditEntry);
+    case 3: return Next::Screen(Step::kSearch);
+    case 4: return Next::Screen(Step::kStartUtilities);
+    case 5: return Next::Screen(Step::kChangeCatalogueName);
+    default: return Next::Screen(Step::kSelectLevel);
+  }
+}
+
+void DrawMenu(Catalogue& cat) {
+  console::Screen& s = cat.screen;
+  if (!cat.display.single_page) s.SetPages(1, 1);
+  s.UseNormalStyle();
+  cat.display.form_page = 1;
+  s.ClearPage();
+
+  const std::string bar(21, static_cast<char>(console::kShadeBar));
+  s.WriteText(bar + " A R M O T H E K " + bar);
+
+  UseReverseWithBorder0(cat);
+  s.MoveCursor(25, 1);
+  s.WriteText(" F1 - TOGGLE COLOR ");
+  s.MoveCursor(25, 33);
+  s.WriteText(" INDEX [     ] ");
+  s.MoveCursor(25, 42);
+  s.WriteText(cat.state.index_use ? "ON " : "OFF");
+  s.MoveCursor(25, 69);
+  s.WriteText(" F10 - DOS ");
+
+  cat.display.form_mode = 0;
+  cat.state.index_status = 0;
+  cat.display.page_drawn = {};
+  cat.session.correction_count = 0;
+
+  DrawItem(cat, 1);
+  cat.session.first_pass = false;
+  s.UseNormalStyle();
+  for (int item = 2; item <= 4; ++item) DrawItem(cat, item);
+
+  if (cat.display.single_page) {
+    s.MoveCursor(1, 2);
+    s.WriteText(std::string(1, static_cast<char>(console::kSinglePageMark)));
+    s.MoveCursor(1, 78);
+    s.WriteText(std::string(1, static_cast<char>(console::kSinglePageMark)));
+  }
+
+  DrawItem(cat, 5);
+  DrawItem(cat, 6);
+  cat.session.highlight = 1;
+
+  s.MoveCursor(kAnswerRow, 30);
+  s.WriteText("Select a function: ");
+}
+
+}  // namespace
+
+Next ShowMainMenu(Catalogue& cat) {
+  DrawMenu(cat);
+  console::Screen& s = cat.screen;
+  for (;;) {
+    s.MoveCursor(kAnswerRow, kAnswerColumn);
+    s.WriteText(std::string(30, ' '));
+    for (;;) {
+      s.MoveCursor(kAnswerRow, kAnswerColumn, true);
+      s.SetColors(s.ForeColor(), s.BackColor(), 0);
+      console::Key key;
+      do {
+        key = cat.keys.PollKey();
+      } while (key.IsNone());
+
+      if (key.IsExtended()) {
+        if (key == console::KeyDown) MoveHighlight(cat, 1);
+        if (key == console::KeyUp) MoveHighlight(cat, -1);
+        continue;
+      }
+      if (key == console::KeyF1) return ToggleColors(cat);
+      if (key == console::KeyF6) {
+        cat.display.single_page = !cat.display.single_page;
+        return Next::Screen(Step::kMainMenu);
+      }
+      s.WriteText(kFunctionLoading);
+      if (key == console::KeyEnter) return RunItem(cat.session.highlight);
+      if (key.code >= '1' && key.code <= '6') return RunItem(key.code - '0');
+      if (key == console::KeyEsc) return Next::Screen(Step::kExitToDos);
+      break;  // any other character: erase the answer area and wait again
+    }
+  }
+}
+
+Next ToggleColors(Catalogue& cat) {
+  ColorPair next = cat.screen.ForeColor() == 7 ? ColorPair{15, 1} : ColorPair{7, 0};
+  cat.keys.DiscardKey();
+  WriteColors(cat.files, next);
+  return Next::StartupPass(5);
+}
+
+Next ExitToDos(Catalogue& cat) {
+  cat.screen.SetPages(0, 0);
+  cat.screen.ClearPage();
+  cat.screen.WriteLine("A R M O T H E K   Finished");
+  cat.files.CloseAll();
+  return Next::End();
+}
+
+Next StartUtilities(Catalogue& cat) {
+  cat.screen.MoveCursor(20, 48);
+  cat.screen.WriteText(" LOADING CATALOG UTILITIES  ");
+  WriteHandOverMarker(cat.files, kHandOverMarker);
+  cat.files.CloseAll();
+  return Next::HandOver();
+}
+
+}  // namespace catalogue

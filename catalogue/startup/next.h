@@ -1,0 +1,47 @@
+#pragma once
+// How the catalogue's screens hand control to each other. A screen is a
+// function `Next Run(Catalogue&)` that names the screen to run next; the
+// trampoline runs them one after another until a screen names the end.
+// Where a step deep inside a screen hands control elsewhere, it throws
+// Transfer with the next screen, which the trampoline catches.
+
+#include <cstdint>
+#include <exception>
+
+namespace catalogue {
+
+enum class Step : std::uint8_t {
+  kEnd,                  // the program ends; the trampoline stops
+  kStartupPass,          // entry = the pass's step to begin at: 1, 2, 3 or 5
+  kMainMenu,             // ShowMainMenu from its first step
+  kMakeNewEntries,       // main-menu item 1
+  kEditEntry,            // main-menu item 2
+  kSearch,               // main-menu item 3
+  kStartUtilities,       // main-menu item 4
+  kChangeCatalogueName,  // main-menu item 5
+  kSelectLevel,          // main-menu item 6
+  kExitToDos,            // Esc or F10 on the main menu
+  kHandOver,             // the program ends and UTILITY starts in its place
+};
+
+struct Next {
+  Step step = Step::kEnd;
+  int entry = 0;  // the entry point within the screen, where it has several
+
+  static constexpr Next End() { return {}; }
+  static constexpr Next HandOver() { return {Step::kHandOver, 0}; }
+  static constexpr Next StartupPass(int from_step) { return {Step::kStartupPass, from_step}; }
+  static constexpr Next Screen(Step s) { return {s, 0}; }
+  constexpr bool IsEnd() const { return step == Step::kEnd || step == Step::kHandOver; }
+  friend constexpr bool operator==(Next, Next) = default;
+};
+
+// Thrown by a step that hands control to another screen from deep inside
+// the running one.
+struct Transfer : std::exception {
+  explicit Transfer(Next n) : next(n) {}
+  const char* what() const noexcept override { return "transfer"; }
+  Next next;
+};
+
+}  // namespace catalogue

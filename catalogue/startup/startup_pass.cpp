@@ -1,0 +1,50 @@
+#include "catalogue/startup/startup_pass.h"
+
+#include "catalogue/files/file_names.h"
+#include "catalogue/files/settings_file.h"
+
+namespace catalogue {
+
+void ShowBanner(Catalogue& cat) {
+  cat.screen.ClearPage();
+  cat.screen.MoveCursor(1, 1, true);
+  cat.screen.WriteText(" - ARMOTHEK -");
+}
+
+Next StartupPass(Catalogue& cat, int from_step) {
+  if (from_step <= 1) {
+    cat.display.single_page = false;
+    cat.keys.DiscardKey();
+  }
+  if (from_step <= 2 && !cat.display.single_page) {
+    // Page 1 stays in view while the form pages are cleared behind it.
+    for (int page = 1; page <= 3; ++page) {
+      cat.screen.SetPages(page, 1);
+      cat.screen.ClearPage();
+    }
+    cat.screen.SetPages(1, 1);
+  }
+  if (from_step <= 3 && !cat.session.first_pass) {
+    cat.screen.WriteText(" - LOADING NEW SETTINGS - ");
+  }
+  // Settings step.
+  cat.keys.DiscardKey();
+  Settings settings = ReadSettings(cat.files);
+  cat.state.index_use = settings.index_use;
+  cat.state.index_setting = settings.index_use;
+  cat.screen.LoadColorPair(settings.colors.fore, settings.colors.back);
+
+  cat.files.names = DeriveFileNames(settings.data_file_name);
+
+  ControlData control = ReadControl(cat.files);
+  cat.state.current_entry_no = static_cast<float>(control.entry_count + 1);
+  cat.state.entry_total = static_cast<float>(control.entry_count);
+  cat.state.chain_tail = control.chain_tail;
+  cat.state.level_code = control.level_code;
+  cat.state.labels = control.labels;
+
+  cat.files.OpenFilesForLevel(control.level_code);
+  return Next::Screen(Step::kMainMenu);
+}
+
+}  // namespace catalogue

@@ -1,0 +1,32 @@
+#pragma once
+// The catalogue program's main loop: runs screen after screen, each naming
+// the next, until one names the end or the hand-over to UTILITY. A Transfer
+// thrown from inside a screen names the next screen directly; a DosError
+// goes to the error handler, whose answer names the recovery screen.
+// TerminateRequested (Ctrl-C, SIGTERM) passes through to the caller, which
+// ends the program in order.
+
+#include "catalogue/startup/catalogue.h"
+#include "catalogue/startup/next.h"
+
+namespace catalogue {
+
+// Runs from `start` and returns the Next that ended the run (End or
+// HandOver).
+Next RunScreens(Catalogue& cat, Next start);
+
+// Runs one screen.
+Next Dispatch(Catalogue& cat, Next next);
+
+// The name of a screen, for traces and messages.
+const char* ScreenName(Step step);
+
+// An error number that no recovery point takes: the program ends with a
+// one-line message naming it.
+struct UnhandledError : std::exception {
+  explicit UnhandledError(int n) : number(n) {}
+  const char* what() const noexcept override { return "unhandled error"; }
+  int number;
+};
+
+}  // namespace catalogue
