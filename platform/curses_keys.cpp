@@ -1,8 +1,9 @@
 #include "platform/curses_keys.h"
 
-#include <ncurses.h>
-
 #include "platform/typed_chars.h"
+
+#define NCURSES_NOMACROS
+#include <ncurses.h>
 
 namespace platform {
 namespace {
@@ -30,10 +31,46 @@ const KeycodeRow kKeycodes[] = {
     {KEY_BACKSPACE, {KeyEvent::kChar, 8}},
 };
 
+// Key codes of our own for the application-keypad keys (ESC O j ... ESC O y),
+// which ncurses has no code for: they stand for the characters below.
+constexpr int kKeypadBase = KEY_MAX + 1;
+constexpr char kKeypadChars[] = "*+,-./0123456789";
+
+struct Sequence {
+  const char* bytes;
+  int keycode;
+};
+
+// What rxvt, PuTTY, the Linux console and xterm-like terminals send, and
+// Esc plus a digit as the function-key fallback.
+const Sequence kSequences[] = {
+    {"\033OP", KEY_F(1)},     {"\033OQ", KEY_F(2)},     {"\033OR", KEY_F(3)},
+    {"\033OS", KEY_F(4)},     {"\033[11~", KEY_F(1)},   {"\033[12~", KEY_F(2)},
+    {"\033[13~", KEY_F(3)},   {"\033[14~", KEY_F(4)},   {"\033[[A", KEY_F(1)},
+    {"\033[[B", KEY_F(2)},    {"\033[[C", KEY_F(3)},    {"\033[[D", KEY_F(4)},
+    {"\033[[E", KEY_F(5)},    {"\033[15~", KEY_F(5)},   {"\033[17~", KEY_F(6)},
+    {"\033[18~", KEY_F(7)},   {"\033[19~", KEY_F(8)},   {"\033[20~", KEY_F(9)},
+    {"\033[21~", KEY_F(10)},  {"\033[A", KEY_UP},       {"\033[B", KEY_DOWN},
+    {"\033[C", KEY_RIGHT},    {"\033[D", KEY_LEFT},     {"\033OA", KEY_UP},
+    {"\033OB", KEY_DOWN},     {"\033OC", KEY_RIGHT},    {"\033OD", KEY_LEFT},
+    {"\033[1~", KEY_HOME},    {"\033[4~", KEY_END},     {"\033[7~", KEY_HOME},
+    {"\033[8~", KEY_END},     {"\033[H", KEY_HOME},     {"\033[F", KEY_END},
+    {"\033OH", KEY_HOME},     {"\033OF", KEY_END},      {"\033[2~", KEY_IC},
+    {"\033[3~", KEY_DC},      {"\033[5~", KEY_PPAGE},   {"\033[6~", KEY_NPAGE},
+    {"\033OM", KEY_ENTER},    {"\0331", KEY_F(1)},      {"\0332", KEY_F(2)},
+    {"\0333", KEY_F(3)},      {"\0334", KEY_F(4)},      {"\0335", KEY_F(5)},
+    {"\0336", KEY_F(6)},      {"\0337", KEY_F(7)},      {"\0338", KEY_F(8)},
+    {"\0339", KEY_F(9)},      {"\0330", KEY_F(10)},
+};
+
 DecodedKey Deliver(KeyEvent::Kind kind, std::uint8_t code) { return {{kind, code}, false}; }
 DecodedKey Dropped() { return {}; }
 
 DecodedKey DecodeKeycode(std::uint32_t keycode) {
+  std::uint32_t keypad = keycode - static_cast<std::uint32_t>(kKeypadBase);
+  if (keycode >= static_cast<std::uint32_t>(kKeypadBase) && keypad < sizeof kKeypadChars - 1) {
+    return Deliver(KeyEvent::kChar, static_cast<std::uint8_t>(kKeypadChars[keypad]));
+  }
   for (const KeycodeRow& row : kKeycodes) {
     if (static_cast<std::uint32_t>(row.keycode) == keycode) return {row.event, false};
   }
@@ -68,6 +105,14 @@ DecodedKey DecodeAfterEsc(RawKeySource& more) {
 }
 
 }  // namespace
+
+void DefineFallbackKeys() {
+  for (const Sequence& s : kSequences) define_key(s.bytes, s.keycode);
+  for (int i = 0; kKeypadChars[i] != '\0'; ++i) {
+    char bytes[] = {'\033', 'O', static_cast<char>('j' + i), '\0'};
+    define_key(bytes, kKeypadBase + i);
+  }
+}
 
 DecodedKey DecodeTypedChar(char32_t cp, const KeyOptions& options) {
   TypedChar t = MapTypedChar(cp);

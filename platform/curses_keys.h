@@ -45,6 +45,10 @@ struct KeyOptions {
   bool allow_function_codes = false;
 };
 
+// Teaches ncurses the sequences other terminals send when TERM names the
+// wrong one, and Esc plus a digit as F1-F10. Call once after initscr.
+void DefineFallbackKeys();
+
 DecodedKey DecodeKey(RawKey first, RawKeySource& more, const KeyOptions& options = {});
 
 // A typed character (not a KEY_ code and not a control character) alone.

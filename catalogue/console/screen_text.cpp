@@ -39,4 +39,10 @@ std::string PageText(const Screen& screen, int page) {
 
 std::string VisiblePageText(const Screen& screen) { return PageText(screen, screen.VisiblePage()); }
 
+std::string LeaveBehindText(const Screen& screen, int page) {
+  std::string text = PageText(screen, page);
+  std::size_t end = text.find_last_not_of('\n');
+  return end == std::string::npos ? std::string() : text.substr(0, end + 1) + "\n";
+}
+
 }  // namespace console

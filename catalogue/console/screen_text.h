@@ -1,6 +1,7 @@
 #pragma once
-// Reading a screen back as text, for tests: rows of the visible page as
-// CP437 bytes or UTF-8, and the whole page as 25 lines for a snapshot.
+// Reading a screen back as text: rows of the visible page as CP437 bytes or
+// UTF-8, the whole page as 25 lines for a test's snapshot, and the page a
+// program leaves in the terminal when it ends.
 
 #include <string>
 #include <vector>
@@ -20,5 +21,9 @@ const Cell& VisibleCell(const Screen& screen, int row, int col);
 std::string VisiblePageText(const Screen& screen);
 // Any page (0-3) the same way.
 std::string PageText(const Screen& screen, int page);
+
+// A page as UTF-8 lines without trailing spaces and without the blank rows
+// at its end: what the terminal keeps showing after the program ends.
+std::string LeaveBehindText(const Screen& screen, int page);
 
 }  // namespace console

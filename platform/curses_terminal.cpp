@@ -1,0 +1,319 @@
+#include "platform/curses_terminal.h"
+
+#include <langinfo.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/cp437.h"
+#include "platform/terminal_signals.h"
+
+#define NCURSES_NOMACROS
+#include <ncurses.h>
+
+namespace platform {
+namespace {
+
+constexpr std::int64_t kFlushIntervalUs = 16'000;  // at most about 60 pictures a second
+constexpr std::int64_t kPollIntervalUs = 1'000;    // ask the terminal about once a millisecond
+constexpr std::int64_t kBellIntervalUs = 100'000;
+constexpr int kIdleWaitMs = 10;
+constexpr int kReadSliceMs = 100;  // a blocking read wakes this often to see signals
+
+CursesTerminal* g_running = nullptr;  // for the atexit hook
+
+std::int64_t NowUs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1000;
+}
+
+void StopAtExit() {
+  if (g_running != nullptr) g_running->Stop("");
+}
+
+// The bytes that put the terminal back, from terminfo.
+std::string ResetBytes() {
+  std::string out;
+  for (const char* cap : {"sgr0", "op", "cnorm", "rmkx", "rmcup"}) {
+    char* s = tigetstr(cap);
+    if (s != nullptr && s != reinterpret_cast<char*>(-1)) out += s;
+  }
+  return out;
+}
+
+// Without a UTF-8 locale the glyphs are shown as ASCII look-alikes.
+wchar_t AsciiGlyph(char32_t cp) {
+  if (cp < 0x80) return static_cast<wchar_t>(cp);
+  if (cp == 0x2500 || cp == 0x2550) return L'-';
+  if (cp == 0x2502 || cp == 0x2551) return L'|';
+  if (cp > 0x2500 && cp < 0x2580) return L'+';
+  if (cp >= 0x2580 && cp < 0x25A0) return L'#';
+  if (cp == 0x00A0) return L' ';
+  return L'?';
+}
+
+class CursesSource final : public RawKeySource {
+ public:
+  std::optional<RawKey> NextNow() override {
+    wtimeout(stdscr, 0);
+    wint_t ch = 0;
+    int r = wget_wch(stdscr, &ch);
+    if (r == ERR) return std::nullopt;
+    return RawKey{r == KEY_CODE_YES, static_cast<std::uint32_t>(ch)};
+  }
+  void Unget(RawKey key) override {
+    if (key.is_keycode) {
+      ungetch(static_cast<int>(key.value));
+    } else {
+      unget_wch(static_cast<wchar_t>(key.value));
+    }
+  }
+};
+
+// On top of the modes ncurses has set.
+void SetTtyModes() {
+  termios t;
+  if (tcgetattr(STDIN_FILENO, &t) != 0) return;
+  t.c_iflag &= ~static_cast<tcflag_t>(IXON);  // Ctrl-S and Ctrl-Q reach the program
+  t.c_cc[VQUIT] = _POSIX_VDISABLE;
+  t.c_cc[VSUSP] = _POSIX_VDISABLE;
+  tcsetattr(STDIN_FILENO, TCSANOW, &t);
+}
+
+}  // namespace
+
+std::unique_ptr<CursesTerminal> CursesTerminal::Start(const CursesOptions& options) {
+  if (g_running != nullptr) throw std::runtime_error("the terminal is already started");
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    throw std::runtime_error("standard input and output must be a terminal");
+  }
+  return std::unique_ptr<CursesTerminal>(new CursesTerminal(options));
+}
+
+CursesTerminal::CursesTerminal(const CursesOptions& options) : options_(options) {
+  key_options_.allow_function_codes = options.allow_function_codes;
+  termios saved;
+  tcgetattr(STDIN_FILENO, &saved);
+
+  std::setlocale(LC_ALL, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
+    if (std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr &&
+        std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) {
+      std::fputs("armothek: the locale is not UTF-8; using C.UTF-8 for the screen\n", stderr);
+    } else {
+      std::fputs("armothek: no UTF-8 locale; line and block characters are shown as ASCII\n", stderr);
+      utf8_ = false;
+    }
+  }
+  // Sizes exported by the shell would pin the screen size for good.
+  unsetenv("LINES");
+  unsetenv("COLUMNS");
+  if (std::getenv("ESCDELAY") == nullptr) set_escdelay(25);
+
+  initscr();
+  noecho();
+  nonl();
+  cbreak();
+  keypad(stdscr, TRUE);
+  intrflush(stdscr, FALSE);
+  typeahead(-1);
+  SetTtyModes();
+  def_prog_mode();
+
+  if (has_colors()) {
+    start_color();
+    color_mode_ = COLORS >= 16 ? ColorMode::k16 : ColorMode::k8;
+    for (int p = 1; p <= PairCount(color_mode_) && p < COLOR_PAIRS; ++p) {
+      PairColors c = ColorsOfPair(color_mode_, p);
+      init_pair(static_cast<short>(p), c.fg, c.bg);
+    }
+  }
+  DefineFallbackKeys();
+
+  InstallTerminalSignals(ResetBytes(), saved);
+  g_running = this;
+  static bool hooked = false;
+  if (!hooked) {
+    std::atexit(StopAtExit);
+    hooked = true;
+  }
+  // Nothing is on the screen yet: make every cell differ from the page.
+  shown_.fill(Cell{0, 255, 255});
+  OnResize();
+}
+
+CursesTerminal::~CursesTerminal() { Stop(""); }
+
+bool CursesTerminal::FlushDue() { return NowUs() - last_flush_us_ >= kFlushIntervalUs; }
+
+void CursesTerminal::DrawRow(int row) {
+  for (int col = 0; col < kScreenCols; ++col) {
+    const Cell& want = wanted_[row * kScreenCols + col];
+    Cell& have = shown_[row * kScreenCols + col];
+    if (want == have) continue;
+    have = want;
+    CellLook look = LookFor(color_mode_, want.fg, want.bg, options_.steady_blink);
+    char32_t cp = look.blank ? U' ' : kCp437[want.ch];
+    wchar_t glyph[2] = {utf8_ ? static_cast<wchar_t>(cp) : AsciiGlyph(cp), L'\0'};
+    attr_t attrs = A_NORMAL;
+    if (look.bold) attrs |= A_BOLD;
+    if (look.blink) attrs |= A_BLINK;
+    if (look.reverse) attrs |= A_REVERSE;
+    cchar_t cc;
+    setcchar(&cc, glyph, attrs, look.pair, nullptr);
+    // Writing the window's bottom-right cell reports an error for the
+    // wrap that cannot happen; the cell itself is written.
+    mvwadd_wch(stdscr, top_ + row, left_ + col, &cc);
+  }
+}
+
+void CursesTerminal::DrawMargin() {
+  if (LINES == kScreenRows && COLS == kScreenCols) return;
+  CellLook look = LookFor(color_mode_, 7, border_);
+  cchar_t cc;
+  wchar_t space[2] = {L' ', L'\0'};
+  setcchar(&cc, space, look.reverse ? A_REVERSE : A_NORMAL, look.pair, nullptr);
+  for (int y = 0; y < LINES; ++y) {
+    for (int x = 0; x < COLS; ++x) {
+      bool inside = y >= top_ && y < top_ + kScreenRows && x >= left_ && x < left_ + kScreenCols;
+      if (!inside) mvwadd_wch(stdscr, y, x, &cc);
+    }
+  }
+}
+
+void CursesTerminal::PlaceCursor() {
+  wmove(stdscr, top_ + cursor_row_, left_ + cursor_col_);
+  int visibility = cursor_visible_ ? 1 : 0;
+  if (visibility != shown_cursor_visibility_) {
+    curs_set(visibility);
+    shown_cursor_visibility_ = visibility;
+  }
+}
+
+void CursesTerminal::Present(const Frame& frame) {
+  if (stopped_) return;
+  last_flush_us_ = NowUs();
+  for (int r = 0; r < kScreenRows; ++r) {
+    if ((frame.dirty_rows >> r & 1u) != 0) {
+      std::memcpy(&wanted_[static_cast<std::size_t>(r * kScreenCols)], frame.cells + r * kScreenCols,
+                  sizeof(Cell) * kScreenCols);
+    }
+  }
+  cursor_row_ = frame.cursor_row;
+  cursor_col_ = frame.cursor_col;
+  cursor_visible_ = frame.cursor_visible;
+  bool border_changed = frame.border != border_;
+  border_ = frame.border;
+  if (too_small_) return;
+  if (border_changed) DrawMargin();
+  for (int r = 0; r < kScreenRows; ++r) {
+    if ((frame.dirty_rows >> r & 1u) != 0) DrawRow(r);
+  }
+  PlaceCursor();
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+void CursesTerminal::ShowTooSmall() {
+  werase(stdscr);
+  char line[160];
+  std::snprintf(line, sizeof line, "Needs 80x25, this terminal is %dx%d - please enlarge the window",
+                COLS, LINES);
+  mvwaddnstr(stdscr, 0, 0, line, COLS);
+  curs_set(0);
+  shown_cursor_visibility_ = 0;
+  wrefresh(stdscr);
+}
+
+void CursesTerminal::OnResize() {
+  too_small_ = LINES < kScreenRows || COLS < kScreenCols;
+  if (too_small_) {
+    ShowTooSmall();
+    return;
+  }
+  top_ = options_.pin_top_left ? 0 : (LINES - kScreenRows) / 2;
+  left_ = options_.pin_top_left ? 0 : (COLS - kScreenCols) / 2;
+  werase(stdscr);
+  shown_.fill(Cell{0, 255, 255});
+  DrawMargin();
+  for (int r = 0; r < kScreenRows; ++r) DrawRow(r);
+  shown_cursor_visibility_ = -1;
+  PlaceCursor();
+  wnoutrefresh(stdscr);
+  doupdate();
+  last_flush_us_ = NowUs();
+}
+
+KeyEvent CursesTerminal::ReadKey(int timeout_ms) {
+  wtimeout(stdscr, timeout_ms);
+  wint_t ch = 0;
+  int r = wget_wch(stdscr, &ch);
+  if (TerminateRequested()) return {KeyEvent::kTerminate, 0};
+  if (r == ERR) return {};
+  if (r == KEY_CODE_YES && ch == KEY_RESIZE) {
+    OnResize();
+    return {};
+  }
+  if (too_small_) {
+    // Typing blind could change catalogue data.
+    Bell();
+    return {};
+  }
+  CursesSource more;
+  DecodedKey d = DecodeKey(RawKey{r == KEY_CODE_YES, static_cast<std::uint32_t>(ch)}, more, key_options_);
+  if (d.bell) Bell();
+  return d.event;
+}
+
+KeyEvent CursesTerminal::Poll(bool may_wait) {
+  if (stopped_) return {};
+  if (TerminateRequested()) return {KeyEvent::kTerminate, 0};
+  std::int64_t now = NowUs();
+  if (!may_wait && now - last_check_us_ < kPollIntervalUs) return {};
+  last_check_us_ = now;
+  return ReadKey(may_wait ? kIdleWaitMs : 0);
+}
+
+KeyEvent CursesTerminal::Read() {
+  for (;;) {
+    if (stopped_) return {KeyEvent::kTerminate, 0};
+    KeyEvent e = ReadKey(kReadSliceMs);
+    if (e.kind != KeyEvent::kNone) return e;
+  }
+}
+
+void CursesTerminal::Bell() {
+  if (stopped_) return;
+  std::int64_t now = NowUs();
+  if (now - last_bell_us_ < kBellIntervalUs) return;
+  last_bell_us_ = now;
+  if (options_.visual_bell) {
+    flash();
+  } else {
+    beep();
+  }
+}
+
+void CursesTerminal::Stop(std::string_view leave_behind) {
+  if (stopped_) return;
+  stopped_ = true;
+  RemoveTerminalSignals();
+  curs_set(1);
+  endwin();
+  g_running = nullptr;
+  // What the program leaves behind goes on the normal screen, after the
+  // alternate screen is gone.
+  if (!leave_behind.empty()) {
+    std::fwrite(leave_behind.data(), 1, leave_behind.size(), stdout);
+    std::fflush(stdout);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,79 @@
+#pragma once
+// The real terminal, through ncursesw: the 80x25 page centred in the
+// window (or a message asking for a larger window while it is smaller),
+// CP437 glyphs as Unicode, the 16 DOS colours, keys decoded as the DOS
+// keyboard gave them. The terminal is given back on every way out: Stop,
+// normal exit (atexit), SIGINT/SIGTERM through the program's orderly end,
+// and crashes through the signal handlers.
+//
+// Typical use in main():
+//   auto terminal = platform::CursesTerminal::Start();
+//   console::Console con(*terminal);
+//   ... run the screens ...
+//   terminal->Stop(console::LeaveBehindText(con.screen, 0));
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/curses_keys.h"
+#include "platform/dos_colors.h"
+#include "platform/terminal_backend.h"
+
+namespace platform {
+
+struct CursesOptions {
+  bool pin_top_left = false;          // no centring in a larger window
+  bool steady_blink = false;          // show blinking colours without blinking
+  bool visual_bell = false;           // flash instead of the bell sound
+  bool allow_function_codes = false;  // let typed ⌐ ¬ ½ ¼ ¡ « » ░ ▒ through
+};
+
+class CursesTerminal final : public TerminalBackend {
+ public:
+  // Takes over the terminal. Throws std::runtime_error when there is none
+  // (standard input or output is not a terminal). One at a time.
+  static std::unique_ptr<CursesTerminal> Start(const CursesOptions& options = {});
+  ~CursesTerminal() override;
+
+  int DisplayPages() const override { return 4; }
+  bool FlushDue() override;
+  void Present(const Frame& frame) override;
+  KeyEvent Poll(bool may_wait) override;
+  KeyEvent Read() override;
+  void Bell() override;
+  void Stop(std::string_view leave_behind) override;
+
+ private:
+  explicit CursesTerminal(const CursesOptions& options);
+  // One key from ncurses waiting up to timeout_ms (-1: no limit), decoded.
+  KeyEvent ReadKey(int timeout_ms);
+  void OnResize();
+  void ShowTooSmall();
+  void DrawRow(int row);
+  void DrawMargin();
+  void PlaceCursor();
+
+  CursesOptions options_;
+  ColorMode color_mode_ = ColorMode::kMono;
+  KeyOptions key_options_;
+  bool utf8_ = true;
+  bool stopped_ = false;
+  bool too_small_ = false;
+  int top_ = 0;
+  int left_ = 0;
+  std::array<Cell, kScreenRows * kScreenCols> wanted_{};  // the page to show
+  std::array<Cell, kScreenRows * kScreenCols> shown_{};   // what stdscr holds
+  int cursor_row_ = 0;
+  int cursor_col_ = 0;
+  bool cursor_visible_ = true;
+  int shown_cursor_visibility_ = -1;
+  std::uint8_t border_ = 0;
+  std::int64_t last_flush_us_ = 0;
+  std::int64_t last_check_us_ = 0;
+  std::int64_t last_bell_us_ = 0;
+};
+
+}  // namespace platform

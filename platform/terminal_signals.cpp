@@ -1,0 +1,73 @@
+#include "platform/terminal_signals.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+constexpr int kTerminateSignals[] = {SIGINT, SIGTERM};
+constexpr int kCrashSignals[] = {SIGHUP, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
+
+// Everything the handlers touch is set up before they are installed.
+char g_reset[256];
+std::size_t g_reset_length = 0;
+termios g_saved_modes;
+volatile std::sig_atomic_t g_terminate = 0;
+struct sigaction g_previous[2][8];
+
+void PutTerminalBack() {
+  // Write errors are ignored: after a hang-up the terminal may be gone.
+  ssize_t ignored = write(STDOUT_FILENO, g_reset, g_reset_length);
+  (void)ignored;
+  tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_modes);
+}
+
+void OnCrash(int sig) {
+  PutTerminalBack();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void OnTerminate(int sig) {
+  if (g_terminate) {
+    PutTerminalBack();
+    _exit(128 + sig);
+  }
+  g_terminate = 1;
+}
+
+void Install(const int* signals, std::size_t n, void (*handler)(int), struct sigaction* previous) {
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  for (std::size_t i = 0; i < n; ++i) sigaction(signals[i], &sa, &previous[i]);
+}
+
+void Restore(const int* signals, std::size_t n, const struct sigaction* previous) {
+  for (std::size_t i = 0; i < n; ++i) sigaction(signals[i], &previous[i], nullptr);
+}
+
+}  // namespace
+
+void InstallTerminalSignals(std::string_view reset, const termios& saved) {
+  g_reset_length = std::min(reset.size(), sizeof g_reset);
+  std::memcpy(g_reset, reset.data(), g_reset_length);
+  g_saved_modes = saved;
+  g_terminate = 0;
+  Install(kTerminateSignals, std::size(kTerminateSignals), OnTerminate, g_previous[0]);
+  Install(kCrashSignals, std::size(kCrashSignals), OnCrash, g_previous[1]);
+}
+
+void RemoveTerminalSignals() {
+  Restore(kTerminateSignals, std::size(kTerminateSignals), g_previous[0]);
+  Restore(kCrashSignals, std::size(kCrashSignals), g_previous[1]);
+}
+
+bool TerminateRequested() { return g_terminate != 0; }
+
+}  // namespace platform
