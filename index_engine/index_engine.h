@@ -1,0 +1,134 @@
+#pragma once
+// The index engine: ordered indexes of fixed-length keys, each carrying a
+// record number, kept in .NDX files (B+trees of 512-byte pages). Up to 25
+// files are open at once, named by handles 1 to 25. Every call returns an
+// IndexStatus (kDone = 0) and never throws for a failure. All file access
+// goes through the DosNames given at construction.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform { class DosNames; }
+
+namespace index_engine {
+
+// Caller-visible numbers: do not renumber. Any other value is the DOS
+// code of a failed open or create (2 file not found, 3 path not found, 5
+// access denied ...).
+enum class IndexStatus : std::uint16_t {
+  kDone = 0,
+  kNoFreeHandle = 4,         // 25 files already open
+  kFileExists = 80,          // creating a new file whose name exists
+  kTooManyBuffers = 100,     // more buffers asked for than the pool has
+  kNoFreeBuffer = 101,       // every pool unit is in use
+  kBadFileName = 102,
+  kBadLayout = 103,          // layout to create is neither 2 nor 3
+  kBadHandle = 104,          // not 1..25 or not an open index
+  kNegativeRecordNo = 113,
+  kBadMode = 117,            // open mode above 7, or find mode out of range
+  kBufferOutsidePool = 118,
+  kNotAnIndex = 120,         // header fails the test, or first pages unwritable
+  kExpressionTooLong = 121,
+  kKeyNotFound = 122,
+  kNoMoreEntries = 123,      // start or end reached, or the index is empty
+  kDuplicateKey = 124,
+  kBadKeyLength = 125,
+  kNoPoolMemory = 126,
+  kIoFailure = 127,          // a page could not be read or written
+  kIndexFull = 128,          // a new page would need a number above 65,535
+  kRecordNoTooLarge = 129,   // above 65,535 in layout 2, above 2^32-1 in layout 3
+  kDamaged = 130,            // a page breaks the file's rules
+};
+
+// "status N: meaning", for messages and ndxtool.
+std::string ToString(IndexStatus status);
+
+using IndexHandle = int;
+
+// Open modes; add kDeferredWrites to any of them to write changed pages only
+// when their buffer is reused or the file is closed.
+inline constexpr int kOpenExisting = 0;
+inline constexpr int kCreateNew = 1;       // kFileExists when the name exists
+inline constexpr int kCreateReplace = 2;
+inline constexpr int kOpenAndEmpty = 3;
+inline constexpr int kDeferredWrites = 4;
+
+// What an index holds. Read by the creating modes, filled in by the others.
+struct IndexDescription {
+  int layout = 3;            // 3 (four-byte numbers) or 2 (two-byte numbers)
+  bool unique = false;       // read also when opening a layout-2 file
+  std::string key_expression;
+  int key_length = 10;       // numeric keys: 8 in layout 3, 6 in layout 2
+  int key_type = 0;          // 0 character keys; else numeric, the text width
+};
+
+enum class FindMode : int {
+  kFirst = -2,
+  kPrevious = -1,
+  kExact = 0,   // first key beginning with the given one; "" acts as kFirst
+  kNext = 1,
+  kLast = 2,
+  kAfter = 3,   // first key greater, passing all that begin with the given one
+};
+
+struct EngineOptions {
+  // Bytes for the page pool: 63 units of 512 at most; below 4,096 bytes the
+  // pool cannot be made and every call gives kNoPoolMemory.
+  std::size_t pool_bytes = 32512;
+};
+
+class IndexEngine {
+ public:
+  explicit IndexEngine(const platform::DosNames& names, EngineOptions options = {});
+  ~IndexEngine();
+  IndexEngine(const IndexEngine&) = delete;
+  IndexEngine& operator=(const IndexEngine&) = delete;
+
+  // Opens (kOpenExisting, kOpenAndEmpty) or creates (kCreateNew,
+  // kCreateReplace) the index named `file_name` (spaces dropped, upper case,
+  // ".NDX" added when there is no dot). Opening fills *description; creating
+  // reads it. kDone: *handle is 1..25, the position is before the first
+  // entry. On any failure *handle is 0, no slot stays taken and a file this
+  // call created is deleted again. Failures: kBadFileName, kBadMode,
+  // kBadLayout, kExpressionTooLong, kBadKeyLength, kFileExists, kNoFreeHandle,
+  // kNotAnIndex, DOS codes of the open or create, pool statuses.
+  [[nodiscard]] IndexStatus OpenIndex(IndexHandle* handle, std::string_view file_name,
+                                      int open_mode, IndexDescription* description);
+
+  // Writes the changed header and all changed pages, closes the file, frees
+  // the slot and sets *handle to 0. kBadHandle leaves *handle unchanged.
+  // kIoFailure when a write failed; the file is closed all the same.
+  [[nodiscard]] IndexStatus CloseIndex(IndexHandle* handle);
+
+  // Moves the position by `mode`; on kDone sets *key (KeyLength characters,
+  // or the text of a numeric key) and *record_no to the entry reached. On
+  // any failure both stay unchanged. kKeyNotFound (kExact), kNoMoreEntries,
+  // kBadKeyLength (key longer than KeyLength), kBadHandle, kBadMode,
+  // kDamaged, kIoFailure, pool statuses.
+  [[nodiscard]] IndexStatus FindKey(IndexHandle handle, std::string* key, double* record_no,
+                                    FindMode mode);
+
+  // Adds an entry after all entries with an equal key; the fraction of
+  // record_no is dropped. Failures, with the file unchanged: kBadHandle,
+  // kBadKeyLength (character key not exactly KeyLength), kNegativeRecordNo,
+  // kRecordNoTooLarge, kDuplicateKey (unique index), kIndexFull. kDamaged,
+  // kIoFailure and pool statuses may come after some pages were written.
+  // The position is undefined afterwards.
+  [[nodiscard]] IndexStatus InsertKey(IndexHandle handle, std::string_view key, double record_no);
+
+  // Removes the entry with this key and record number (record_no 0: the
+  // first entry with the key). kKeyNotFound when no entry has the key (or
+  // none of them the record number, with a greater key after them),
+  // kNoMoreEntries when the entries with the key end the index, plus the
+  // failures of InsertKey. The position is undefined afterwards.
+  [[nodiscard]] IndexStatus DeleteKey(IndexHandle handle, std::string_view key, double record_no);
+
+ private:
+  class Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace index_engine

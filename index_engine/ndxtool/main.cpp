@@ -1,0 +1,264 @@
+// ndxtool: creates, updates, searches, dumps and checks index files from
+// the command line. Exit status: 0 success, 1 a failed check or an engine
+// status other than 0, 2 bad usage.
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "index_engine/index_engine.h"
+#include "index_engine/tree_check.h"
+#include "platform/dos_names.h"
+#include "platform/file_system.h"
+
+namespace {
+
+using index_engine::IndexStatus;
+
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+constexpr char kUsage[] =
+    "usage: ndxtool COMMAND FILE [ARGS]\n"
+    "\n"
+    "  create FILE [--layout 2|3] [--key-length N] [--unique] [--numeric]\n"
+    "              [--expression TEXT]   make an empty index (default: layout 3,\n"
+    "                                    10-character keys, duplicates allowed)\n"
+    "  insert FILE                       add the entries read from standard input\n"
+    "  delete FILE                       remove the entries read from standard input\n"
+    "  find FILE first|last|exact|after [KEY]\n"
+    "                                    print the entry reached\n"
+    "  dump FILE                         print the header, then every entry in key order\n"
+    "  check FILE                        verify the whole tree; exit 0 only if sound\n"
+    "\n"
+    "Entries are lines KEY<TAB>RECNO; a character key shorter than the key\n"
+    "length is padded with spaces. FILE must have an extension.\n"
+    "Exit status: 0 success, 1 failed check or engine status, 2 bad usage.\n";
+
+int Usage(const std::string& why) {
+  std::cerr << "ndxtool: " << why << "\n" << kUsage;
+  return kExitUsage;
+}
+
+int Failed(IndexStatus status) {
+  std::cerr << "ndxtool: " << index_engine::ToString(status) << "\n";
+  return kExitFailed;
+}
+
+// The engine takes a file's name relative to its folder.
+struct Target {
+  std::string folder;
+  std::string name;
+  std::string path;
+};
+
+bool SplitTarget(const std::string& path, Target* t, std::string* why) {
+  const std::size_t slash = path.rfind('/');
+  t->folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  t->name = slash == std::string::npos ? path : path.substr(slash + 1);
+  t->path = path;
+  if (t->name.find('.') == std::string::npos) {
+    *why = "FILE needs an extension: " + path;
+    return false;
+  }
+  for (unsigned char c : t->name) {
+    if (c <= ' ' || c > 'z') {
+      *why = "FILE's name may hold only letters, digits and punctuation: " + path;
+      return false;
+    }
+  }
+  return true;
+}
+
+class Session {
+ public:
+  explicit Session(const Target& t)
+      : names_(platform::HostFileSystem(), t.folder), engine_(names_), target_(t) {}
+  ~Session() {
+    if (handle_ != 0) (void)engine_.CloseIndex(&handle_);
+  }
+
+  IndexStatus Open(int mode, index_engine::IndexDescription* d) {
+    return engine_.OpenIndex(&handle_, target_.name, mode, d);
+  }
+  IndexStatus Close() { return engine_.CloseIndex(&handle_); }
+  index_engine::IndexEngine& engine() { return engine_; }
+  index_engine::IndexHandle handle() const { return handle_; }
+
+ private:
+  platform::DosNames names_;
+  index_engine::IndexEngine engine_;
+  Target target_;
+  index_engine::IndexHandle handle_ = 0;
+};
+
+int Create(const Target& t, const std::vector<std::string>& args) {
+  index_engine::IndexDescription d;
+  bool numeric = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool has_value = i + 1 < args.size();
+    if (a == "--unique") {
+      d.unique = true;
+    } else if (a == "--numeric") {
+      numeric = true;
+    } else if (a == "--layout" && has_value) {
+      const std::string& v = args[++i];
+      if (v != "2" && v != "3") return Usage("--layout takes 2 or 3");
+      d.layout = v == "2" ? 2 : 3;
+    } else if (a == "--key-length" && has_value) {
+      char* end = nullptr;
+      const long n = std::strtol(args[++i].c_str(), &end, 10);
+      if (*end != 0 || n < 0 || n > 1000) return Usage("--key-length takes a number");
+      d.key_length = static_cast<int>(n);
+    } else if (a == "--expression" && has_value) {
+      d.key_expression = args[++i];
+    } else {
+      return Usage("unknown option for create: " + a);
+    }
+  }
+  if (numeric) d.key_type = d.key_length;
+  // Make the file under its own host name first, so that the engine (which
+  // matches existing names whatever their case) fills this very file.
+  platform::FileSystem& fs = platform::HostFileSystem();
+  bool exists = false;
+  if (fs.Exists(t.path, &exists) == 0 && exists) return Failed(IndexStatus::kFileExists);
+  platform::FileId id = 0;
+  if (int err = fs.Open(t.path, platform::OpenHow::kCreateNew, true, &id); err != 0) {
+    std::cerr << "ndxtool: cannot create " << t.path << "\n";
+    return kExitFailed;
+  }
+  fs.Close(id);
+  Session session(t);
+  IndexStatus st = session.Open(index_engine::kCreateReplace, &d);
+  if (st == IndexStatus::kDone) st = session.Close();
+  if (st != IndexStatus::kDone) {
+    fs.Remove(t.path);
+    return Failed(st);
+  }
+  return 0;
+}
+
+int Update(const Target& t, bool insert) {
+  Session session(t);
+  index_engine::IndexDescription d;
+  if (IndexStatus st = session.Open(index_engine::kOpenExisting, &d); st != IndexStatus::kDone) {
+    return Failed(st);
+  }
+  std::string line;
+  for (int number = 1; std::getline(std::cin, line); ++number) {
+    if (line.empty()) continue;
+    const std::size_t tab = line.rfind('\t');
+    char* end = nullptr;
+    const double record = tab == std::string::npos ? 0 : std::strtod(line.c_str() + tab + 1, &end);
+    if (tab == std::string::npos || end == line.c_str() + tab + 1 || *end != 0) {
+      std::cerr << "ndxtool: line " << number << ": expected KEY<TAB>RECNO\n";
+      return kExitFailed;
+    }
+    std::string key = line.substr(0, tab);
+    if (d.key_type == 0 && key.size() < static_cast<std::size_t>(d.key_length)) {
+      key.resize(static_cast<std::size_t>(d.key_length), ' ');
+    }
+    const IndexStatus st = insert ? session.engine().InsertKey(session.handle(), key, record)
+                                  : session.engine().DeleteKey(session.handle(), key, record);
+    if (st != IndexStatus::kDone) {
+      std::cerr << "ndxtool: line " << number << ": ";
+      return Failed(st);
+    }
+  }
+  if (IndexStatus st = session.Close(); st != IndexStatus::kDone) return Failed(st);
+  return 0;
+}
+
+int Find(const Target& t, const std::vector<std::string>& args) {
+  using index_engine::FindMode;
+  if (args.empty() || args.size() > 2) return Usage("find takes a mode and perhaps a key");
+  FindMode mode;
+  if (args[0] == "first") {
+    mode = FindMode::kFirst;
+  } else if (args[0] == "last") {
+    mode = FindMode::kLast;
+  } else if (args[0] == "exact") {
+    mode = FindMode::kExact;
+  } else if (args[0] == "after") {
+    mode = FindMode::kAfter;
+  } else {
+    return Usage("unknown find mode: " + args[0]);
+  }
+  Session session(t);
+  index_engine::IndexDescription d;
+  if (IndexStatus st = session.Open(index_engine::kOpenExisting, &d); st != IndexStatus::kDone) {
+    return Failed(st);
+  }
+  std::string key = args.size() == 2 ? args[1] : std::string();
+  double record = 0;
+  if (IndexStatus st = session.engine().FindKey(session.handle(), &key, &record, mode);
+      st != IndexStatus::kDone) {
+    return Failed(st);
+  }
+  std::cout << key << '\t' << static_cast<std::uint64_t>(record) << '\n';
+  return 0;
+}
+
+void PrintProblems(const index_engine::IndexFileReport& r) {
+  for (const std::string& p : r.problems) std::cerr << "ndxtool: " << p << "\n";
+}
+
+int Dump(const Target& t) {
+  const index_engine::IndexFileReport r =
+      index_engine::CheckIndexFile(platform::HostFileSystem(), t.path);
+  if (!r.readable) {
+    PrintProblems(r);
+    return kExitFailed;
+  }
+  const index_engine::IndexHeader& h = r.header;
+  std::cout << "layout: " << (h.layout3 ? 3 : 2) << "\n"
+            << "root page: " << h.root_page << "\n"
+            << "next free page: " << h.next_free_page << "\n"
+            << "key length: " << h.key_length << "\n"
+            << "entry size: " << h.entry_size << "\n"
+            << "max keys: " << h.max_keys << "\n"
+            << "key type: " << h.key_type << "\n"
+            << "unique: " << (h.unique ? "yes" : "no") << "\n"
+            << "key expression: " << h.key_expression << "\n"
+            << "--\n";
+  for (const index_engine::CheckedEntry& e : r.entries) std::cout << e.key << '\t' << e.record << '\n';
+  PrintProblems(r);
+  return r.sound() ? 0 : kExitFailed;
+}
+
+int Check(const Target& t) {
+  const index_engine::IndexFileReport r =
+      index_engine::CheckIndexFile(platform::HostFileSystem(), t.path);
+  PrintProblems(r);
+  if (!r.sound()) return kExitFailed;
+  std::cout << "sound: " << r.entries.size() << " entries in " << r.file_pages << " pages\n";
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> all(argv + 1, argv + argc);
+  if (all.empty()) return Usage("no command");
+  if (all[0] == "--help" || all[0] == "-h") {
+    std::cout << kUsage;
+    return 0;
+  }
+  if (all.size() < 2) return Usage("no FILE");
+  const std::string& command = all[0];
+  Target target;
+  std::string why;
+  if (!SplitTarget(all[1], &target, &why)) return Usage(why);
+  const std::vector<std::string> args(all.begin() + 2, all.end());
+  if (command == "create") return Create(target, args);
+  if (!args.empty() && command != "find") return Usage(command + " takes no further arguments");
+  if (command == "insert") return Update(target, true);
+  if (command == "delete") return Update(target, false);
+  if (command == "find") return Find(target, args);
+  if (command == "dump") return Dump(target);
+  if (command == "check") return Check(target);
+  return Usage("unknown command: " + command);
+}

@@ -1,0 +1,313 @@
+// The page pool's rules.
+//
+// Units. The first (4n + 276 + 509) div 512 units are the bookkeeping run
+// and the next one is the handle table; both are fixed for the life of the
+// pool. The remaining units hold pages or path-stack entries. A unit is in
+// one of these states:
+//
+//     free --TakeUnits--> page (referenced) --hand passes--> page (unreferenced)
+//       ^                   ^   |                                |
+//       |                   +---+-- GetPage finds it again ------+
+//       |                       |                                |
+//       +--- FlushHandle, DropHandle ---------------+-- TakeUnits reuses it
+//       +--- FreeFixed <-- fixed (path stack) <--- TakeFixed
+//
+// The clock (second chance). TakeUnits scans from the hand for a run of
+// adjacent units that are free: not fixed, not referenced and not pinned.
+// A unit that ends a run loses its reference bit as the hand passes (unless
+// pinned), so a second circle finds what the first circle released; after
+// two circles the pool has no room (kNoFreeBuffer). A run never wraps past
+// the last unit. The hand rests on the unit after the run.
+//
+// Invariants:
+// - A pinned unit (held by a PageRef) is never taken and never loses its
+//   reference bit: an operation's pages stay put while it works on them.
+// - A dirty unit is written before it is reused; if that write fails the
+//   unit is kept and the take fails (kIoFailure), so no change is lost.
+// - Write-through slots have no dirty unit after a successful release.
+// - A slot owns at most one unit per page number.
+// - Path stack units are fixed, owner 0, and hold no page number.
+
+#include "index_engine/page_pool.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+
+namespace index_engine {
+namespace {
+
+constexpr int kStackFirstEntry = 4;
+constexpr int kStackLastEntry = 509;
+constexpr int kStackEntrySize = 3;
+
+}  // namespace
+
+PagePool::PageRef& PagePool::PageRef::operator=(PageRef&& other) noexcept {
+  if (this != &other) {
+    Reset();
+    pool_ = other.pool_;
+    unit_ = other.unit_;
+    other.pool_ = nullptr;
+    other.unit_ = -1;
+  }
+  return *this;
+}
+
+void PagePool::PageRef::Reset() {
+  if (pool_ != nullptr) {
+    --pool_->units_[static_cast<std::size_t>(unit_)].pins;
+    pool_ = nullptr;
+    unit_ = -1;
+  }
+}
+
+std::uint8_t* PagePool::PageRef::bytes() const { return pool_->Buffer(unit_); }
+
+std::uint32_t PagePool::PageRef::page() const {
+  return pool_->units_[static_cast<std::size_t>(unit_)].page;
+}
+
+PagePool::PagePool(platform::FileSystem& fs, std::size_t bytes) : fs_(&fs) {
+  const std::size_t units = std::min<std::size_t>(bytes / kPageSize, kMaxUnits);
+  if (units < static_cast<std::size_t>(kMinUnits)) return;
+  units_.resize(units);
+  buffers_.resize(units);
+  const int n = static_cast<int>(units);
+  const int bookkeeping = (4 * n + 276 + 509) / 512;
+  for (int u = 0; u <= bookkeeping; ++u) units_[static_cast<std::size_t>(u)].fixed = true;
+  units_[0].run_length = bookkeeping;
+  units_[static_cast<std::size_t>(bookkeeping)].run_length = 1;  // the handle table
+  hand_ = bookkeeping + 1;
+}
+
+IndexStatus PagePool::WriteUnit(int u) {
+  Unit& x = units_[static_cast<std::size_t>(u)];
+  const HandleSlot& s = slot(x.owner);
+  if (fs_->Write(s.file, std::uint64_t{x.page} * kPageSize, Buffer(u), kPageSize) != 0) {
+    return IndexStatus::kIoFailure;
+  }
+  x.dirty = false;
+  return IndexStatus::kDone;
+}
+
+void PagePool::FreeUnit(int u) {
+  Unit& x = units_[static_cast<std::size_t>(u)];
+  assert(x.pins == 0 && !x.fixed);
+  x = Unit{};
+}
+
+IndexStatus PagePool::TakeUnits(int slot_no, std::uint32_t first_page, int count, int* first) {
+  const int n = unit_count();
+  if (count > n) return IndexStatus::kTooManyBuffers;
+  for (int circle = 0; circle < 2; ++circle) {
+    int run = 0;
+    int start = 0;
+    for (int step = 0; step < n; ++step) {
+      const int u = (hand_ + step) % n;
+      if (u == 0) run = 0;  // runs do not wrap around the end
+      Unit& x = units_[static_cast<std::size_t>(u)];
+      if (!x.fixed && !x.referenced && x.pins == 0) {
+        if (run == 0) start = u;
+        if (++run < count) continue;
+        hand_ = start + count < n ? start + count : 0;
+        for (int i = 0; i < count; ++i) {
+          if (units_[static_cast<std::size_t>(start + i)].dirty &&
+              WriteUnit(start + i) != IndexStatus::kDone) {
+            return IndexStatus::kIoFailure;
+          }
+        }
+        for (int i = 0; i < count; ++i) {
+          Unit& t = units_[static_cast<std::size_t>(start + i)];
+          t = Unit{};
+          t.owner = slot_no;
+          t.referenced = true;
+          t.page = first_page + static_cast<std::uint32_t>(i);
+        }
+        *first = start;
+        return IndexStatus::kDone;
+      }
+      if (!x.fixed && x.pins == 0) x.referenced = false;
+      run = 0;
+    }
+  }
+  return IndexStatus::kNoFreeBuffer;
+}
+
+IndexStatus PagePool::GetPage(int slot_no, std::uint32_t page, PageRef* out) {
+  out->Reset();
+  for (int u = 0; u < unit_count(); ++u) {
+    Unit& x = units_[static_cast<std::size_t>(u)];
+    if (!x.fixed && x.owner == slot_no && x.page == page) {
+      x.referenced = true;
+      ++x.pins;
+      out->pool_ = this;
+      out->unit_ = u;
+      return IndexStatus::kDone;
+    }
+  }
+  int u = 0;
+  if (IndexStatus s = TakeUnits(slot_no, page, 1, &u); s != IndexStatus::kDone) return s;
+  std::size_t got = 0;
+  const int err = fs_->Read(slot(slot_no).file, std::uint64_t{page} * kPageSize, Buffer(u),
+                            kPageSize, &got);
+  if (err != 0 || got != kPageSize) {
+    FreeUnit(u);
+    return err != 0 ? IndexStatus::kIoFailure : IndexStatus::kDamaged;
+  }
+  ++units_[static_cast<std::size_t>(u)].pins;
+  out->pool_ = this;
+  out->unit_ = u;
+  return IndexStatus::kDone;
+}
+
+IndexStatus PagePool::NewPage(int slot_no, std::uint32_t page, PageRef* out) {
+  out->Reset();
+  for (int u = 0; u < unit_count(); ++u) {
+    Unit& x = units_[static_cast<std::size_t>(u)];
+    if (!x.fixed && x.owner == slot_no && x.page == page && x.pins == 0) FreeUnit(u);
+  }
+  int u = 0;
+  if (IndexStatus s = TakeUnits(slot_no, page, 1, &u); s != IndexStatus::kDone) return s;
+  std::memset(Buffer(u), 0, kPageSize);
+  ++units_[static_cast<std::size_t>(u)].pins;
+  out->pool_ = this;
+  out->unit_ = u;
+  return IndexStatus::kDone;
+}
+
+IndexStatus PagePool::ReleasePage(const PageRef& ref) {
+  Unit& x = units_[static_cast<std::size_t>(ref.unit_)];
+  x.dirty = true;
+  if (slot(x.owner).deferred) return IndexStatus::kDone;
+  return WriteUnit(ref.unit_);
+}
+
+IndexStatus PagePool::FlushHandle(int slot_no) {
+  IndexStatus result = IndexStatus::kDone;
+  for (int u = 0; u < unit_count(); ++u) {
+    Unit& x = units_[static_cast<std::size_t>(u)];
+    if (x.fixed || x.owner != slot_no) continue;
+    if (x.dirty && WriteUnit(u) != IndexStatus::kDone) result = IndexStatus::kIoFailure;
+    FreeUnit(u);
+  }
+  return result;
+}
+
+void PagePool::DropHandle(int slot_no) {
+  for (int u = 0; u < unit_count(); ++u) {
+    const Unit& x = units_[static_cast<std::size_t>(u)];
+    if (!x.fixed && x.owner == slot_no) FreeUnit(u);
+  }
+}
+
+IndexStatus PagePool::TakeFixed(int count, int* first) {
+  for (int start = unit_count() - count; start >= 0; start -= count) {
+    bool usable = true;
+    for (int u = start; u < start + count && usable; ++u) {
+      const Unit& x = units_[static_cast<std::size_t>(u)];
+      usable = !x.fixed && x.pins == 0;
+    }
+    for (int u = start; u < start + count && usable; ++u) {
+      if (units_[static_cast<std::size_t>(u)].dirty) usable = WriteUnit(u) == IndexStatus::kDone;
+    }
+    if (!usable) continue;
+    for (int u = start; u < start + count; ++u) {
+      Unit& x = units_[static_cast<std::size_t>(u)];
+      x = Unit{};
+      x.fixed = true;
+    }
+    units_[static_cast<std::size_t>(start)].run_length = count;
+    *first = start;
+    return IndexStatus::kDone;
+  }
+  return IndexStatus::kNoFreeBuffer;
+}
+
+void PagePool::FreeFixed(int first) {
+  Unit& head = units_[static_cast<std::size_t>(first)];
+  assert(head.fixed && head.run_length >= 1 && head.page == kNoPage);
+  const int count = head.run_length;
+  for (int u = first; u < first + count; ++u) units_[static_cast<std::size_t>(u)] = Unit{};
+}
+
+IndexStatus PagePool::Push(int slot_no, PathEntry entry) {
+  HandleSlot& s = slot(slot_no);
+  int top = s.stack_unit >= 0 ? static_cast<int>(Load16(Buffer(s.stack_unit) + 2)) : 0;
+  if (s.stack_unit < 0 || top + kStackEntrySize > kStackLastEntry) {
+    int u = 0;
+    if (IndexStatus st = TakeFixed(1, &u); st != IndexStatus::kDone) return st;
+    Store16(Buffer(u), static_cast<std::uint32_t>(s.stack_unit < 0 ? 0 : s.stack_unit));
+    s.stack_unit = u;
+    top = kStackFirstEntry;
+  } else {
+    top += kStackEntrySize;
+  }
+  std::uint8_t* b = Buffer(s.stack_unit);
+  Store16(b + top, entry.page);
+  b[top + 2] = entry.index;
+  Store16(b + 2, static_cast<std::uint32_t>(top));
+  ++s.stack_depth;
+  return IndexStatus::kDone;
+}
+
+bool PagePool::Pop(int slot_no, PathEntry* entry) {
+  HandleSlot& s = slot(slot_no);
+  while (s.stack_unit >= 0) {
+    std::uint8_t* b = Buffer(s.stack_unit);
+    const int top = static_cast<int>(Load16(b + 2));
+    if (top < kStackFirstEntry) {
+      const int previous = static_cast<int>(Load16(b));
+      FreeFixed(s.stack_unit);
+      s.stack_unit = previous == 0 ? -1 : previous;
+      continue;
+    }
+    entry->page = Load16(b + top);
+    entry->index = b[top + 2];
+    Store16(b + 2, static_cast<std::uint32_t>(top - kStackEntrySize));
+    --s.stack_depth;
+    return true;
+  }
+  s.current_page = s.root;
+  s.current_index = kBeforeFirst;
+  return false;
+}
+
+void PagePool::ClearStack(int slot_no) {
+  HandleSlot& s = slot(slot_no);
+  while (s.stack_unit >= 0) {
+    const int previous = static_cast<int>(Load16(Buffer(s.stack_unit)));
+    FreeFixed(s.stack_unit);
+    s.stack_unit = previous == 0 ? -1 : previous;
+  }
+  s.stack_depth = 0;
+  s.current_page = s.root;
+  s.current_index = kBeforeFirst;
+}
+
+PathEntry PagePool::StackAt(int slot_no, int from_top) const {
+  const HandleSlot& s = slots_[static_cast<std::size_t>(slot_no - 1)];
+  assert(from_top >= 0 && from_top < s.stack_depth);
+  int u = s.stack_unit;
+  while (true) {
+    const std::uint8_t* b = Buffer(u);
+    const int top = static_cast<int>(Load16(b + 2));
+    const int held = top < kStackFirstEntry ? 0 : (top - kStackFirstEntry) / kStackEntrySize + 1;
+    if (from_top < held) {
+      const int at = top - from_top * kStackEntrySize;
+      return PathEntry{Load16(b + at), b[at + 2]};
+    }
+    from_top -= held;
+    u = static_cast<int>(Load16(b));
+  }
+}
+
+bool PagePool::StackContains(int slot_no, std::uint32_t page) const {
+  const int depth = slots_[static_cast<std::size_t>(slot_no - 1)].stack_depth;
+  for (int i = 0; i < depth; ++i) {
+    if (StackAt(slot_no, i).page == page) return true;
+  }
+  return false;
+}
+
+}  // namespace index_engine

@@ -1,0 +1,111 @@
+#pragma once
+// The page pool: a fixed number of 512-byte units (at most 63) that hold
+// the engine's bookkeeping, its handle table, cached pages and the handles'
+// path stacks. Its memory does not grow with the files.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "index_engine/handle_slot.h"
+#include "index_engine/index_engine.h"
+#include "index_engine/page_format.h"
+#include "platform/file_system.h"
+
+namespace index_engine {
+
+struct PathEntry {
+  std::uint32_t page = 0;
+  std::uint8_t index = 0;
+};
+
+class PagePool {
+ public:
+  static constexpr int kMaxUnits = 63;
+  static constexpr int kMinUnits = 8;
+  static constexpr std::uint16_t kNoPage = 0xFFFF;
+
+  // Bookkeeping of one unit.
+  struct Unit {
+    bool fixed = false;       // pool structure or path stack, never a page
+    bool referenced = false;  // the clock's second-chance bit
+    bool dirty = false;       // differs from the page on disk
+    int owner = 0;            // handle slot of the page, 0 when free
+    int run_length = 0;       // first unit of a fixed run: its length
+    std::uint32_t page = kNoPage;
+    int pins = 0;             // held by a PageRef: never taken by the hand
+  };
+
+  // A page held in a unit for the length of one step of an operation.
+  class PageRef {
+   public:
+    PageRef() = default;
+    PageRef(PageRef&& other) noexcept { *this = std::move(other); }
+    PageRef& operator=(PageRef&& other) noexcept;
+    ~PageRef() { Reset(); }
+    void Reset();
+    bool held() const { return pool_ != nullptr; }
+    std::uint8_t* bytes() const;
+    std::uint32_t page() const;
+    int unit() const { return unit_; }
+
+   private:
+    friend class PagePool;
+    PagePool* pool_ = nullptr;
+    int unit_ = -1;
+  };
+
+  // Sizes the pool from `bytes` (at most 63 units); ok() is false when it
+  // is too small to make.
+  PagePool(platform::FileSystem& fs, std::size_t bytes);
+
+  bool ok() const { return units_.size() >= static_cast<std::size_t>(kMinUnits); }
+  int unit_count() const { return static_cast<int>(units_.size()); }
+  const Unit& unit(int i) const { return units_[static_cast<std::size_t>(i)]; }
+  platform::FileSystem& fs() { return *fs_; }
+
+  // Slots are numbered 1..25.
+  HandleSlot& slot(int n) { return slots_[static_cast<std::size_t>(n - 1)]; }
+
+  // Gives the page of the slot's file, read when it is not cached.
+  // kDamaged for a short page, kIoFailure for a failed read.
+  [[nodiscard]] IndexStatus GetPage(int slot, std::uint32_t page, PageRef* out);
+  // A zero-filled buffer for a page not yet in the file.
+  [[nodiscard]] IndexStatus NewPage(int slot, std::uint32_t page, PageRef* out);
+  // The buffer was changed: written at once unless the slot defers writes.
+  // kIoFailure when the write fails (the buffer then stays dirty).
+  [[nodiscard]] IndexStatus ReleasePage(const PageRef& ref);
+  // Writes every dirty page of the slot and frees its units. kIoFailure
+  // when a write failed; the units are freed all the same.
+  [[nodiscard]] IndexStatus FlushHandle(int slot);
+  // Frees the slot's units without writing them.
+  void DropHandle(int slot);
+
+  // The slot's path stack.
+  [[nodiscard]] IndexStatus Push(int slot, PathEntry entry);
+  // False when the stack is empty; the position is then reset to the root.
+  bool Pop(int slot, PathEntry* entry);
+  void ClearStack(int slot);
+  bool StackContains(int slot, std::uint32_t page) const;
+  // Entry `from_top` places below the top (0 the top), from_top < depth.
+  PathEntry StackAt(int slot, int from_top) const;
+
+ private:
+  // Takes `count` adjacent units for the slot by the clock rule.
+  [[nodiscard]] IndexStatus TakeUnits(int slot, std::uint32_t first_page, int count, int* first);
+  // Takes a run of fixed units for a path stack, searching from the top.
+  [[nodiscard]] IndexStatus TakeFixed(int count, int* first);
+  void FreeFixed(int first);
+  [[nodiscard]] IndexStatus WriteUnit(int u);
+  void FreeUnit(int u);
+  std::uint8_t* Buffer(int u) { return buffers_[static_cast<std::size_t>(u)].data(); }
+  const std::uint8_t* Buffer(int u) const { return buffers_[static_cast<std::size_t>(u)].data(); }
+
+  platform::FileSystem* fs_;
+  std::vector<Unit> units_;
+  std::vector<PageBytes> buffers_;
+  std::array<HandleSlot, kHandleCount> slots_{};
+  int hand_ = 0;
+};
+
+}  // namespace index_engine

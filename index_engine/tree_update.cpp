@@ -1,0 +1,222 @@
+// Inserting and deleting entries.
+//
+// Insert finds the place after all equal keys (stepping over equal keys
+// into following leaves), so equal keys keep their insertion order and a
+// new entry never becomes the last of a leaf that a separator bounds. A
+// full page P of M entries splits at h = M div 2 (h + 1 when the new entry
+// goes past h): the new sibling N (page NextFreePage) takes entries h.. and
+// the trailing child, the separator is P's new last entry (in an interior
+// page that entry's child becomes P's trailing child), and the parent's
+// pointer to P is turned to N with the separator inserted before it. A
+// split root gets a new root at NextFreePage + 1. Pages are written P, N,
+// then the page that took the separator.
+//
+// Delete removes the leaf entry; a leaf that loses its last entry hands its
+// new last key up as the replacement separator, a leaf left empty is
+// unlinked from its parent, a parent left without keys is bypassed, and a
+// root without keys gives way to its trailing child. Pages left empty stay
+// in the file unreferenced.
+
+#include <cstring>
+
+#include "index_engine/tree.h"
+
+namespace index_engine {
+
+IndexStatus Tree::PagesNeeded(int* needed) {
+  const int max_keys = s_->geometry.max_keys;
+  PageRef ref;
+  if (IndexStatus st = Load(s_->current_page, &ref); st != IndexStatus::kDone) return st;
+  *needed = 0;
+  if (View(ref).KeyCount() < max_keys) return IndexStatus::kDone;
+  *needed = 1;
+  for (int d = 0; d < s_->stack_depth; ++d) {
+    if (IndexStatus st = Load(pool_->StackAt(slot_no_, d).page, &ref); st != IndexStatus::kDone) {
+      return st;
+    }
+    if (View(ref).KeyCount() < max_keys) return IndexStatus::kDone;
+    ++*needed;
+  }
+  ++*needed;  // every page up to the root is full: a new root too
+  return IndexStatus::kDone;
+}
+
+IndexStatus Tree::Insert(const WorkKey& key, std::uint32_t record) {
+  bool found = false;
+  if (IndexStatus st = Search(key, true, &found); st != IndexStatus::kDone) return st;
+  if (found && s_->unique) return IndexStatus::kDuplicateKey;
+  if (found) {
+    // Step over the remaining equal keys; they may continue in later leaves.
+    while (true) {
+      IndexStatus st = Next();
+      if (st == IndexStatus::kNoMoreEntries) {
+        if (st = Last(); st != IndexStatus::kDone) return st;
+        ++s_->current_index;  // after the very last entry
+        break;
+      }
+      if (st != IndexStatus::kDone) return st;
+      std::array<std::uint8_t, 104> entry_key;
+      std::uint32_t entry_record = 0;
+      if (st = ReadCurrent(&entry_key, &entry_record); st != IndexStatus::kDone) return st;
+      if (Compare(key, entry_key.data()) != 0) break;
+    }
+  }
+  int needed = 0;
+  if (IndexStatus st = PagesNeeded(&needed); st != IndexStatus::kDone) return st;
+  if (s_->next_free + static_cast<std::uint32_t>(needed) > kMaxPageNumber) {
+    return IndexStatus::kIndexFull;
+  }
+  Entry e;
+  e.record = record;
+  std::memcpy(e.key.data(), key.bytes.data(), static_cast<std::size_t>(s_->geometry.key_length));
+  return InsertAt(s_->current_index, e);
+}
+
+IndexStatus Tree::InsertAt(int i, Entry e) {
+  const Geometry& g = s_->geometry;
+  const int m = g.max_keys;
+  PageRef p;
+  if (IndexStatus st = Load(s_->current_page, &p); st != IndexStatus::kDone) return st;
+  bool leaf = true;
+  while (true) {
+    TreePage tp = View(p);
+    if (tp.KeyCount() < m) {
+      tp.InsertEntry(i, e.child, e.record, e.key.data());
+      return pool_->ReleasePage(p);
+    }
+    const bool into_p = i <= m / 2;
+    const int h = into_p ? m / 2 : m / 2 + 1;
+    const std::uint32_t n_no = s_->next_free;
+    PageRef n;
+    if (IndexStatus st = pool_->NewPage(slot_no_, n_no, &n); st != IndexStatus::kDone) return st;
+    TreePage tn = View(n);
+    std::memcpy(n.bytes() + g.EntryOffset(0), p.bytes() + g.EntryOffset(h),
+                static_cast<std::size_t>(g.EntryOffset(m) + g.NumberSize() - g.EntryOffset(h)));
+    tn.SetKeyCount(m - h);
+    tp.SetKeyCount(h);
+    if (into_p) {
+      tp.InsertEntry(i, e.child, e.record, e.key.data());
+    } else {
+      tn.InsertEntry(i - h, e.child, e.record, e.key.data());
+    }
+    const int last = tp.KeyCount() - 1;
+    Entry separator = EntryAt(tp, last);
+    separator.child = p.page();
+    if (!leaf) tp.SetKeyCount(last);  // the last entry's child becomes the trailing child
+    if (IndexStatus st = pool_->ReleasePage(p); st != IndexStatus::kDone) return st;
+    if (IndexStatus st = pool_->ReleasePage(n); st != IndexStatus::kDone) return st;
+    s_->header_changed = true;
+    PathEntry parent;
+    if (!pool_->Pop(slot_no_, &parent)) {
+      // The root split: a new root above P and N.
+      const std::uint32_t r_no = s_->next_free + 1;
+      PageRef r;
+      if (IndexStatus st = pool_->NewPage(slot_no_, r_no, &r); st != IndexStatus::kDone) return st;
+      TreePage tr = View(r);
+      tr.SetChild(0, n_no);
+      tr.InsertEntry(0, separator.child, separator.record, separator.key.data());
+      s_->root = r_no;
+      s_->next_free += 2;
+      return pool_->ReleasePage(r);
+    }
+    if (IndexStatus st = Load(parent.page, &p); st != IndexStatus::kDone) return st;
+    if (parent.index > View(p).KeyCount()) return IndexStatus::kDamaged;
+    View(p).SetChild(parent.index, n_no);
+    ++s_->next_free;
+    e = separator;
+    i = parent.index;
+    leaf = false;
+  }
+}
+
+IndexStatus Tree::Delete(const WorkKey& key, std::uint32_t record) {
+  bool found = false;
+  if (IndexStatus st = Search(key, false, &found); st != IndexStatus::kDone) return st;
+  if (!found) return IndexStatus::kKeyNotFound;
+  if (record != 0) {
+    while (true) {
+      std::array<std::uint8_t, 104> entry_key;
+      std::uint32_t entry_record = 0;
+      if (IndexStatus st = ReadCurrent(&entry_key, &entry_record); st != IndexStatus::kDone) {
+        return st;
+      }
+      if (Compare(key, entry_key.data()) != 0) return IndexStatus::kKeyNotFound;
+      if (entry_record == record) break;
+      if (IndexStatus st = Next(); st != IndexStatus::kDone) return st;
+    }
+  }
+  PageRef l;
+  if (IndexStatus st = Load(s_->current_page, &l); st != IndexStatus::kDone) return st;
+  TreePage tl = View(l);
+  const int i = s_->current_index;
+  tl.RemoveEntry(i);
+  if (IndexStatus st = pool_->ReleasePage(l); st != IndexStatus::kDone) return st;
+  if (s_->current_page == s_->root) return IndexStatus::kDone;
+  const int k = tl.KeyCount();
+  if (k > 0) {
+    if (i < k) return IndexStatus::kDone;
+    // The leaf's largest key changed: its separators above must follow.
+    return Climb(false, 0, true, EntryAt(tl, k - 1));
+  }
+  l.Reset();
+  // The leaf is empty: unlink it from its parent Q.
+  PathEntry q_at;
+  if (!pool_->Pop(slot_no_, &q_at)) return IndexStatus::kDamaged;
+  PageRef q;
+  if (IndexStatus st = Load(q_at.page, &q); st != IndexStatus::kDone) return st;
+  TreePage tq = View(q);
+  const int kq = tq.KeyCount();
+  if (q_at.index > kq || kq == 0) return IndexStatus::kDamaged;
+  s_->current_page = q_at.page;
+  bool pending = false;
+  Entry replacement;
+  if (q_at.index < kq) {
+    // Q's largest key does not change.
+    tq.RemoveEntry(q_at.index);
+  } else {
+    // L was Q's trailing subtree: the last entry's child takes its place.
+    tq.SetKeyCount(kq - 1);
+    replacement = EntryAt(tq, kq - 1);
+    pending = true;
+  }
+  if (IndexStatus st = pool_->ReleasePage(q); st != IndexStatus::kDone) return st;
+  if (q_at.page == s_->root) return CollapseRoot();
+  if (tq.KeyCount() > 0 && !pending) return IndexStatus::kDone;
+  return Climb(tq.KeyCount() == 0, tq.Child(0), pending, replacement);
+}
+
+// Climbing from the current page X: the parent's pointer to X turns to X's
+// trailing child when X is bypassed; a pending replacement goes into the
+// parent's entry for X, or further up while X is a trailing subtree.
+IndexStatus Tree::Climb(bool bypass, std::uint32_t x_trailing, bool pending,
+                        const Entry& replacement) {
+  while (bypass || pending) {
+    PathEntry y;
+    if (!pool_->Pop(slot_no_, &y)) return IndexStatus::kDone;  // X is the root
+    PageRef ref;
+    if (IndexStatus st = Load(y.page, &ref); st != IndexStatus::kDone) return st;
+    TreePage ty = View(ref);
+    const int ky = ty.KeyCount();
+    if (y.index > ky) return IndexStatus::kDamaged;
+    if (bypass) ty.SetChild(y.index, x_trailing);
+    const bool bounded = y.index < ky;
+    if (bounded && pending) ty.SetKeyAndRecord(y.index, replacement.key.data(), replacement.record);
+    if (IndexStatus st = pool_->ReleasePage(ref); st != IndexStatus::kDone) return st;
+    if (bounded) return IndexStatus::kDone;
+    bypass = false;  // X was Y's trailing subtree: Y's largest key is X's
+  }
+  return IndexStatus::kDone;
+}
+
+IndexStatus Tree::CollapseRoot() {
+  PageRef ref;
+  if (IndexStatus st = Load(s_->root, &ref); st != IndexStatus::kDone) return st;
+  const TreePage root = View(ref);
+  if (root.KeyCount() == 0 && root.Child(0) != 0) {
+    s_->root = root.Child(0);
+    s_->header_changed = true;
+  }
+  return IndexStatus::kDone;
+}
+
+}  // namespace index_engine
