@@ -1,0 +1,109 @@
+#include "tests/e2e/tmux_session.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <thread>
+
+namespace e2e {
+namespace {
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) {
+    if (c == '\'') {
+      q += "'\\''";
+    } else {
+      q += c;
+    }
+  }
+  return q + "'";
+}
+
+std::string RunCommand(const std::string& cmd) {
+  std::string out;
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (p == nullptr) return out;
+  std::array<char, 4096> buf;
+  std::size_t n;
+  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+  ::pclose(p);
+  return out;
+}
+
+}  // namespace
+
+std::string BinFolder() {
+  const char* b = std::getenv("ARMOTHEK_BIN");
+  return b != nullptr ? b : "build/bin";
+}
+
+TmuxSession::TmuxSession(const std::string& program, const std::string& folder,
+                         const std::vector<std::string>& env) {
+  static int counter = 0;
+  socket_ = "armothek-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  std::string cmd = "cd " + Quote(folder) + " && exec env -u LINES -u COLUMNS TERM=tmux-256color";
+  for (const std::string& e : env) cmd += " " + Quote(e);
+  cmd += " " + Quote(BinFolder() + "/" + program);
+  Tmux("-f /dev/null new-session -d -x 80 -y 25 " + Quote(cmd));
+  Tmux("set -s escape-time 10");
+  Tmux("set -g remain-on-exit on");
+  Tmux("set -g remain-on-exit-format ''");
+}
+
+TmuxSession::~TmuxSession() { Tmux("kill-server"); }
+
+std::string TmuxSession::Tmux(const std::string& args) {
+  return RunCommand("tmux -L " + socket_ + " " + args + " 2>/dev/null");
+}
+
+void TmuxSession::Keys(const std::vector<std::string>& keys) {
+  for (const std::string& k : keys) {
+    Tmux("send-keys " + Quote(k));
+    // A key after Esc must come later than the Esc delay, or the terminal
+    // takes the two as one sequence.
+    std::this_thread::sleep_for(std::chrono::milliseconds(k == "Escape" ? 80 : 20));
+  }
+}
+
+void TmuxSession::Text(const std::string& text) {
+  Tmux("send-keys -l " + Quote(text));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+std::vector<std::string> TmuxSession::Screen() {
+  std::vector<std::string> rows;
+  std::istringstream in(Tmux("capture-pane -p"));
+  std::string line;
+  while (std::getline(in, line) && rows.size() < 25) rows.push_back(line);
+  rows.resize(25);
+  return rows;
+}
+
+std::string TmuxSession::Row(int row) { return Screen()[row - 1]; }
+
+bool TmuxSession::WaitFor(const std::string& text, std::chrono::milliseconds timeout) {
+  auto until = std::chrono::steady_clock::now() + timeout;
+  do {
+    for (const std::string& r : Screen()) {
+      if (r.find(text) != std::string::npos) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  } while (std::chrono::steady_clock::now() < until);
+  return false;
+}
+
+int TmuxSession::WaitForExit(std::chrono::milliseconds timeout) {
+  auto until = std::chrono::steady_clock::now() + timeout;
+  do {
+    std::string dead = Tmux("display -p '#{pane_dead} #{pane_dead_status}'");
+    if (dead.rfind("1 ", 0) == 0) return std::atoi(dead.c_str() + 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  } while (std::chrono::steady_clock::now() < until);
+  return -1;
+}
+
+}  // namespace e2e

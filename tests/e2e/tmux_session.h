@@ -1,0 +1,46 @@
+#pragma once
+// Drives a real program of the suite in a detached tmux session at 80x25,
+// as a user at a terminal would: send keys, read the screen back. Each
+// session has its own tmux server socket and its own data folder.
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+class TmuxSession {
+ public:
+  // Starts `program` (a name in $ARMOTHEK_BIN) in `folder` with the extra
+  // environment assignments ("NAME=value").
+  TmuxSession(const std::string& program, const std::string& folder,
+              const std::vector<std::string>& env = {});
+  ~TmuxSession();
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  // tmux key names: "F1", "Up", "Enter", "Escape", "BSpace", or literal text
+  // with `literal`.
+  void Keys(const std::vector<std::string>& keys);
+  void Text(const std::string& text);
+
+  // The screen as 25 lines (UTF-8, trailing spaces removed).
+  std::vector<std::string> Screen();
+  std::string Row(int row);  // 1-25
+
+  // Waits until some row contains `text`; false after the timeout.
+  bool WaitFor(const std::string& text,
+               std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // Waits for the program to end; its exit status, or -1 after the timeout.
+  int WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+ private:
+  std::string Tmux(const std::string& args);
+
+  std::string socket_;
+};
+
+// The folder of the suite's executables ($ARMOTHEK_BIN).
+std::string BinFolder();
+
+}  // namespace e2e
