@@ -71,6 +71,9 @@ int DosNames::Resolve(std::string_view dos_name, std::string* host) const {
       continue;
     }
     unsigned char b = static_cast<unsigned char>(c);
+    // DOS refuses control characters in names; a zero byte would also cut
+    // the host name short and open another file than the one named.
+    if (b < 32) return EINVAL;
     if (b >= 'a' && b <= 'z') {
       parts.back().push_back(static_cast<char>(b - 32));
     } else if (b >= 128) {

@@ -34,7 +34,7 @@ class DosNames {
   const std::string& current_folder() const { return current_folder_; }
 
   // Resolves a DOS name to a host path. Returns 0, ENXIO for a drive with
-  // no folder, or EINVAL for an empty name.
+  // no folder, or EINVAL for an empty name or one with a control character.
   int Resolve(std::string_view dos_name, std::string* host) const;
 
  private:

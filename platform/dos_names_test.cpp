@@ -20,7 +20,7 @@ TEST(DosNames, ResolvesNamesDrivesAndCase) {
     return d == 'B' ? drive_b.path() : std::string();
   });
   struct Case {
-    const char* dos;
+    std::string_view dos;
     int err;
     std::string host;
   } cases[] = {
@@ -33,6 +33,8 @@ TEST(DosNames, ResolvesNamesDrivesAndCase) {
       {"B:\\ARMS.DAT", 0, drive_b / "ARMS.DAT"},
       {"A:ARMS.DAT", ENXIO, ""},                  // drive without a folder
       {"", EINVAL, ""},
+      {std::string_view("GU\0NS.DAT", 9), EINVAL, ""},  // not the file "GU"
+      {"GU\x01NS.DAT", EINVAL, ""},
       {"\x8E" "RMS.DAT", 0, dir / "\xC3\x84RMS.DAT"},  // CP437 Ä as UTF-8
   };
   for (const Case& c : cases) {
