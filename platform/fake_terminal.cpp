@@ -86,7 +86,8 @@ KeyEvent FakeTerminal::Next() {
   return {};
 }
 
-KeyEvent FakeTerminal::Poll(bool /*may_wait*/) {
+KeyEvent FakeTerminal::Poll(bool may_wait) {
+  if (may_wait) ++waiting_polls_;
   KeyEvent e = Next();
   if (e.kind == KeyEvent::kNone && ++idle_polls_ > idle_poll_limit_) throw ScriptExhausted();
   return e;

@@ -58,6 +58,7 @@ class FakeTerminal final : public TerminalBackend {
   int ShownBorder() const { return border_; }
   long Presents() const { return presents_; }
   long Bells() const { return bells_; }
+  long WaitingPolls() const { return waiting_polls_; }  // polls allowed to wait
   bool Stopped() const { return stopped_; }
   const std::string& LeftBehind() const { return left_behind_; }
 
@@ -89,6 +90,7 @@ class FakeTerminal final : public TerminalBackend {
   long last_present_ms_ = -1'000;
   long presents_ = 0;
   long bells_ = 0;
+  long waiting_polls_ = 0;
   bool stopped_ = false;
   std::string left_behind_;
 };
