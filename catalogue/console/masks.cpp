@@ -94,7 +94,7 @@ std::string NumberMask(std::string_view mask, double value) {
   if (f.start == std::string_view::npos) return std::string(mask);
   std::string number = FormatNumber(f, value);
   if (number.size() > f.length) {
-    number.insert(0, "%");
+    number = "%" + number;
   } else {
     number.insert(0, f.length - number.size(), ' ');
   }
