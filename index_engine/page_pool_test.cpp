@@ -1,0 +1,126 @@
+#include "index_engine/page_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "platform/faulty_file_system.h"
+#include "platform/test_folder.h"
+
+namespace index_engine {
+namespace {
+
+class PagePoolTest : public ::testing::Test {
+ protected:
+  void SetUpPool(std::size_t bytes, bool deferred = false) {
+    TearDown();
+    pool_ = std::make_unique<PagePool>(faulty_, bytes);
+    ASSERT_TRUE(pool_->ok());
+    HandleSlot& s = pool_->slot(1);
+    s.taken = s.open = s.file_open = true;
+    s.deferred = deferred;
+    ASSERT_EQ(faulty_.Open(folder_ / "P.NDX", platform::OpenHow::kCreateIfMissing, true, &s.file), 0);
+    const std::vector<std::uint8_t> zeros(40 * kPageSize, 0);
+    ASSERT_EQ(faulty_.Write(s.file, 0, zeros.data(), zeros.size()), 0);
+  }
+  void TearDown() override {
+    if (pool_) faulty_.Close(pool_->slot(1).file);
+    pool_.reset();
+  }
+  // Counts the calls of one kind from now on.
+  void Count(unsigned kinds) { faulty_.Arm(1 << 30, EIO, kinds); }
+
+  int PageUnits() const {
+    int n = 0;
+    for (int u = 0; u < pool_->unit_count(); ++u) n += pool_->unit(u).fixed ? 0 : 1;
+    return n;
+  }
+
+  platform::TestFolder folder_;
+  platform::FaultyFileSystem faulty_{platform::HostFileSystem()};
+  std::unique_ptr<PagePool> pool_;
+};
+
+TEST_F(PagePoolTest, SizesFromTheMemoryGiven) {
+  SetUpPool(32512);
+  EXPECT_EQ(pool_->unit_count(), 63);
+  EXPECT_EQ(PageUnits(), 60);  // two bookkeeping units and the handle table
+  SetUpPool(4096);
+  EXPECT_EQ(pool_->unit_count(), 8);
+  EXPECT_EQ(PageUnits(), 6);
+  EXPECT_FALSE(PagePool(faulty_, 4095).ok());
+}
+
+TEST_F(PagePoolTest, ReadsAPageOnceWhileCached) {
+  SetUpPool(32512);
+  Count(platform::FaultyFileSystem::kRead);
+  for (int i = 0; i < 2; ++i) {
+    PagePool::PageRef ref;
+    ASSERT_EQ(pool_->GetPage(1, 5, &ref), IndexStatus::kDone);
+  }
+  EXPECT_EQ(faulty_.calls_seen(), 1);
+}
+
+TEST_F(PagePoolTest, WriteThroughWritesEveryReleaseDeferredWritesAtFlush) {
+  for (bool deferred : {false, true}) {
+    SetUpPool(32512, deferred);
+    Count(platform::FaultyFileSystem::kWrite);
+    for (int i = 0; i < 3; ++i) {
+      PagePool::PageRef ref;
+      ASSERT_EQ(pool_->GetPage(1, 7, &ref), IndexStatus::kDone);
+      ASSERT_EQ(pool_->ReleasePage(ref), IndexStatus::kDone);  // unchanged bytes too
+    }
+    EXPECT_EQ(faulty_.calls_seen(), deferred ? 0 : 3);
+    ASSERT_EQ(pool_->FlushHandle(1), IndexStatus::kDone);
+    EXPECT_EQ(faulty_.calls_seen(), deferred ? 1 : 3);
+  }
+}
+
+TEST_F(PagePoolTest, ClockTakesUnreferencedUnitsAndNeverPinnedOnes) {
+  SetUpPool(4096, true);  // six units for pages
+  std::vector<PagePool::PageRef> held(6);
+  for (int i = 0; i < 6; ++i) {
+    ASSERT_EQ(pool_->GetPage(1, static_cast<std::uint32_t>(i + 1), &held[static_cast<std::size_t>(i)]), IndexStatus::kDone);
+  }
+  PagePool::PageRef extra;
+  EXPECT_EQ(pool_->GetPage(1, 20, &extra), IndexStatus::kNoFreeBuffer);
+  // A dirty unit given up by its holder is written before it is reused.
+  ASSERT_EQ(pool_->ReleasePage(held[2]), IndexStatus::kDone);
+  held[2].Reset();
+  Count(platform::FaultyFileSystem::kWrite);
+  ASSERT_EQ(pool_->GetPage(1, 20, &extra), IndexStatus::kDone);
+  EXPECT_EQ(faulty_.calls_seen(), 1);
+  // When that write fails the unit is kept and the take fails.
+  ASSERT_EQ(pool_->ReleasePage(extra), IndexStatus::kDone);
+  extra.Reset();
+  faulty_.Arm(1, ENOSPC, platform::FaultyFileSystem::kWrite);
+  PagePool::PageRef other;
+  EXPECT_EQ(pool_->GetPage(1, 21, &other), IndexStatus::kIoFailure);
+  faulty_.Disarm();
+  EXPECT_EQ(pool_->GetPage(1, 20, &other), IndexStatus::kDone);  // still cached
+}
+
+TEST_F(PagePoolTest, PathStackChainsUnitsPast169Entries) {
+  SetUpPool(32512);
+  for (std::uint32_t i = 0; i < 400; ++i) {
+    ASSERT_EQ(pool_->Push(1, PathEntry{i, static_cast<std::uint8_t>(i % 200)}), IndexStatus::kDone);
+  }
+  EXPECT_EQ(PageUnits(), 57);  // 169 + 169 + 62 entries in three units
+  EXPECT_EQ(pool_->StackAt(1, 0).page, 399u);
+  EXPECT_EQ(pool_->StackAt(1, 399).page, 0u);
+  EXPECT_TRUE(pool_->StackContains(1, 3));
+  for (int i = 399; i >= 0; --i) {
+    PathEntry e;
+    ASSERT_TRUE(pool_->Pop(1, &e));
+    ASSERT_EQ(e.page, static_cast<std::uint32_t>(i));
+    ASSERT_EQ(e.index, i % 200);
+  }
+  PathEntry e;
+  EXPECT_FALSE(pool_->Pop(1, &e));
+  EXPECT_EQ(pool_->slot(1).current_index, kBeforeFirst);
+  EXPECT_EQ(PageUnits(), 60);
+}
+
+}  // namespace
+}  // namespace index_engine
