@@ -71,8 +71,10 @@ class Tree {
   [[nodiscard]] IndexStatus AdvanceLeaf();
   [[nodiscard]] IndexStatus RetreatLeaf();
   // Descends from the root to the first entry equal to the key
-  // (after_equals false) or to the last one (true). Without an equal key
-  // the position rests where the key would go in its leaf.
+  // (after_equals false; *found tells whether there is one, else the
+  // position rests where the key would go), or to the place right after
+  // all equal entries, in front of the first greater one (after_equals
+  // true; *found tells whether an equal key exists).
   [[nodiscard]] IndexStatus Search(const WorkKey& key, bool after_equals, bool* found);
   // New pages an insert at the position needs, before anything is written.
   [[nodiscard]] IndexStatus PagesNeeded(int* needed);

@@ -157,32 +157,25 @@ IndexStatus Tree::Previous() {
 
 IndexStatus Tree::Search(const WorkKey& key, bool after_equals, bool* found) {
   pool_->ClearStack(slot_no_);
+  *found = false;
   while (true) {
     PageRef ref;
     if (IndexStatus st = Load(s_->current_page, &ref); st != IndexStatus::kDone) return st;
     const TreePage page = View(ref);
     const int k = page.KeyCount();
     int i = 0;
-    bool equal = false;
-    bool seen_equal = false;
-    for (; i < k; ++i) {
-      const int c = Compare(key, page.Key(i));
-      if (c > 0) continue;
-      if (c < 0) break;
-      if (!after_equals) {
-        equal = true;
-        break;
-      }
-      seen_equal = true;
-    }
-    if (seen_equal) {
-      --i;  // back to the last equal entry
-      equal = true;
+    int c = 1;
+    // The first entry not below the key, or (after_equals) above it.
+    while (i < k && (c = Compare(key, page.Key(i))) > (after_equals ? -1 : 0)) ++i;
+    if (after_equals) {
+      // The entry just before the place is the last equal key, if any; in
+      // an interior page it is a copy of a key that exists.
+      *found = *found || (i > 0 && Compare(key, page.Key(i - 1)) == 0);
     }
     const std::uint32_t child = page.Child(i);
     if (child == 0) {
       s_->current_index = static_cast<std::uint8_t>(i);
-      *found = equal;
+      if (!after_equals) *found = i < k && c == 0;
       return IndexStatus::kDone;
     }
     if (k == 0) return IndexStatus::kDamaged;  // an interior page without keys

@@ -1,8 +1,10 @@
 // Inserting and deleting entries.
 //
-// Insert finds the place after all equal keys (stepping over equal keys
-// into following leaves), so equal keys keep their insertion order and a
-// new entry never becomes the last of a leaf that a separator bounds. A
+// Insert goes in front of the first entry greater than its key, which may
+// be the first entry of a leaf after the one holding the last equal key:
+// equal keys keep their insertion order, and a new entry never becomes the
+// last of a leaf that a separator bounds (except at the very end of the
+// index). One descent finds the place, however many equal keys there are. A
 // full page P of M entries splits at h = M div 2 (h + 1 when the new entry
 // goes past h): the new sibling N (page NextFreePage) takes entries h.. and
 // the trailing child, the separator is P's new last entry (in an interior
@@ -45,22 +47,6 @@ IndexStatus Tree::Insert(const WorkKey& key, std::uint32_t record) {
   bool found = false;
   if (IndexStatus st = Search(key, true, &found); st != IndexStatus::kDone) return st;
   if (found && s_->unique) return IndexStatus::kDuplicateKey;
-  if (found) {
-    // Step over the remaining equal keys; they may continue in later leaves.
-    while (true) {
-      IndexStatus st = Next();
-      if (st == IndexStatus::kNoMoreEntries) {
-        if (st = Last(); st != IndexStatus::kDone) return st;
-        ++s_->current_index;  // after the very last entry
-        break;
-      }
-      if (st != IndexStatus::kDone) return st;
-      std::array<std::uint8_t, 104> entry_key;
-      std::uint32_t entry_record = 0;
-      if (st = ReadCurrent(&entry_key, &entry_record); st != IndexStatus::kDone) return st;
-      if (Compare(key, entry_key.data()) != 0) break;
-    }
-  }
   int needed = 0;
   if (IndexStatus st = PagesNeeded(&needed); st != IndexStatus::kDone) return st;
   if (s_->next_free + static_cast<std::uint32_t>(needed) > kMaxPageNumber) {
