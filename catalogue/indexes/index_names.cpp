@@ -1,0 +1,72 @@
+#include "catalogue/indexes/index_names.h"
+
+#include <algorithm>
+
+namespace catalogue {
+namespace {
+
+constexpr std::size_t kScannedLength = 14;
+constexpr std::size_t kStemLength = 6;  // eight characters less the suffix
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Upper(x) == Upper(y); });
+}
+
+}  // namespace
+
+std::optional<IndexNames> DeriveIndexNames(std::string_view data_file_name) {
+  const std::string_view scanned = data_file_name.substr(0, std::min(data_file_name.size(), kScannedLength));
+  std::size_t end = scanned.size();
+  std::size_t name_start = 0;  // just after the drive's ":"
+  for (std::size_t i = 0; i < scanned.size(); ++i) {
+    const char c = scanned[i];
+    if (c == '.') {
+      end = i;
+      break;
+    }
+    if (c >= '1' && c <= '9') return std::nullopt;
+    if (c == ':') name_start = i + 1;
+  }
+  std::string stem(scanned.substr(0, name_start));
+  std::string name(scanned.substr(name_start, std::min(end - name_start, kStemLength)));
+  name.resize(kStemLength, 'X');
+  stem += name;
+
+  IndexNames names;
+  for (std::size_t i = 0; i < kIndexKinds.size(); ++i) {
+    names[i] = stem + std::string(kIndexKinds[i].suffix);
+  }
+  return names;
+}
+
+std::string IndexKey(std::string_view field_text) {
+  std::string key(field_text.substr(0, std::min<std::size_t>(field_text.size(), kIndexKeyLength)));
+  key.resize(kIndexKeyLength, ' ');
+  return key;
+}
+
+bool IsBlankKey(std::string_view key) {
+  return std::all_of(key.begin(), key.end(), [](char c) { return c == ' '; });
+}
+
+std::string KeyExpression(std::string_view data_file_name, IndexKind kind) {
+  std::string e(data_file_name);
+  e += ':';
+  e += kIndexKinds[static_cast<std::size_t>(kind)].expression;
+  return e;
+}
+
+bool NamesAnotherDataFile(std::string_view expression, std::string_view data_file_name) {
+  const std::size_t colon = expression.rfind(':');
+  if (colon == std::string_view::npos || colon == 0) return false;
+  const std::string_view field = expression.substr(colon + 1);
+  const bool ours = std::any_of(kIndexKinds.begin(), kIndexKinds.end(),
+                                [&](const IndexKindInfo& k) { return EqualIgnoringCase(field, k.expression); });
+  if (!ours) return false;
+  return !EqualIgnoringCase(expression.substr(0, colon), data_file_name);
+}
+
+}  // namespace catalogue
