@@ -1,0 +1,213 @@
+// Failing writes, headers that lag behind their pages, the page number
+// limit, and damaged files: each must end in a status, never in a silent
+// loss, a crash or a hang.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "index_engine/engine_test_support.h"
+
+namespace index_engine {
+namespace {
+
+using platform::FaultyFileSystem;
+
+std::string Numbered(int i) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "K%05d", i);
+  return Padded(buf);
+}
+
+class FaultTest : public EngineTest {
+ protected:
+  IndexHandle Filled(const std::string& name, int from, int to, int mode = kCreateNew) {
+    IndexHandle h = Create(name, {}, mode);
+    for (int i = from; i <= to; ++i) EXPECT_EQ(engine_.InsertKey(h, Numbered(i), i), IndexStatus::kDone);
+    return h;
+  }
+  // The header and the last three pages of a large sparse file.
+  std::string Tail(const std::string& name) {
+    std::ifstream in(Path(name), std::ios::binary);
+    std::string head(512, '\0'), tail(3 * 512, '\0');
+    in.read(head.data(), 512);
+    in.seekg(-3 * 512, std::ios::end);
+    in.read(tail.data(), 3 * 512);
+    return head + tail;
+  }
+  void Patch32(std::string* bytes, std::size_t at, std::uint32_t v) {
+    Store32(reinterpret_cast<std::uint8_t*>(bytes->data()) + at, v);
+  }
+};
+
+TEST_F(FaultTest, FailedPageWritesAreReported) {
+  // The 26th key splits the root: sibling, old page, new root and header
+  // are written; whichever write fails, the insert reports it.
+  for (int n = 1; n <= 4; ++n) {
+    IndexHandle h = Filled("W", 1, 25, kCreateReplace);
+    faulty_.Arm(n, ENOSPC, FaultyFileSystem::kWrite);
+    EXPECT_EQ(engine_.InsertKey(h, Numbered(26), 26), IndexStatus::kIoFailure) << "write " << n;
+    faulty_.Disarm();
+    (void)engine_.CloseIndex(&h);
+    EXPECT_EQ(h, 0);
+  }
+  // A deferred handle meets the failure when it closes.
+  IndexHandle h = Create("DEF", {}, kCreateNew | kDeferredWrites);
+  ASSERT_EQ(engine_.InsertKey(h, Numbered(1), 1), IndexStatus::kDone);
+  faulty_.Arm(1, EIO, FaultyFileSystem::kWrite, true);
+  EXPECT_EQ(engine_.CloseIndex(&h), IndexStatus::kIoFailure);
+  EXPECT_EQ(h, 0);
+  faulty_.Disarm();
+  h = Open("DEF");  // the slot was freed and the file is still an index
+  Close(&h);
+}
+
+TEST_F(FaultTest, FailedCreationDeletesTheFile) {
+  for (int n = 1; n <= 2; ++n) {
+    faulty_.Arm(n, ENOSPC, FaultyFileSystem::kWrite);
+    IndexHandle h = 9;
+    IndexDescription d;
+    EXPECT_EQ(engine_.OpenIndex(&h, "NEW", kCreateNew, &d), IndexStatus::kNotAnIndex);
+    EXPECT_EQ(h, 0);
+    EXPECT_FALSE(std::filesystem::exists(Path("NEW.NDX")));
+  }
+  faulty_.Disarm();
+  IndexHandle h = Filled("OLD", 1, 100);
+  Close(&h);
+  faulty_.Arm(1, EIO, FaultyFileSystem::kTruncate);
+  IndexDescription d;
+  EXPECT_EQ(engine_.OpenIndex(&h, "OLD", kOpenAndEmpty, &d), IndexStatus::kNotAnIndex);
+  EXPECT_EQ(h, 0);
+  faulty_.Arm(1, EACCES, FaultyFileSystem::kOpen);
+  EXPECT_EQ(engine_.OpenIndex(&h, "OLD", kOpenExisting, &d), static_cast<IndexStatus>(5));
+}
+
+TEST_F(FaultTest, ALaggingHeaderNeverLeadsToOverwrittenPages) {
+  IndexHandle h = Filled("LAG", 1, 400);
+  Close(&h);
+  const std::string old_header = Bytes("LAG.NDX").substr(0, 512);
+  h = Open("LAG");
+  for (int i = 401; i <= 500; ++i) ASSERT_EQ(engine_.InsertKey(h, Numbered(i), i), IndexStatus::kDone);
+  Close(&h);
+  // As if the program had ended without writing its last header.
+  std::string bytes = Bytes("LAG.NDX");
+  ASSERT_EQ(old_header.substr(0, 4), bytes.substr(0, 4)) << "the root must not have moved";
+  bytes.replace(0, 512, old_header);
+  WriteBytes("LAG.NDX", bytes);
+  h = Open("LAG");
+  for (int i = 501; i <= 700; ++i) ASSERT_EQ(engine_.InsertKey(h, Numbered(i), i), IndexStatus::kDone);
+  Close(&h);
+  const IndexFileReport r = Check("LAG.NDX");
+  EXPECT_TRUE(r.sound()) << (r.problems.empty() ? "" : r.problems[0]);
+  EXPECT_EQ(r.entries.size(), 700u);
+}
+
+TEST_F(FaultTest, NoPageNumberAbove65535IsEverNeeded) {
+  IndexHandle h = Create("FULL");
+  Close(&h);
+  std::string bytes = Bytes("FULL.NDX");
+  Patch32(&bytes, 4, 65532);  // next free page near the limit
+  WriteBytes("FULL.NDX", bytes);
+  h = Open("FULL");
+  IndexStatus st = IndexStatus::kDone;
+  int i = 0;
+  while (st == IndexStatus::kDone && i < 1000) {
+    ++i;
+    st = engine_.InsertKey(h, Numbered(i), i);
+  }
+  EXPECT_EQ(st, IndexStatus::kIndexFull);
+  // Pages 65532..65534 were used: root split, then one leaf split.
+  EXPECT_EQ(std::filesystem::file_size(Path("FULL.NDX")), 65535u * 512);
+  const std::string before = Tail("FULL.NDX");
+  EXPECT_EQ(engine_.InsertKey(h, Numbered(i), i), IndexStatus::kIndexFull);
+  EXPECT_EQ(Tail("FULL.NDX"), before);
+  // Inserts that need no new page still work.
+  ASSERT_EQ(engine_.InsertKey(h, Numbered(0), 0), IndexStatus::kDone);
+  Close(&h);
+  const IndexFileReport r = Check("FULL.NDX");
+  EXPECT_TRUE(r.sound()) << (r.problems.empty() ? "" : r.problems[0]);
+  EXPECT_EQ(r.entries.size(), static_cast<std::size_t>(i));
+  std::filesystem::remove(Path("FULL.NDX"));
+}
+
+TEST_F(FaultTest, DamagedPagesGiveAStatus) {
+  // 26 keys: root page 3 over leaves 1 and 2.
+  IndexHandle h = Filled("BASE", 1, 26);
+  Close(&h);
+  const std::string base = Bytes("BASE.NDX");
+  struct Case {
+    const char* what;
+    std::size_t at;
+    std::uint32_t value;
+    std::size_t truncate_to;  // 0: keep the length
+  };
+  const Case cases[] = {
+      {"root count above MaxKeys", 3 * 512, 26, 0},
+      {"leaf count above MaxKeys", 1 * 512, 200, 0},
+      {"child beyond the file", 3 * 512 + 4, 9, 0},
+      {"trailing child beyond the file", 3 * 512 + 24, 70000, 0},
+      {"child is the root itself", 3 * 512 + 4, 3, 0},
+      {"interior page without keys", 3 * 512, 0, 0},
+      {"page cut short", 0, 0, 2 * 512 + 100},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = base;
+    if (c.truncate_to != 0) {
+      bytes.resize(c.truncate_to);
+    } else {
+      Patch32(&bytes, c.at, c.value);
+    }
+    WriteBytes("BAD.NDX", bytes);
+    h = Open("BAD");
+    ASSERT_NE(h, 0) << c.what;
+    std::string key = "K";
+    double record = -1;
+    const FindMode modes[] = {FindMode::kFirst, FindMode::kLast, FindMode::kExact, FindMode::kAfter};
+    int failures = 0;
+    for (FindMode m : modes) {
+      for (int step = 0; step < 40; ++step) {
+        key = "K000";
+        const IndexStatus st = Find(h, step == 0 ? m : FindMode::kNext, &key, &record);
+        if (st == IndexStatus::kDamaged) ++failures;
+        if (st != IndexStatus::kDone) break;
+      }
+    }
+    EXPECT_GT(failures, 0) << c.what;
+    // Updates fail when their path meets the damage: try both leaves.
+    const bool insert_failed = engine_.InsertKey(h, Numbered(5), 5) != IndexStatus::kDone;
+    EXPECT_TRUE(engine_.InsertKey(h, Numbered(30), 30) != IndexStatus::kDone || insert_failed) << c.what;
+    const bool delete_failed = engine_.DeleteKey(h, Numbered(6), 6) != IndexStatus::kDone;
+    EXPECT_TRUE(engine_.DeleteKey(h, Numbered(26), 26) != IndexStatus::kDone || delete_failed) << c.what;
+    (void)engine_.CloseIndex(&h);
+    EXPECT_FALSE(Check("BAD.NDX").sound()) << c.what;
+  }
+}
+
+TEST_F(FaultTest, EveryTruncationGivesAStatusOrAnIndex) {
+  IndexHandle h = Filled("T", 1, 60);
+  Close(&h);
+  const std::string base = Bytes("T.NDX");
+  for (std::size_t length = 0; length < base.size(); length += 7) {
+    WriteBytes("CUT.NDX", base.substr(0, length));
+    IndexDescription d;
+    if (engine_.OpenIndex(&h, "CUT", kOpenExisting, &d) != IndexStatus::kDone) {
+      EXPECT_EQ(h, 0);
+      continue;
+    }
+    std::string key;
+    double record = 0;
+    int steps = 0;
+    for (IndexStatus st = Find(h, FindMode::kFirst, &key, &record);
+         st == IndexStatus::kDone && steps < 1000; st = Find(h, FindMode::kNext, &key, &record)) {
+      ++steps;
+    }
+    EXPECT_LE(steps, 60);
+    (void)engine_.InsertKey(h, Numbered(7), 7);
+    (void)engine_.CloseIndex(&h);
+  }
+}
+
+}  // namespace
+}  // namespace index_engine

@@ -1,0 +1,105 @@
+// Runs the ndxtool program as a user would.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/test_folder.h"
+
+namespace {
+
+struct ToolResult {
+  int exit = -1;
+  std::string out;
+};
+
+class NdxtoolTest : public ::testing::Test {
+ protected:
+  // Runs ndxtool with the arguments (and standard input), in the folder.
+  ToolResult Tool(const std::string& args, const std::string& input = "") {
+    const std::string in_path = folder_ / "stdin.txt";
+    std::ofstream(in_path) << input;
+    const char* bin = std::getenv("ARMOTHEK_BIN");
+    const std::string command = "cd '" + folder_.path() + "' && '" +
+                                std::string(bin != nullptr ? bin : "bin") + "/ndxtool' " + args +
+                                " < stdin.txt 2>&1";
+    ToolResult r;
+    FILE* p = popen(command.c_str(), "r");
+    char buf[4096];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    const int status = pclose(p);
+    r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+  }
+  std::string Bytes(const std::string& name) {
+    std::ifstream in(folder_ / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  platform::TestFolder folder_;
+};
+
+TEST_F(NdxtoolTest, CreatesFillsAndReadsAnIndex) {
+  std::filesystem::create_directory(folder_ / "lower case");
+  const std::string file = "'lower case/guns01.ndx'";
+  ASSERT_EQ(Tool("create " + file + " --expression CLASS").exit, 0);
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "lower case/guns01.ndx"));
+  ASSERT_EQ(Tool("insert " + file, "RIFLE\t3\nPISTOL\t1\nRIFLE\t2\nSHOTGUN\t7\n").exit, 0);
+  const ToolResult dump = Tool("dump " + file);
+  EXPECT_EQ(dump.exit, 0);
+  EXPECT_EQ(dump.out,
+            "layout: 3\nroot page: 1\nnext free page: 2\nkey length: 10\nentry size: 20\n"
+            "max keys: 25\nkey type: 0\nunique: no\nkey expression: CLASS\n--\n"
+            "PISTOL    \t1\nRIFLE     \t3\nRIFLE     \t2\nSHOTGUN   \t7\n");
+  EXPECT_EQ(Tool("find " + file + " exact RIF").out, "RIFLE     \t3\n");
+  EXPECT_EQ(Tool("find " + file + " after RIFLE").out, "SHOTGUN   \t7\n");
+  EXPECT_EQ(Tool("find " + file + " first").out, "PISTOL    \t1\n");
+  EXPECT_EQ(Tool("find " + file + " last").out, "SHOTGUN   \t7\n");
+  const std::string before = Bytes("lower case/guns01.ndx");
+  EXPECT_EQ(Tool("check " + file).exit, 0);
+  EXPECT_EQ(Bytes("lower case/guns01.ndx"), before);  // reading never writes
+  ASSERT_EQ(Tool("delete " + file, "RIFLE\t2\n").exit, 0);
+  const ToolResult missing = Tool("delete " + file, "RIFLE\t2\n");
+  EXPECT_EQ(missing.exit, 1);
+  EXPECT_NE(missing.out.find("status 122: key not found"), std::string::npos) << missing.out;
+  EXPECT_EQ(Tool("find " + file + " exact X").exit, 1);
+  EXPECT_EQ(Tool("create " + file).exit, 1);  // exists
+}
+
+TEST_F(NdxtoolTest, CreatesLayoutTwoWithItsOptions) {
+  ASSERT_EQ(Tool("create t2.ndx --layout 2 --key-length 6 --unique --expression TYPE").exit, 0);
+  const ToolResult dump = Tool("dump t2.ndx");
+  EXPECT_NE(dump.out.find("layout: 2\n"), std::string::npos);
+  EXPECT_NE(dump.out.find("key length: 6\nentry size: 10\nmax keys: 50\n"), std::string::npos) << dump.out;
+  EXPECT_EQ(Tool("create bad.ndx --key-length 1").exit, 1);
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "bad.ndx"));
+}
+
+TEST_F(NdxtoolTest, ReportsDamageAndBadUsage) {
+  ASSERT_EQ(Tool("create d.ndx --key-length 4").exit, 0);
+  std::string lines;
+  for (int i = 0; i < 100; ++i) lines += std::to_string(1000 + i) + "\t" + std::to_string(i) + "\n";
+  ASSERT_EQ(Tool("insert d.ndx", lines).exit, 0);
+  std::string bytes = Bytes("d.ndx");
+  bytes[512 + 12] = 'Z';  // a key of the first leaf now sorts after the others
+  std::ofstream(folder_ / "d.ndx", std::ios::binary | std::ios::trunc) << bytes;
+  const ToolResult check = Tool("check d.ndx");
+  EXPECT_EQ(check.exit, 1);
+  EXPECT_NE(check.out.find("out of key order"), std::string::npos) << check.out;
+  struct Case {
+    const char* args;
+    int exit;
+  };
+  const Case cases[] = {
+      {"--help", 0}, {"", 2}, {"dump", 2}, {"frobnicate d.ndx", 2}, {"find d.ndx sideways", 2},
+      {"create x.ndx --layout 4", 2}, {"dump noextension", 2}, {"dump missing.ndx", 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Tool(c.args).exit, c.exit) << c.args;
+}
+
+}  // namespace
