@@ -9,6 +9,8 @@
 
 #include "catalogue/console/keyboard.h"
 #include "catalogue/console/screen.h"
+#include "catalogue/entries/form_grid.h"
+#include "catalogue/entries/form_mode.h"
 #include "catalogue/files/catalogue_files.h"
 #include "catalogue/files/control_file.h"
 #include "platform/dos_names.h"
@@ -27,7 +29,7 @@ struct DisplayState {
   bool single_page = false;
   std::array<bool, 4> page_drawn{};  // indexed by page 1 to 3
   int form_page = 1;                 // the form page in view
-  int form_mode = 0;
+  int form_mode = NewEntry;          // a FormMode
 };
 
 // What the control and settings files gave at the last start-up pass.
@@ -42,6 +44,17 @@ struct CatalogueState {
   int index_status = 0;        // the status of the last index operation
 };
 
+// The entry form: the characters typed into its fields, the field editor's
+// cursor (it may stand on a field's close-mark column after the last column
+// was typed, never on its open-mark column) and the title that the owner of
+// the current FormMode set. The form page is display.form_page.
+struct FormState {
+  FormGrid grid;
+  int row = 4;   // screen row of the field being edited
+  int col = 17;  // screen column of the cursor
+  std::string title;
+};
+
 struct Catalogue {
   Catalogue(console::Console& c, const platform::DosNames& dos_names)
       : screen(c.screen), keys(c.keys), files(dos_names) {}
@@ -53,6 +66,7 @@ struct Catalogue {
   SessionState session;
   DisplayState display;
   CatalogueState state;
+  FormState form;
 };
 
 }  // namespace catalogue
