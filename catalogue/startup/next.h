@@ -22,6 +22,7 @@ enum class Step : std::uint8_t {
   kSelectLevel,          // main-menu item 6
   kExitToDos,            // Esc or F10 on the main menu
   kHandOver,             // the program ends and UTILITY starts in its place
+  kEndAtOnce,            // the program ends without the closing screen
 };
 
 struct Next {
@@ -30,9 +31,12 @@ struct Next {
 
   static constexpr Next End() { return {}; }
   static constexpr Next HandOver() { return {Step::kHandOver, 0}; }
+  static constexpr Next EndAtOnce() { return {Step::kEndAtOnce, 0}; }
   static constexpr Next StartupPass(int from_step) { return {Step::kStartupPass, from_step}; }
   static constexpr Next Screen(Step s) { return {s, 0}; }
-  constexpr bool IsEnd() const { return step == Step::kEnd || step == Step::kHandOver; }
+  constexpr bool IsEnd() const {
+    return step == Step::kEnd || step == Step::kHandOver || step == Step::kEndAtOnce;
+  }
   friend constexpr bool operator==(Next, Next) = default;
 };
 

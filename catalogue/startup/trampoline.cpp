@@ -1,7 +1,11 @@
 #include "catalogue/startup/trampoline.h"
 
+#include "catalogue/errors/error_handler.h"
+#include "catalogue/startup/catalogue_name.h"
+#include "catalogue/startup/close_everything.h"
 #include "catalogue/startup/main_menu.h"
 #include "catalogue/startup/not_built_yet.h"
+#include "catalogue/startup/select_level.h"
 #include "catalogue/startup/startup_pass.h"
 #include "platform/dos_errors.h"
 
@@ -13,6 +17,8 @@ Next RunMainMenu(Catalogue& cat, Next) { return ShowMainMenu(cat); }
 Next RunNotBuiltYet(Catalogue& cat, Next) { return FunctionNotBuiltYet(cat); }
 Next RunStartUtilities(Catalogue& cat, Next) { return StartUtilities(cat); }
 Next RunExitToDos(Catalogue& cat, Next) { return ExitToDos(cat); }
+Next RunChangeCatalogueName(Catalogue& cat, Next) { return ChangeCatalogueName(cat); }
+Next RunSelectLevel(Catalogue& cat, Next) { return SelectLevel(cat); }
 
 struct ScreenEntry {
   Step step;
@@ -27,8 +33,8 @@ constexpr ScreenEntry kScreens[] = {
     {Step::kEditEntry, "EditEntry", RunNotBuiltYet},
     {Step::kSearch, "Search", RunNotBuiltYet},
     {Step::kStartUtilities, "StartUtilities", RunStartUtilities},
-    {Step::kChangeCatalogueName, "ChangeCatalogueName", RunNotBuiltYet},
-    {Step::kSelectLevel, "SelectLevel", RunNotBuiltYet},
+    {Step::kChangeCatalogueName, "ChangeCatalogueName", RunChangeCatalogueName},
+    {Step::kSelectLevel, "SelectLevel", RunSelectLevel},
     {Step::kExitToDos, "ExitToDos", RunExitToDos},
 };
 
@@ -39,15 +45,16 @@ const ScreenEntry* Find(Step step) {
   return nullptr;
 }
 
-// What to do with an error number until every number has its recovery
-// point: a display without pages continues in single-page mode; any other
-// number ends the program.
+// Hands a failure to the error handler. A failure of the handler's own
+// work (rewriting the settings, say) is not handled again, which could go
+// round for ever: the program ends with the number of that failure.
 Next Recover(Catalogue& cat, int number) {
-  if (number == platform::kErrIllegalCall && !cat.display.single_page) {
-    cat.display.single_page = true;
-    return Next::StartupPass(3);
+  try {
+    return ErrorHandler(cat, number);
+  } catch (const platform::DosError& again) {
+    CloseEverything(cat);
+    throw UnhandledError(again.number);
   }
-  throw UnhandledError(number);
 }
 
 }  // namespace
@@ -73,6 +80,7 @@ Next RunScreens(Catalogue& cat, Next start) {
       n = Recover(cat, e.number);
     }
   }
+  CloseEverything(cat);
   return n;
 }
 

@@ -11,8 +11,8 @@
 
 namespace catalogue {
 
-// Runs from `start` and returns the Next that ended the run (End or
-// HandOver).
+// Runs from `start` and returns the Next that ended the run (End,
+// EndAtOnce or HandOver), with every file closed.
 Next RunScreens(Catalogue& cat, Next start);
 
 // Runs one screen.
@@ -21,8 +21,8 @@ Next Dispatch(Catalogue& cat, Next next);
 // The name of a screen, for traces and messages.
 const char* ScreenName(Step step);
 
-// An error number that no recovery point takes: the program ends with a
-// one-line message naming it.
+// A failure while the error handler was at work: the program's files are
+// closed and the program ends with a one-line message naming its number.
 struct UnhandledError : std::exception {
   explicit UnhandledError(int n) : number(n) {}
   const char* what() const noexcept override { return "unhandled error"; }

@@ -1,0 +1,66 @@
+#include "catalogue/startup/catalogue_name.h"
+
+#include <string>
+
+#include "catalogue/console/masks.h"
+#include "catalogue/files/settings_file.h"
+
+namespace catalogue {
+namespace {
+
+constexpr std::size_t kLongestName = 8;
+constexpr std::size_t kLongestNameWithDrive = 10;
+
+bool HasDrivePrefix(std::string_view entry) { return entry.size() >= 2 && entry[1] == ':'; }
+
+bool LengthFits(std::string_view entry) {
+  return entry.size() <= (HasDrivePrefix(entry) ? kLongestNameWithDrive : kLongestName);
+}
+
+bool CharactersPass(std::string_view entry) {
+  // The settings reader takes a stored name that begins below "0" for no
+  // name at all.
+  if (!entry.empty() && static_cast<unsigned char>(entry[0]) < '0') return false;
+  for (char c : entry) {
+    auto code = static_cast<unsigned char>(c);
+    if (c == '.' || (c >= '1' && c <= '9') || code >= 128) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsValidCatalogueName(std::string_view entry) {
+  return LengthFits(entry) && CharactersPass(entry);
+}
+
+Next ChangeCatalogueName(Catalogue& cat) {
+  console::Screen& s = cat.screen;
+  s.ClearPage();
+  for (;;) {
+    s.WriteLine("Current Filename: " + cat.files.names.catalogue);
+    s.WriteLine();
+    s.WriteText("Enter drive and file name to use: ");
+    std::string entry = cat.keys.ReadLine();
+    if (entry == "\x1b") return Next::Screen(Step::kMainMenu);
+    if (entry.empty()) entry = "GUNS";
+
+    s.WriteLine();  // the Enter ends the typed line
+    s.WriteLine();
+    s.WriteText("SAVING NEW NAME... ");
+    if (LengthFits(entry)) {
+      s.WriteText("LENGTH " + console::PlainNumber(static_cast<double>(entry.size())) +
+                  " VERIFY " + entry + "  ");
+      if (CharactersPass(entry)) {
+        cat.files.OpenSettings();
+        WriteDataFileName(cat.files, entry + ".DAT");
+        return Next::StartupPass(1);
+      }
+    }
+    s.WriteLine();
+    s.WriteLine("INVALID FILENAME. ENTER ANOTHER FILENAME.");
+    s.WriteLine();
+  }
+}
+
+}  // namespace catalogue
