@@ -16,21 +16,21 @@
 //
 // States:
 //
-//           Ins (cursor inside the field)
-//   +---------+ ---------------------------------> +-----------+
-//   | EDITING |                                    | INSERTING |--+ a character 31-168:
-//   +---------+ <--------------------------------- +-----------+<-+ inserted, the field's
-//     |    ^     a key below 31 or above 168       |                last character falls off
-//     +----+     (returned if F5-F8 or Esc,        |
-//   TypeChar,    else dropped), or a character     |
-//   cursor moves, typed into the last column ------+
-//   DeleteChar
+//                 Ins, cursor inside the field
+//   +---------+ ----------------------------> +-----------+
+//   | EDITING |                               | INSERTING |<--+ a character 31-168:
+//   +---------+ <---------------------------- +-----------+---+ inserted at the cursor,
+//     |     ^    a key below 31 or above 168                    the rest shifted right
+//     +-----+    (handed back if F5-F8 or Esc, else dropped),
+//   TypeChar,    or a character typed into the field's last column
+//   cursor moves,
+//   DeleteChar, Ins on the close-mark column
 //
-//   EDITING: the entry screen reads keys; no " INS " on row 1.
+//   EDITING: the entry screen reads the keys; no " INS " on row 1.
 //   INSERTING: " INS " stands at row 1, column 1 in the reverse style and
-//     RunInsertMode reads the keys itself; the cursor is inside the field.
-//     Leaving it puts six ShadeBar characters back over " INS ".
-//   In both, the cursor column lies from the field's first column to one
+//     RunInsertMode reads the keys itself. Leaving puts six ShadeBar
+//     characters back over it.
+//   In both the cursor column lies from the field's first column to one
 //   past its last (the close mark's column), and nothing is ever stored
 //   outside the field's columns.
 

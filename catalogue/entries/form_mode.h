@@ -3,11 +3,10 @@
 // when they enter the form; the form uses it for the title, the entry
 // number and the key-hint line, and the key loops for their dispatch.
 //
-// The numbers are the ones the catalogue program has always used; what
-// matters is the test for the search-result family (6 and above), so keep
-// the order. An unscoped enum over int, so that the mode held in the
-// display state (an int, reset to 0 by the main menu) compares and assigns
-// without casts.
+// Keep the numbers: the modes from 6 up are the search-result family, and
+// code tests that with IsSearchResultMode. An unscoped enum over int, so
+// that the mode held in the display state (an int, which the main menu
+// resets to 0, NewEntry) compares and assigns without casts.
 
 #include <string_view>
 
