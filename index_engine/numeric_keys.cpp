@@ -1,5 +1,6 @@
 #include "index_engine/numeric_keys.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -115,22 +116,34 @@ std::string DecimalText(const std::uint8_t* key, int width) {
   }
   digits.erase(digits.find_last_not_of('0') + 1);
   const int exponent = (key[0] & 0x7F) - kBias;
-  const std::string sign = (key[0] & 0x80) != 0 ? "-" : "";
-  std::string fixed;
+  const bool negative = (key[0] & 0x80) != 0;
+  std::string text;
+  if (negative) text.push_back('-');
   if (exponent < 0) {
-    fixed = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    text.append("0.");
+    text.append(static_cast<std::size_t>(-exponent - 1), '0');
+    text.append(digits);
   } else {
     const std::size_t whole = static_cast<std::size_t>(exponent) + 1;
+    text.append(digits, 0, std::min(whole, digits.size()));
     if (digits.size() <= whole) {
-      fixed = digits + std::string(whole - digits.size(), '0');
+      text.append(whole - digits.size(), '0');
     } else {
-      fixed = digits.substr(0, whole) + "." + digits.substr(whole);
+      text.push_back('.');
+      text.append(digits, whole, std::string::npos);
     }
   }
-  std::string text = sign + fixed;
   if (width > 0 && static_cast<int>(text.size()) > width) {
-    text = sign + digits.substr(0, 1) + (digits.size() > 1 ? "." + digits.substr(1) : "") +
-           "E" + std::to_string(exponent);
+    // Too wide: d.dddE<exponent>, cut to the width if need be.
+    text.clear();
+    if (negative) text.push_back('-');
+    text.push_back(digits[0]);
+    if (digits.size() > 1) {
+      text.push_back('.');
+      text.append(digits, 1, std::string::npos);
+    }
+    text.push_back('E');
+    text.append(std::to_string(exponent));
     if (static_cast<int>(text.size()) > width) text.resize(static_cast<std::size_t>(width));
   }
   return text;

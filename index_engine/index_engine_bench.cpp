@@ -1,0 +1,220 @@
+// The catalogue's settings (layout 3, 10-character keys, write-through)
+// with 100,000 random keys drawn from 2,000 distinct names, against SQLite
+// (a table with an index on the key column, autocommit, synchronous OFF) on
+// the same keys in the same run. Reported per operation: time, and for the
+// engine the page reads and writes it made.
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "index_engine/index_engine.h"
+#include "platform/dos_names.h"
+#include "platform/faulty_file_system.h"
+#include "platform/test_folder.h"
+
+namespace {
+
+using index_engine::IndexStatus;
+
+constexpr int kKeys = 100000;
+constexpr int kDistinct = 2000;
+
+const std::vector<std::string>& Keys() {
+  static const std::vector<std::string> keys = [] {
+    std::mt19937 rng(2024);
+    std::vector<std::string> names;
+    for (int i = 0; i < kDistinct; ++i) {
+      std::string k;
+      for (int c = 0; c < 7; ++c) k.push_back(static_cast<char>('A' + rng() % 26));
+      k.resize(10, ' ');
+      names.push_back(k);
+    }
+    std::vector<std::string> out;
+    for (int i = 0; i < kKeys; ++i) out.push_back(names[rng() % kDistinct]);
+    return out;
+  }();
+  return keys;
+}
+
+void Require(bool ok, const char* what) {
+  if (!ok) throw std::runtime_error(what);
+}
+
+// An engine over a fresh folder whose file calls are counted.
+struct EngineRig {
+  platform::TestFolder folder;
+  platform::FaultyFileSystem counted{platform::HostFileSystem()};
+  platform::DosNames names{counted, folder.path()};
+  index_engine::IndexEngine engine{names};
+  index_engine::IndexHandle handle = 0;
+
+  EngineRig() {
+    index_engine::IndexDescription d;
+    Require(engine.OpenIndex(&handle, "BENCH", index_engine::kCreateNew, &d) == IndexStatus::kDone,
+            "create");
+  }
+  ~EngineRig() { (void)engine.CloseIndex(&handle); }
+  void Fill() {
+    double record = 1;
+    for (const std::string& k : Keys()) {
+      Require(engine.InsertKey(handle, k, record++) == IndexStatus::kDone, "insert");
+    }
+  }
+};
+
+void PerOperation(benchmark::State& state, int operations) {
+  // Seconds per operation (shown with an SI prefix: u = microseconds).
+  state.counters["s_per_op"] = benchmark::Counter(
+      static_cast<double>(operations),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_EngineInsert(benchmark::State& state) {
+  double writes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto rig = std::make_unique<EngineRig>();
+    state.ResumeTiming();
+    rig->counted.Arm(1 << 30, EIO, platform::FaultyFileSystem::kWrite);
+    rig->Fill();
+    writes += rig->counted.calls_seen();
+    state.PauseTiming();
+    rig->counted.Disarm();
+    rig.reset();
+    state.ResumeTiming();
+  }
+  PerOperation(state, kKeys);
+  state.counters["writes_per_op"] = writes / static_cast<double>(state.iterations()) / kKeys;
+}
+
+void BM_EngineExactFind(benchmark::State& state) {
+  EngineRig rig;
+  rig.Fill();
+  std::mt19937 rng(7);
+  double reads = 0;
+  for (auto _ : state) {
+    rig.counted.Arm(1 << 30, EIO, platform::FaultyFileSystem::kRead);
+    for (int i = 0; i < kKeys; ++i) {
+      std::string key = Keys()[rng() % kKeys];
+      double record = 0;
+      Require(rig.engine.FindKey(rig.handle, &key, &record, index_engine::FindMode::kExact) ==
+                  IndexStatus::kDone, "find");
+    }
+    reads += rig.counted.calls_seen();
+  }
+  rig.counted.Disarm();
+  PerOperation(state, kKeys);
+  state.counters["reads_per_op"] = reads / static_cast<double>(state.iterations()) / kKeys;
+}
+
+void BM_EngineFullWalk(benchmark::State& state) {
+  EngineRig rig;
+  rig.Fill();
+  for (auto _ : state) {
+    std::string key;
+    double record = 0;
+    int n = 0;
+    for (IndexStatus st = rig.engine.FindKey(rig.handle, &key, &record, index_engine::FindMode::kFirst);
+         st == IndexStatus::kDone;
+         st = rig.engine.FindKey(rig.handle, &key, &record, index_engine::FindMode::kNext)) {
+      ++n;
+    }
+    Require(n == kKeys, "walk");
+  }
+  PerOperation(state, kKeys);
+}
+
+struct SqliteRig {
+  platform::TestFolder folder;
+  sqlite3* db = nullptr;
+
+  SqliteRig() {
+    Require(sqlite3_open((folder / "bench.db").c_str(), &db) == SQLITE_OK, "sqlite open");
+    Exec("PRAGMA synchronous=OFF");
+    Exec("CREATE TABLE entries(key TEXT, recno INTEGER)");
+    Exec("CREATE INDEX entries_key ON entries(key)");
+  }
+  ~SqliteRig() { sqlite3_close(db); }
+  void Exec(const char* sql) { Require(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql); }
+  sqlite3_stmt* Prepare(const char* sql) {
+    sqlite3_stmt* s = nullptr;
+    Require(sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK, sql);
+    return s;
+  }
+  void Fill() {
+    sqlite3_stmt* s = Prepare("INSERT INTO entries VALUES(?, ?)");
+    int record = 1;
+    for (const std::string& k : Keys()) {
+      sqlite3_bind_text(s, 1, k.data(), static_cast<int>(k.size()), SQLITE_STATIC);
+      sqlite3_bind_int(s, 2, record++);
+      Require(sqlite3_step(s) == SQLITE_DONE, "sqlite insert");
+      sqlite3_reset(s);
+    }
+    sqlite3_finalize(s);
+  }
+};
+
+void BM_SqliteInsert(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto rig = std::make_unique<SqliteRig>();
+    state.ResumeTiming();
+    rig->Fill();
+    state.PauseTiming();
+    rig.reset();
+    state.ResumeTiming();
+  }
+  PerOperation(state, kKeys);
+}
+
+void BM_SqliteExactFind(benchmark::State& state) {
+  SqliteRig rig;
+  rig.Fill();
+  sqlite3_stmt* s = rig.Prepare("SELECT recno FROM entries WHERE key = ? LIMIT 1");
+  std::mt19937 rng(7);
+  for (auto _ : state) {
+    for (int i = 0; i < kKeys; ++i) {
+      const std::string& k = Keys()[rng() % kKeys];
+      sqlite3_bind_text(s, 1, k.data(), static_cast<int>(k.size()), SQLITE_STATIC);
+      Require(sqlite3_step(s) == SQLITE_ROW, "sqlite find");
+      benchmark::DoNotOptimize(sqlite3_column_int(s, 0));
+      sqlite3_reset(s);
+    }
+  }
+  sqlite3_finalize(s);
+  PerOperation(state, kKeys);
+}
+
+void BM_SqliteFullWalk(benchmark::State& state) {
+  SqliteRig rig;
+  rig.Fill();
+  sqlite3_stmt* s = rig.Prepare("SELECT key, recno FROM entries ORDER BY key");
+  for (auto _ : state) {
+    int n = 0;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      benchmark::DoNotOptimize(sqlite3_column_text(s, 0));
+      ++n;
+    }
+    sqlite3_reset(s);
+    Require(n == kKeys, "sqlite walk");
+  }
+  sqlite3_finalize(s);
+  PerOperation(state, kKeys);
+}
+
+BENCHMARK(BM_EngineInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SqliteInsert)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_EngineExactFind)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SqliteExactFind)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_EngineFullWalk)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SqliteFullWalk)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();
