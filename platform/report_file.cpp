@@ -1,0 +1,54 @@
+#include "platform/report_file.h"
+
+#include <string>
+
+#include "platform/dos_errors.h"
+
+namespace platform {
+
+ReportFile::~ReportFile() { Close(); }
+
+void ReportFile::Open(const DosNames& names, std::string_view dos_name) {
+  Close();
+  std::string host;
+  int err = names.Resolve(dos_name, &host);
+  FileId id = 0;
+  if (err == 0) err = names.fs().Open(host, OpenHow::kCreateIfMissing, true, &id);
+  if (err != 0) throw DosError(ErrorNumberFromErrno(err, true));
+  err = names.fs().Truncate(id, 0);
+  if (err != 0) {
+    names.fs().Close(id);
+    throw DosError(ErrorNumberFromErrno(err, false));
+  }
+  fs_ = &names.fs();
+  id_ = id;
+  size_ = 0;
+  dos_name_ = std::string(dos_name);
+}
+
+void ReportFile::Close() noexcept {
+  if (id_ != 0) fs_->Close(id_);
+  id_ = 0;
+}
+
+void ReportFile::Write(std::string_view bytes) {
+  if (id_ == 0) throw DosError(kErrIllegalCall);
+  if (bytes.empty()) return;
+  int err = fs_->Write(id_, size_, bytes.data(), bytes.size());
+  if (err != 0) throw DosError(ErrorNumberFromErrno(err, false));
+  size_ += bytes.size();
+}
+
+void ReportFile::WriteLine(std::string_view text) {
+  std::string line(text);
+  line += "\r\n";
+  Write(line);
+}
+
+void ReportFile::Flush() {
+  if (id_ == 0) return;
+  int err = fs_->Sync(id_);
+  if (err != 0) throw DosError(ErrorNumberFromErrno(err, false));
+}
+
+}  // namespace platform

@@ -1,0 +1,110 @@
+#include "platform/system_printer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/dos_errors.h"
+
+namespace platform {
+
+SystemPrinter::SystemPrinter(std::string setting) {
+  if (setting.empty()) {
+    target_ = Target::kSpooler;
+  } else if (setting[0] == '|') {
+    target_ = Target::kCommand;
+    where_ = setting.substr(1);
+  } else {
+    target_ = Target::kDevice;
+    where_ = std::move(setting);
+  }
+}
+
+SystemPrinter::~SystemPrinter() {
+  child_.Finish();
+  CloseDevice();
+}
+
+std::unique_ptr<Printer> SystemPrinter::FromEnvironment() {
+  const char* setting = std::getenv("ARMOTHEK_PRINTER");
+  return std::make_unique<SystemPrinter>(setting != nullptr ? setting : "");
+}
+
+void SystemPrinter::StartJob() {
+  if (target_ == Target::kDevice) {
+    int fd = ::open(where_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) throw DosError(kErrDeviceFault);
+    struct stat st {};
+    device_is_char_ = ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode);
+    device_fd_ = fd;
+  } else {
+    // The spooler's vector is fixed, so no setting can add to it; only the
+    // |command form runs a shell, because running the user's command is
+    // its purpose.
+    std::vector<std::string> argv =
+        target_ == Target::kSpooler ? std::vector<std::string>{"lp"}
+                                    : std::vector<std::string>{"/bin/sh", "-c", where_};
+    if (child_.Start(argv) != 0) throw DosError(kErrDeviceFault);
+  }
+  in_job_ = true;
+}
+
+void SystemPrinter::Send(std::string_view bytes) {
+  if (bytes.empty()) return;
+  if (!in_job_) StartJob();
+  if (target_ == Target::kDevice) {
+    SendToDevice(bytes);
+    return;
+  }
+  if (child_.Write(bytes) != 0) {
+    child_.Finish();
+    in_job_ = false;
+    throw DosError(kErrDeviceFault);
+  }
+}
+
+void SystemPrinter::SendToDevice(std::string_view bytes) {
+  std::size_t taken = 0;
+  if (!cut_bytes_.empty() && bytes == cut_bytes_) taken = cut_taken_;
+  cut_bytes_.clear();
+  cut_taken_ = 0;
+  while (taken < bytes.size()) {
+    ssize_t n = ::write(device_fd_, bytes.data() + taken, bytes.size() - taken);
+    if (n >= 0) {
+      taken += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (errno == EINTR) continue;
+    if (errno == ENOSPC && device_is_char_) {
+      cut_bytes_ = std::string(bytes);
+      cut_taken_ = taken;
+      throw DosError(kErrOutOfPaper);
+    }
+    CloseDevice();
+    throw DosError(kErrDeviceFault);
+  }
+}
+
+void SystemPrinter::EndJob() {
+  if (!in_job_) return;
+  in_job_ = false;
+  if (target_ == Target::kDevice) {
+    int err = ::close(device_fd_) == 0 ? 0 : errno;
+    device_fd_ = -1;
+    if (err != 0 && err != EINTR) throw DosError(kErrDeviceFault);
+    return;
+  }
+  if (!child_.Finish()) throw DosError(kErrDeviceFault);
+}
+
+void SystemPrinter::CloseDevice() noexcept {
+  if (device_fd_ >= 0) ::close(device_fd_);
+  device_fd_ = -1;
+  in_job_ = false;
+}
+
+}  // namespace platform
