@@ -1,0 +1,41 @@
+#include "utility/error_screen.h"
+
+#include "catalogue/console/masks.h"
+#include "platform/dos_errors.h"
+#include "utility/screen_parts.h"
+
+namespace utility {
+
+std::string_view ErrorMessage(int number) {
+  switch (number) {
+    case platform::kErrDeviceFault: return "BE SURE YOUR PRINTER IS TURNED ON.";
+    case platform::kErrOutOfPaper: return "PRINTER OUT OF PAPER.  LOAD MORE PAPER.";
+    case platform::kErrFileNotFound:
+    case platform::kErrBadFileName:
+    case platform::kErrPathFileAccess:
+    case platform::kErrPathNotFound:
+      return "THE SPECIFIED FILE OR DISK DRIVE DOES NOT EXIST.";
+    case platform::kErrDiskFull: return "Your disk is full.";
+    case platform::kErrPermissionDenied:
+      return "THE DISK IS WRITE PROTECTED.  Please remove write protection.";
+    case platform::kErrDiskNotReady: return "DATA DISK NOT READY.";
+    case platform::kErrDiskMedia: return "DISK MEDIA ERROR.  You may have a bad disk.";
+    default: return {};
+  }
+}
+
+void ShowErrorScreen(Utility& u, int number) {
+  u.keys.DiscardKey();
+  u.keys.DiscardKey();
+  u.screen.SetPages(1, 1);
+  u.screen.UseNormalStyle();
+  u.screen.ClearPage();
+  u.screen.WriteLine("AN ERROR HAS BEEN DETECTED");
+  u.screen.WriteLine();
+  u.screen.WriteLine("ERROR CODE: " + console::PlainNumber(number));
+  const std::string_view message = ErrorMessage(number);
+  if (!message.empty()) WriteAt(u, 8, 1, message);
+  WaitForMenu(u, 16);
+}
+
+}  // namespace utility

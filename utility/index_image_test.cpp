@@ -1,0 +1,101 @@
+// The one-pass index writer: its files must be what the engine itself would
+// accept and keep working on.
+
+#include "utility/index_image.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "index_engine/index_engine.h"
+#include "index_engine/tree_check.h"
+#include "platform/dos_names.h"
+#include "platform/test_folder.h"
+
+namespace utility {
+namespace {
+
+using index_engine::IndexStatus;
+
+void Store(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::uint8_t> Load(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// `count` keys in order with runs of equal keys, as a catalogue has them.
+std::vector<IndexedKey> Keys(std::size_t count) {
+  std::vector<IndexedKey> keys;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string key = "K" + std::to_string(100000 + i / 7);
+    key.resize(10, ' ');
+    keys.push_back({key, static_cast<std::uint32_t>(i + 1)});
+  }
+  return keys;
+}
+
+TEST(IndexImage, AnEmptyIndexIsTheFileTheEngineCreates) {
+  platform::TestFolder dir;
+  platform::DosNames names(platform::HostFileSystem(), dir.path());
+  index_engine::IndexEngine engine(names);
+  index_engine::IndexDescription d;
+  d.key_expression = "GUNS.DAT:TYPE";
+  index_engine::IndexHandle h = 0;
+  ASSERT_EQ(engine.OpenIndex(&h, "NEW.NDX", index_engine::kCreateNew, &d), IndexStatus::kDone);
+  ASSERT_EQ(engine.CloseIndex(&h), IndexStatus::kDone);
+
+  EXPECT_EQ(BuildIndexImage({}, 10, "GUNS.DAT:TYPE"), Load(dir / "NEW.NDX"));
+}
+
+// Sizes around a full leaf (25 keys) and a full interior page (26 subtrees).
+class IndexImageSizes : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(IndexImageSizes, IsSoundHoldsEveryKeyAndTakesFurtherUpdates) {
+  const std::vector<IndexedKey> keys = Keys(GetParam());
+  platform::TestFolder dir;
+  Store(dir / "I.NDX", *BuildIndexImage(keys, 10, "GUNS.DAT:CLASSIFICATION"));
+
+  index_engine::IndexFileReport r = index_engine::CheckIndexFile(platform::HostFileSystem(), dir / "I.NDX");
+  ASSERT_TRUE(r.sound()) << (r.problems.empty() ? "" : r.problems.front());
+  EXPECT_EQ(r.header.key_expression, "GUNS.DAT:CLASSIFICATION");
+  EXPECT_FALSE(r.header.unique);
+  ASSERT_EQ(r.entries.size(), keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    ASSERT_EQ(r.entries[i].key, keys[i].key) << i;
+    ASSERT_EQ(r.entries[i].record, keys[i].record) << i;
+  }
+
+  // The engine finds in it, and inserts into and deletes from it soundly.
+  platform::DosNames names(platform::HostFileSystem(), dir.path());
+  index_engine::IndexEngine engine(names);
+  index_engine::IndexDescription d;
+  index_engine::IndexHandle h = 0;
+  ASSERT_EQ(engine.OpenIndex(&h, "I.NDX", index_engine::kOpenExisting, &d), IndexStatus::kDone);
+  std::string key;
+  double record = 0;
+  if (!keys.empty()) {
+    ASSERT_EQ(engine.FindKey(h, &key, &record, index_engine::FindMode::kLast), IndexStatus::kDone);
+    EXPECT_EQ(record, keys.back().record);
+    ASSERT_EQ(engine.DeleteKey(h, keys.front().key, keys.front().record), IndexStatus::kDone);
+  }
+  for (std::size_t i = 0; i < 60; ++i) {
+    const std::string k = i % 2 ? "A         " : "K100002   ";
+    ASSERT_EQ(engine.InsertKey(h, k, static_cast<double>(900000 + i)), IndexStatus::kDone);
+  }
+  ASSERT_EQ(engine.CloseIndex(&h), IndexStatus::kDone);
+  r = index_engine::CheckIndexFile(platform::HostFileSystem(), dir / "I.NDX");
+  EXPECT_TRUE(r.sound()) << (r.problems.empty() ? "" : r.problems.front());
+  EXPECT_EQ(r.entries.size(), keys.size() + 60 - (keys.empty() ? 0 : 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, IndexImageSizes,
+                         testing::Values(0, 1, 25, 26, 27, 38, 650, 651, 652, 676, 17000));
+
+}  // namespace
+}  // namespace utility

@@ -1,0 +1,102 @@
+#include "utility/index_rebuild.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "catalogue/files/encodings.h"
+#include "catalogue/files/entry_records.h"
+#include "index_engine/tree_check.h"
+#include "platform/dos_errors.h"
+#include "utility/host_files.h"
+
+namespace utility {
+namespace {
+
+// Offsets of the key fields and the status in an EntryRecord.
+constexpr std::array<std::size_t, catalogue::kIndexCount> kKeyOffsets = {174, 0, 24};
+constexpr std::size_t kStatusOffset = 194;
+
+// A file that reads back other than it was written.
+void CheckWritten(const platform::DosNames& names, const std::string& host,
+                  const std::vector<IndexedKey>& keys) {
+  const index_engine::IndexFileReport r = index_engine::CheckIndexFile(names.fs(), host);
+  bool same = r.sound() && r.entries.size() == keys.size();
+  for (std::size_t i = 0; same && i < keys.size(); ++i) {
+    same = r.entries[i].key == keys[i].key && r.entries[i].record == keys[i].record;
+  }
+  if (!same) throw platform::DosError(platform::kErrDiskMedia);
+}
+
+}  // namespace
+
+bool IsIndexedStatus(int status) {
+  return catalogue::IsStoredEntryStatus(status) || catalogue::IsDeletedStatus(status);
+}
+
+IndexKeySets CollectIndexKeys(const platform::RecordFile& data, const RebuildProgress& progress) {
+  IndexKeySets sets;
+  const std::uint32_t records = data.RecordCount();
+  catalogue::EntryBytes record{};
+  for (std::uint32_t n = 1; n <= records; ++n) {
+    data.Read(n, record);
+    sets.records_read = n;
+    const int status = catalogue::GetInteger(std::span(record).subspan(kStatusOffset, 2));
+    if (IsIndexedStatus(status)) {
+      ++sets.entries_indexed;
+      for (std::size_t i = 0; i < kKeyOffsets.size(); ++i) {
+        std::string key(reinterpret_cast<const char*>(record.data() + kKeyOffsets[i]),
+                        catalogue::kIndexKeyLength);
+        if (!catalogue::IsBlankKey(key)) sets.keys[i].push_back(IndexedKey{std::move(key), n});
+      }
+    }
+    if (n % kProgressStep == 0 && progress && !progress(n)) {
+      sets.cancelled = true;
+      return sets;
+    }
+  }
+  if (progress && !progress(sets.records_read)) sets.cancelled = true;
+  for (std::vector<IndexedKey>& keys : sets.keys) {
+    std::stable_sort(keys.begin(), keys.end(), [](const IndexedKey& a, const IndexedKey& b) {
+      return std::memcmp(a.key.data(), b.key.data(), catalogue::kIndexKeyLength) < 0;
+    });
+  }
+  return sets;
+}
+
+std::string NewIndexName(std::string_view index_name) { return std::string(index_name) + ".NEW"; }
+std::string IndexFileName(std::string_view index_name) { return std::string(index_name) + ".NDX"; }
+
+RebuildResult InstallIndexes(const platform::DosNames& names,
+                             const catalogue::IndexNames& index_names,
+                             std::string_view data_file_name, const IndexKeySets& keys) {
+  std::array<std::string, catalogue::kIndexCount> fresh;
+  std::array<std::string, catalogue::kIndexCount> final_names;
+  for (std::size_t i = 0; i < fresh.size(); ++i) {
+    fresh[i] = HostPath(names, NewIndexName(index_names[i]));
+    final_names[i] = HostPath(names, IndexFileName(index_names[i]));
+  }
+  auto remove_fresh = [&] {
+    for (const std::string& f : fresh) RemoveQuietly(names, f);
+  };
+  try {
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+      const std::optional<std::vector<std::uint8_t>> image = BuildIndexImage(
+          keys.keys[i], catalogue::kIndexKeyLength,
+          catalogue::KeyExpression(data_file_name, catalogue::kIndexKinds[i].kind));
+      if (!image) {
+        remove_fresh();
+        return RebuildResult::kTooManyKeys;
+      }
+      WriteNewFile(names, fresh[i], *image);
+      CheckWritten(names, fresh[i], keys.keys[i]);
+    }
+    for (std::size_t i = 0; i < fresh.size(); ++i) ReplaceFile(names, fresh[i], final_names[i]);
+  } catch (...) {
+    remove_fresh();
+    throw;
+  }
+  return RebuildResult::kDone;
+}
+
+}  // namespace utility

@@ -1,0 +1,62 @@
+#pragma once
+// Rebuilding a catalogue's three indexes from its data file.
+//
+// The keys are gathered from every record of the data file, from 1 to its
+// end whatever the entry count says, for each entry the catalogue keeps
+// keys of: a stored entry, and one marked deleted (marking an entry deleted
+// leaves its keys in the indexes). Keys of spaces only are left out, as
+// saving an entry leaves them out.
+//
+// The new indexes are written to "<name>.NEW" beside the old ones, read
+// back through the checking walker, and moved over "<name>.NDX" only when
+// all three are complete and sound. A failure or a cancel before that point
+// removes the new files and leaves the old indexes as they were.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/indexes/index_names.h"
+#include "platform/dos_names.h"
+#include "platform/record_file.h"
+#include "utility/index_image.h"
+
+namespace utility {
+
+// The statuses whose entries are indexed.
+bool IsIndexedStatus(int status);
+
+struct IndexKeySets {
+  // Per index in the order of catalogue::kIndexKinds, in key order; equal
+  // keys by record number, as saving the entries one after another adds them.
+  std::array<std::vector<IndexedKey>, catalogue::kIndexCount> keys;
+  std::uint32_t records_read = 0;
+  std::uint32_t entries_indexed = 0;
+  bool cancelled = false;
+};
+
+// Called every kProgressStep records and at the end with the number read
+// so far; returning false cancels.
+using RebuildProgress = std::function<bool(std::uint32_t records_read)>;
+inline constexpr std::uint32_t kProgressStep = 500;
+
+// Reads the open data file. Throws DosError when a record cannot be read.
+IndexKeySets CollectIndexKeys(const platform::RecordFile& data, const RebuildProgress& progress);
+
+// The names the rebuild writes first.
+std::string NewIndexName(std::string_view index_name);   // "GUNSXX01.NEW"
+std::string IndexFileName(std::string_view index_name);  // "GUNSXX01.NDX"
+
+enum class RebuildResult { kDone, kTooManyKeys };
+
+// Writes and installs the three indexes; the key expression of each is
+// catalogue::KeyExpression of data_file_name. kTooManyKeys (an index would
+// need a page number above 65,535) changes nothing. Throws DosError for a
+// failure of the disk, after removing the new files.
+RebuildResult InstallIndexes(const platform::DosNames& names,
+                             const catalogue::IndexNames& index_names,
+                             std::string_view data_file_name, const IndexKeySets& keys);
+
+}  // namespace utility

@@ -1,0 +1,195 @@
+// Rebuilding the indexes from the data file: the same keys in the same
+// order as saving the entries through the catalogue gives, and the old
+// files kept whole whenever the rebuild does not complete.
+
+#include "utility/index_rebuild.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "catalogue/files/entry_store.h"
+#include "index_engine/index_engine.h"
+#include "index_engine/tree_check.h"
+#include "platform/dos_errors.h"
+#include "platform/faulty_file_system.h"
+#include "utility/test_catalogue.h"
+
+namespace utility {
+namespace {
+
+using catalogue::ByteVector;
+using index_engine::IndexStatus;
+
+const catalogue::IndexNames kNames = *catalogue::DeriveIndexNames("GUNS.DAT");
+
+// Deleted entries, blank and short keys, equal first ten characters, case.
+const std::vector<SeedEntry> kEntries = {
+    {"RIFLE", "BOLT ACTION", "", "M70", "", "G1"},
+    {"PISTOL", "SEMI-AUTO", "COLT", "1911", "", "C2"},
+    {"RIFLE", "BOLT ACTION RIFLE", "MAUSER", "98", "", "M3", catalogue::StatusDeleted},
+    {"", "", "", "", "A NOTE ONLY", ""},
+    {"rifle", "LEVER", "WINCHESTER REPEATING ARMS", "1894", "", "W5"},
+    {"SHOTGUN", "PUMP", "WINCHESTER", "12", "", "W6"},
+    {"PISTOL", "REVOLVER", "COLT", "SAA", "", "C7"},
+};
+
+// The indexes as the catalogue's saves make them: every entry's non-blank
+// keys inserted in the order the entries were saved.
+void SaveThroughEngine(const platform::DosNames& names, const std::vector<SeedEntry>& entries) {
+  index_engine::IndexEngine engine(names);
+  for (int i = 0; i < catalogue::kIndexCount; ++i) {
+    index_engine::IndexDescription d;
+    d.key_expression = catalogue::KeyExpression("GUNS.DAT", catalogue::kIndexKinds[i].kind);
+    index_engine::IndexHandle h = 0;
+    ASSERT_EQ(engine.OpenIndex(&h, kNames[i], index_engine::kCreateReplace, &d), IndexStatus::kDone);
+    for (std::size_t n = 0; n < entries.size(); ++n) {
+      const SeedEntry& e = entries[n];
+      const std::string& field = i == 0 ? e.classification : i == 1 ? e.type : e.manufacturer;
+      const std::string key = catalogue::IndexKey(field);
+      if (catalogue::IsBlankKey(key)) continue;
+      ASSERT_EQ(engine.InsertKey(h, key, static_cast<double>(n + 1)), IndexStatus::kDone);
+    }
+    ASSERT_EQ(engine.CloseIndex(&h), IndexStatus::kDone);
+  }
+}
+
+std::vector<std::pair<std::string, std::uint32_t>> Contents(const std::string& path) {
+  const index_engine::IndexFileReport r = index_engine::CheckIndexFile(platform::HostFileSystem(), path);
+  EXPECT_TRUE(r.sound()) << path;
+  std::vector<std::pair<std::string, std::uint32_t>> out;
+  for (const index_engine::CheckedEntry& e : r.entries) out.emplace_back(e.key, e.record);
+  return out;
+}
+
+IndexKeySets Collect(TestCatalogue& cat) {
+  cat.files.OpenDataFile();
+  IndexKeySets keys = CollectIndexKeys(cat.files.data(), nullptr);
+  cat.files.CloseAll();
+  return keys;
+}
+
+TEST(IndexRebuild, GivesTheIndexesThatSavingTheEntriesGives) {
+  TestCatalogue saved;
+  SaveThroughEngine(saved.dos_names, kEntries);
+  TestCatalogue rebuilt;
+  rebuilt.Seed(kEntries);
+
+  const IndexKeySets keys = Collect(rebuilt);
+  EXPECT_EQ(keys.records_read, kEntries.size());
+  EXPECT_EQ(keys.entries_indexed, kEntries.size());
+  ASSERT_EQ(InstallIndexes(rebuilt.dos_names, kNames, "GUNS.DAT", keys), RebuildResult::kDone);
+
+  for (int i = 0; i < catalogue::kIndexCount; ++i) {
+    const std::string file = IndexFileName(kNames[i]);
+    EXPECT_EQ(Contents(rebuilt.folder / file), Contents(saved.folder / file)) << file;
+    EXPECT_FALSE(rebuilt.Exists(NewIndexName(kNames[i])));
+    const index_engine::IndexFileReport r =
+        index_engine::CheckIndexFile(platform::HostFileSystem(), rebuilt.folder / file);
+    EXPECT_EQ(r.header.key_expression,
+              catalogue::KeyExpression("GUNS.DAT", catalogue::kIndexKinds[i].kind));
+    EXPECT_EQ(r.header.key_length, 10);
+    EXPECT_TRUE(r.header.layout3);
+  }
+  EXPECT_EQ(Contents(rebuilt.folder / "GUNSXX02.NDX").front(),
+            (std::pair<std::string, std::uint32_t>("BOLT ACTIO", 1)));
+}
+
+TEST(IndexRebuild, ReadsTheDataFileToItsEndAndIndexesOnlyEntries) {
+  TestCatalogue cat;
+  cat.Seed({Keyed("A"), Keyed("B"), Keyed("C", "", "", catalogue::StatusEmpty), Keyed("D")});
+  // A stored status the catalogue never writes, a damaged one, and an entry
+  // past the entry count (which the control file says is 4).
+  cat.files.OpenDataFile();
+  cat.files.OpenDetailFile();
+  catalogue::EntryRecord r = catalogue::ReadEntryRecord(cat.files, 2);
+  r.status = 5;
+  catalogue::WriteEntryRecord(cat.files, 2, r);
+  r.status = 77;
+  r.classification = "E";
+  catalogue::WriteEntryRecord(cat.files, 6, r);
+  r.status = catalogue::StatusEntry;
+  r.classification = "F";
+  catalogue::WriteEntryRecord(cat.files, 7, r);
+  cat.files.CloseAll();
+
+  const IndexKeySets keys = Collect(cat);
+  EXPECT_EQ(keys.records_read, 7u);
+  std::vector<std::uint32_t> records;
+  for (const IndexedKey& k : keys.keys[0]) records.push_back(k.record);
+  EXPECT_EQ(records, (std::vector<std::uint32_t>{1, 2, 4, 7}));
+}
+
+TEST(IndexRebuild, ACancelStopsTheReadingAndWritesNothing) {
+  TestCatalogue cat;
+  cat.Seed(std::vector<SeedEntry>(1200, Keyed("RIFLE")));
+  cat.files.OpenDataFile();
+  std::vector<std::uint32_t> seen;
+  const IndexKeySets keys = CollectIndexKeys(cat.files.data(), [&](std::uint32_t n) {
+    seen.push_back(n);
+    return n < 1000;
+  });
+  EXPECT_TRUE(keys.cancelled);
+  EXPECT_EQ(seen, (std::vector<std::uint32_t>{500, 1000}));
+}
+
+// A failure of the disk (a full disk) at each step of writing and installing the new
+// files: the error number comes through, no new file is left behind, and
+// every index file is either the old one or the complete new one (all old
+// while the failure comes before the first replacement).
+struct Fault {
+  unsigned kind;
+  int nth;
+  bool before_replacing;
+  int number = platform::kErrDiskFull;  // a new file that cannot be read back is a media error
+};
+
+class IndexRebuildFaults : public testing::TestWithParam<Fault> {};
+
+TEST_P(IndexRebuildFaults, LeaveTheOldIndexesInPlace) {
+  platform::FaultyFileSystem faulty(platform::HostFileSystem());
+  TestCatalogue cat(faulty);
+  cat.Seed({Keyed("OLD", "OLD", "OLD")});
+  ASSERT_EQ(InstallIndexes(cat.dos_names, kNames, "GUNS.DAT", Collect(cat)), RebuildResult::kDone);
+  std::array<ByteVector, 3> old_files, new_files;
+  for (int i = 0; i < 3; ++i) old_files[i] = cat.Load(IndexFileName(kNames[i]));
+
+  cat.Seed(std::vector<SeedEntry>(800, Keyed("NEW", "NEW", "NEW")));
+  const IndexKeySets keys = Collect(cat);
+  {
+    TestCatalogue complete;
+    ASSERT_EQ(InstallIndexes(complete.dos_names, kNames, "GUNS.DAT", keys), RebuildResult::kDone);
+    for (int i = 0; i < 3; ++i) new_files[i] = complete.Load(IndexFileName(kNames[i]));
+  }
+
+  faulty.Arm(GetParam().nth, ENOSPC, GetParam().kind);
+  try {
+    (void)InstallIndexes(cat.dos_names, kNames, "GUNS.DAT", keys);
+    FAIL() << "no failure";
+  } catch (const platform::DosError& e) {
+    EXPECT_EQ(e.number, GetParam().number);
+  }
+  faulty.Disarm();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(cat.Exists(NewIndexName(kNames[i])));
+    const ByteVector now = cat.Load(IndexFileName(kNames[i]));
+    if (GetParam().before_replacing) {
+      EXPECT_EQ(now, old_files[i]) << i;
+    } else {
+      EXPECT_TRUE(now == old_files[i] || now == new_files[i]) << i;
+    }
+  }
+}
+
+using FS = platform::FaultyFileSystem;
+INSTANTIATE_TEST_SUITE_P(
+    EveryStep, IndexRebuildFaults,
+    testing::Values(Fault{FS::kOpen, 1, true}, Fault{FS::kOpen, 3, true},
+                    Fault{FS::kWrite, 1, true}, Fault{FS::kWrite, 3, true},
+                    Fault{FS::kSync, 2, true}, Fault{FS::kRead, 2, true, platform::kErrDiskMedia},
+                    Fault{FS::kRename, 1, true}, Fault{FS::kRename, 2, false},
+                    Fault{FS::kRename, 3, false}));
+
+}  // namespace
+}  // namespace utility

@@ -1,0 +1,27 @@
+#pragma once
+// The index switch: IndexSwitch in record 2 of GUNCAT.KSV, 1 for on and 0
+// for off. The catalogue program reads it at every start-up pass.
+
+#include <optional>
+
+#include "catalogue/indexes/index_names.h"
+#include "utility/utility.h"
+
+namespace utility {
+
+// The index names of the current catalogue, or nothing when its data file
+// name holds a digit 1 to 9 before the dot (no index names can be derived).
+std::optional<catalogue::IndexNames> CurrentIndexNames(const Utility& u);
+
+enum class IndexFilesState {
+  kReady,           // all three are there and name this catalogue's data file
+  kMissing,         // one or more are not on the disk (or no names derive)
+  kOtherCatalogue,  // one of them was built for another data file
+};
+IndexFilesState CheckIndexFilesState(const Utility& u);
+
+// Writes the switch (only bytes 0-1 of record 2; the other bytes are kept)
+// and notes it in u.loaded. Throws DosError for a failure of the disk.
+void WriteIndexSwitch(Utility& u, bool on);
+
+}  // namespace utility

@@ -1,0 +1,23 @@
+#pragma once
+// Loading the current catalogue: the one named in GUNCAT.KSV, with its
+// companion names, level, entry count and labels.
+
+#include "utility/utility.h"
+
+namespace utility {
+
+// Offset of the HandOverMarker in record 2 of the settings file.
+inline constexpr int kHandOverOffset = 18;
+
+// Reads the settings file: notes whether the hand-over marker of the
+// catalogue program is set and sets it back to 0; takes the index switch
+// and the data file name; derives the companion names. Then reads the
+// control file. Leaves the control file on channel 3 and opens no other
+// file. Throws DosError when a file cannot be opened, read or written.
+void LoadCatalogue(Utility& u);
+
+// Opens the DataFile on channel 1 and gives the number of its records:
+// every record the file holds, whatever the entry count says.
+std::uint32_t OpenDataRecords(Utility& u);
+
+}  // namespace utility

@@ -1,0 +1,101 @@
+#include "utility/menu.h"
+
+#include <iterator>
+#include <string>
+
+#include "catalogue/console/masks.h"
+#include "utility/screen_parts.h"
+
+namespace utility {
+namespace {
+
+constexpr int kItemColumn = 28;
+constexpr int kAnswerRow = 23;
+constexpr int kAnswerColumn = 48;
+
+struct Item {
+  MenuChoice choice;
+  const char* text;  // "%" stands for the index switch, "ON " or "OFF"
+};
+constexpr Item kItems[] = {
+    {MenuChoice::kRebuildIndexes, " <1> Build / Rebuild The Indexes "},
+    {MenuChoice::kIndexSwitch, " <2> Index Feature [ % ] "},
+    {MenuChoice::kFieldLabels, " <3> Field Labels "},
+    {MenuChoice::kReturnToCatalogue, " <8> Return To The Catalog "},
+    {MenuChoice::kExitToDos, " <9> Exit To DOS "},
+};
+constexpr int kItemCount = static_cast<int>(std::size(kItems));
+
+int ItemRow(int position) { return 5 + 2 * (position - 1); }
+
+std::string ItemText(const Utility& u, int position) {
+  std::string text = kItems[position - 1].text;
+  if (const std::size_t mark = text.find('%'); mark != std::string::npos) {
+    text.replace(mark, 1, u.loaded.index_switch ? "ON " : "OFF");
+  }
+  return text;
+}
+
+// The position of the item with this digit, or 0.
+int PositionOf(int digit) {
+  for (int p = 1; p <= kItemCount; ++p) {
+    if (static_cast<int>(kItems[p - 1].choice) == digit) return p;
+  }
+  return 0;
+}
+
+void DrawItem(Utility& u, int item, bool highlighted) {
+  console::Screen& s = u.screen;
+  if (highlighted) {
+    s.SetColors(s.BackColor(), s.ForeColor(), 0);
+  } else {
+    s.UseNormalStyle();
+  }
+  s.MoveCursor(ItemRow(item), kItemColumn);
+  s.WriteText(ItemText(u, item));
+  s.UseNormalStyle();
+}
+
+void DrawMenu(Utility& u) {
+  BeginScreen(u, " CATALOG UTILITIES ");
+  WriteAt(u, 3, kItemColumn,
+          console::TextMask(" Catalog [ \\        \\ ]", u.files.names.catalogue) + "   Entries:" +
+              console::PlainNumber(u.loaded.entry_count));
+  DrawKeyLine(u, {{1, u.loaded.started_from_catalogue ? " F10 - CATALOG " : " F10 - DOS "},
+                  {33, u.loaded.index_switch ? " INDEX [ ON  ] " : " INDEX [ OFF ] "}});
+  for (int item = 1; item <= kItemCount; ++item) DrawItem(u, item, item == u.highlight);
+  WriteAt(u, kAnswerRow, 30, "Select a function: ");
+}
+
+}  // namespace
+
+MenuChoice ShowMenu(Utility& u) {
+  if (u.highlight < 1 || u.highlight > kItemCount) u.highlight = 1;
+  DrawMenu(u);
+  console::Screen& s = u.screen;
+  for (;;) {
+    s.MoveCursor(kAnswerRow, kAnswerColumn, true);
+    const console::Key key = u.keys.WaitAnyKey();  // Esc leaves at once
+    if (key == console::KeyDown || key == console::KeyUp) {
+      DrawItem(u, u.highlight, false);
+      const int step = key == console::KeyDown ? 1 : -1;
+      u.highlight = (u.highlight - 1 + step + kItemCount) % kItemCount + 1;
+      DrawItem(u, u.highlight, true);
+      continue;
+    }
+    if (key == console::KeyEsc) {
+      return u.loaded.started_from_catalogue ? MenuChoice::kReturnToCatalogue
+                                             : MenuChoice::kExitToDos;
+    }
+    int position = 0;
+    if (key == console::KeyEnter) position = u.highlight;
+    if (key.IsChar() && key.code >= '1' && key.code <= '9') position = PositionOf(key.code - '0');
+    if (position != 0) {
+      u.highlight = position;
+      WriteAt(u, kAnswerRow, kAnswerColumn, " FUNCTION LOADING ");
+      return kItems[position - 1].choice;
+    }
+  }
+}
+
+}  // namespace utility

@@ -1,0 +1,50 @@
+#include "utility/run.h"
+
+#include "platform/dos_errors.h"
+#include "utility/error_screen.h"
+#include "utility/load_catalogue.h"
+#include "utility/menu.h"
+#include "utility/screens.h"
+
+namespace utility {
+namespace {
+
+// Runs one menu item; true when the user chose to leave.
+bool RunItem(Utility& u, MenuChoice choice) {
+  switch (choice) {
+    case MenuChoice::kRebuildIndexes: RebuildIndexesScreen(u); break;
+    case MenuChoice::kIndexSwitch: IndexSwitchScreen(u); break;
+    case MenuChoice::kFieldLabels: FieldLabelsScreen(u); break;
+    case MenuChoice::kReturnToCatalogue:
+    case MenuChoice::kExitToDos: return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Leave RunUtility(Utility& u) {
+  for (;;) {
+    try {
+      LoadCatalogue(u);
+    } catch (const platform::DosError& e) {
+      // Without its settings and control file there is no catalogue to work
+      // on; the catalogue program's own recovery takes over from here.
+      ShowErrorScreen(u, e.number);
+      u.files.CloseAll();
+      return u.loaded.started_from_catalogue ? Leave::kToCatalogue : Leave::kToDos;
+    }
+    const MenuChoice choice = ShowMenu(u);
+    try {
+      if (RunItem(u, choice)) {
+        u.files.CloseAll();
+        return choice == MenuChoice::kReturnToCatalogue ? Leave::kToCatalogue : Leave::kToDos;
+      }
+    } catch (const platform::DosError& e) {
+      ShowErrorScreen(u, e.number);
+    }
+    u.files.CloseAll();
+  }
+}
+
+}  // namespace utility

@@ -1,0 +1,47 @@
+#include "utility/screen_parts.h"
+
+#include <string>
+
+#include "catalogue/console/characters.h"
+
+namespace utility {
+
+void BeginScreen(Utility& u, std::string_view title) {
+  console::Screen& s = u.screen;
+  s.SetPages(1, 1);
+  s.UseNormalStyle();
+  s.ClearPage();
+  const std::size_t sides = title.size() >= 57 ? 1 : (59 - title.size()) / 2;
+  const std::string bar(sides, static_cast<char>(console::kShadeBar));
+  s.WriteText(bar + std::string(title) + bar);
+}
+
+void DrawKeyLine(Utility& u, std::initializer_list<KeyHint> hints) {
+  console::Screen& s = u.screen;
+  s.SetColors(s.BackColor(), s.ForeColor(), 0);
+  for (const KeyHint& h : hints) {
+    s.MoveCursor(25, h.column);
+    s.WriteText(h.text);
+  }
+  s.UseNormalStyle();
+}
+
+void WriteAt(Utility& u, int row, int column, std::string_view text) {
+  u.screen.UseNormalStyle();
+  u.screen.MoveCursor(row, column);
+  u.screen.WriteText(text);
+}
+
+console::Key WaitKey(Utility& u) {
+  const console::Key key = u.keys.WaitAnyKey();
+  if (key == console::KeyEsc) u.keys.DiscardKey();
+  return key;
+}
+
+void WaitForMenu(Utility& u, int row) {
+  WriteAt(u, row, 1, "Push any key for menu... ");
+  u.screen.MoveCursor(row, 26, true);
+  WaitKey(u);
+}
+
+}  // namespace utility

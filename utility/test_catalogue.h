@@ -1,0 +1,77 @@
+#pragma once
+// A catalogue for the tests of UTILITY: entries saved in a fresh folder the
+// way the catalogue program saves them (records, chain, entry count), and a
+// UTILITY run over a fake terminal on it.
+
+#include <string>
+#include <vector>
+
+#include "catalogue/files/control_file.h"
+#include "catalogue/files/entry_store.h"
+#include "catalogue/files/file_test_support.h"
+#include "catalogue/files/settings_file.h"
+#include "platform/fake_terminal.h"
+#include "utility/utility.h"
+
+namespace utility {
+
+// One entry as typed; status 2 unless the test marks it otherwise.
+struct SeedEntry {
+  std::string classification, type, manufacturer, model_no, note, serial_no;
+  std::int16_t status = catalogue::StatusEntry;
+};
+
+// An entry with only its key fields typed.
+inline SeedEntry Keyed(std::string classification, std::string type = {},
+                       std::string manufacturer = {},
+                       std::int16_t status = catalogue::StatusEntry) {
+  return SeedEntry{std::move(classification), std::move(type), std::move(manufacturer), {}, {}, {},
+                   status};
+}
+
+struct TestCatalogue : catalogue::TestCatalogue {
+  using catalogue::TestCatalogue::TestCatalogue;
+
+  // Saves the entries as numbers 1, 2, ... with the chain and entry count
+  // the catalogue program writes.
+  void Seed(const std::vector<SeedEntry>& entries) {
+    files.OpenDataFile();
+    files.OpenDetailFile();
+    float tail = catalogue::ReadControl(files).chain_tail;
+    float n = static_cast<float>(catalogue::ReadControl(files).entry_count);
+    for (const SeedEntry& e : entries) {
+      n += 1;
+      const catalogue::ChainLinks links = catalogue::ExtendChain(files, n, tail);
+      catalogue::EntryRecord r;
+      r.classification = e.classification;
+      r.type = e.type;
+      r.manufacturer = e.manufacturer;
+      r.model_no = e.model_no;
+      r.note = e.note;
+      r.serial_no = e.serial_no;
+      r.status = e.status;
+      r.prev_link = links.prev_link;
+      r.next_link = links.next_link;
+      catalogue::WriteEntryRecord(files, n, r);
+      tail = n;
+    }
+    catalogue::WriteEntryCount(files, n);
+    files.CloseAll();
+  }
+
+  void SetMarker(std::int16_t marker) {
+    catalogue::WriteHandOverMarker(files, marker);
+    files.CloseAll();
+  }
+};
+
+// UTILITY over a fake terminal on a test catalogue.
+struct TestRun {
+  explicit TestRun(const platform::DosNames& names)
+      : con(term), u(con, names, [] { return CalendarTime{1999, 12, 31, 23, 59, 58}; }) {}
+  platform::FakeTerminal term;
+  console::Console con;
+  Utility u;
+};
+
+}  // namespace utility

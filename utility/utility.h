@@ -1,0 +1,45 @@
+#pragma once
+// The state of one run of UTILITY, the catalogue's maintenance program: the
+// console, the catalogue files on their channels, and what the settings and
+// control files said when the catalogue was last loaded. Owned by main and
+// handed by reference to every screen.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "catalogue/console/keyboard.h"
+#include "catalogue/console/screen.h"
+#include "catalogue/files/catalogue_files.h"
+#include "catalogue/files/control_file.h"
+#include "platform/dos_names.h"
+#include "utility/calendar.h"
+
+namespace utility {
+
+// What the settings and control files of the current catalogue hold.
+struct LoadedCatalogue {
+  bool started_from_catalogue = false;  // the hand-over marker was set
+  bool index_switch = false;            // IndexSwitch is 1
+  std::string data_file_name;           // "GUNS.DAT"
+  std::int16_t level_code = 0;
+  double entry_count = 0;               // EntryCount of the control file
+  float chain_tail = 1;                 // ChainTail: the last entry made
+  catalogue::FieldLabels labels = catalogue::DefaultFieldLabels();
+};
+
+struct Utility {
+  Utility(console::Console& c, const platform::DosNames& dos_names,
+          std::function<CalendarTime()> clock = LocalTime)
+      : screen(c.screen), keys(c.keys), files(dos_names), now(std::move(clock)) {}
+
+  console::Screen& screen;
+  console::Keyboard& keys;
+  catalogue::CatalogueFiles files;
+  std::function<CalendarTime()> now;  // dates reports and backups
+  LoadedCatalogue loaded;
+  int highlight = 1;  // the selected menu item
+};
+
+}  // namespace utility

@@ -1,0 +1,115 @@
+// UTILITY's menu and screens over the fake terminal, on a seeded catalogue.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "catalogue/console/screen_text.h"
+#include "catalogue/files/encodings.h"
+#include "platform/faulty_file_system.h"
+#include "utility/run.h"
+#include "utility/test_catalogue.h"
+
+namespace utility {
+namespace {
+
+using console::VisibleRowText;
+
+// Runs UTILITY until the scripted keys run out; the screen then shows where
+// the program waits. The next run starts again at the menu.
+void RunUntilKeysEnd(TestRun& run) {
+  EXPECT_THROW(RunUtility(run.u), platform::ScriptExhausted);
+}
+
+std::int16_t SettingsWord(TestCatalogue& cat, int offset) {
+  const catalogue::ByteVector record = catalogue::RecordOf(cat.Load("GUNCAT.KSV"), 22, 2);
+  return catalogue::GetInteger(std::span(record).subspan(static_cast<std::size_t>(offset), 2));
+}
+
+TEST(UtilityMenu, StartedFromTheCatalogueShowsItsCatalogueAndClearsTheMarker) {
+  TestCatalogue cat;
+  cat.Seed({Keyed("RIFLE"), Keyed("PISTOL")});
+  cat.SetMarker(1);
+  TestRun run(cat.dos_names);
+  run.term.Type({"Down", "Down", "Up"});
+  RunUntilKeysEnd(run);
+
+  const console::Screen& s = run.con.screen;
+  EXPECT_EQ(VisibleRowText(s, 1), "▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓ CATALOG UTILITIES ▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓");
+  EXPECT_EQ(VisibleRowText(s, 3), "                            Catalog [ GUNS       ]   Entries: 2");
+  EXPECT_EQ(VisibleRowText(s, 5), "                            <1> Build / Rebuild The Indexes");
+  EXPECT_EQ(VisibleRowText(s, 7), "                            <2> Index Feature [ OFF ]");
+  EXPECT_EQ(VisibleRowText(s, 23), "                             Select a function:");
+  EXPECT_EQ(VisibleRowText(s, 25), " F10 - CATALOG                   INDEX [ OFF ]");
+  // The highlight went down twice and up once: item 2 is in reverse.
+  EXPECT_EQ(console::VisibleCell(s, 7, 29).bg, 7);
+  EXPECT_EQ(console::VisibleCell(s, 5, 29).bg, 0);
+  EXPECT_EQ(SettingsWord(cat, 18), 0);
+}
+
+TEST(UtilityMenu, EscLeavesTheWayUtilityWasStarted) {
+  for (const int marker : {0, 1}) {
+    TestCatalogue cat;
+    cat.SetMarker(static_cast<std::int16_t>(marker));
+    TestRun run(cat.dos_names);
+    run.term.Type({"F10"});
+    EXPECT_EQ(RunUtility(run.u), marker ? Leave::kToCatalogue : Leave::kToDos);
+    EXPECT_EQ(SettingsWord(cat, 18), 0);
+  }
+  TestCatalogue cat;
+  TestRun run(cat.dos_names);
+  run.term.Type({"8"});
+  EXPECT_EQ(RunUtility(run.u), Leave::kToCatalogue);
+}
+
+TEST(UtilityMenu, RebuildThenTurnTheIndexOnAndOff) {
+  TestCatalogue cat;
+  cat.Seed({Keyed("RIFLE", "BOLT"), Keyed("PISTOL", "", "COLT"), Keyed("RIFLE", "LEVER")});
+  TestRun run(cat.dos_names);
+  run.term.Type({"2"});  // refused: no index files yet
+  RunUntilKeysEnd(run);
+  EXPECT_EQ(VisibleRowText(run.con.screen, 5), "THE INDEX FEATURE STAYS OFF.");
+  EXPECT_EQ(SettingsWord(cat, 0), 0);
+
+  run.term.Type({"1"});
+  RunUntilKeysEnd(run);
+  const console::Screen& s = run.con.screen;
+  EXPECT_EQ(VisibleRowText(s, 5), "Reading the entries:  record  3 of 3");
+  EXPECT_EQ(VisibleRowText(s, 9), "  CLASSIFICATION  GUNSXX01.NDX          3 keys");
+  EXPECT_EQ(VisibleRowText(s, 10), "  TYPE            GUNSXX02.NDX          2 keys");
+  EXPECT_EQ(VisibleRowText(s, 11), "  MANUFACTURER    GUNSXX03.NDX          1 keys");
+  EXPECT_EQ(VisibleRowText(s, 15), "THE INDEXES ARE REBUILT.");
+
+  run.term.Type({"2"});
+  RunUntilKeysEnd(run);
+  EXPECT_EQ(SettingsWord(cat, 0), 1);
+  EXPECT_EQ(VisibleRowText(s, 7), "                            <2> Index Feature [ ON  ]");
+  EXPECT_EQ(VisibleRowText(s, 25), " F10 - DOS                       INDEX [ ON  ]");
+
+  run.term.Type({"2", "9"});
+  EXPECT_EQ(RunUtility(run.u), Leave::kToDos);
+  EXPECT_EQ(SettingsWord(cat, 0), 0);
+}
+
+TEST(UtilityMenu, AFailureOfTheDiskIsReportedAndTheMenuFollows) {
+  platform::FaultyFileSystem faulty(platform::HostFileSystem());
+  TestCatalogue cat(faulty);
+  cat.Seed({Keyed("RIFLE")});
+  TestRun run(cat.dos_names);
+  run.term.Type({"1"});
+  // The settings write of the start comes first; the second write is the
+  // first new index file.
+  faulty.Arm(2, ENOSPC, platform::FaultyFileSystem::kWrite);
+  RunUntilKeysEnd(run);
+  EXPECT_EQ(VisibleRowText(run.con.screen, 1), "AN ERROR HAS BEEN DETECTED");
+  EXPECT_EQ(VisibleRowText(run.con.screen, 3), "ERROR CODE:  61");
+  EXPECT_EQ(VisibleRowText(run.con.screen, 8), "Your disk is full.");
+  EXPECT_FALSE(cat.Exists("GUNSXX01.NDX"));
+  EXPECT_FALSE(cat.Exists("GUNSXX01.NEW"));
+
+  run.term.Type({"x", "9"});
+  EXPECT_EQ(RunUtility(run.u), Leave::kToDos);
+}
+
+}  // namespace
+}  // namespace utility
