@@ -52,6 +52,10 @@ bool IsBlankKey(std::string_view key) {
   return std::all_of(key.begin(), key.end(), [](char c) { return c == ' '; });
 }
 
+KeyFields KeyFieldsOf(const EntryRecord& record) {
+  return {record.classification, record.type, record.manufacturer};
+}
+
 std::string KeyExpression(std::string_view data_file_name, IndexKind kind) {
   std::string e(data_file_name);
   e += ':';

@@ -53,6 +53,11 @@ std::string IndexKey(std::string_view field_text);
 // A key of spaces only is never put into an index.
 bool IsBlankKey(std::string_view key);
 
+// The three key fields of an entry (Classification, Type, Manufacturer, in
+// the order of kIndexKinds) as stored in its EntryRecord.
+using KeyFields = std::array<std::string, kIndexCount>;
+KeyFields KeyFieldsOf(const EntryRecord& record);
+
 // The key expression written into an index file: "<data file name>:<FIELD>",
 // e.g. "GUNS.DAT:TYPE" or "B:ARMS.DAT:MANUFACTURER".
 std::string KeyExpression(std::string_view data_file_name, IndexKind kind);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "catalogue/console/screen_text.h"
+#include "catalogue/startup/close_everything.h"
 #include "catalogue/startup/startup_pass.h"
 #include "catalogue/startup/trampoline.h"
 #include "platform/curses_terminal.h"
@@ -42,7 +43,7 @@ int main() {
     last_word = e.what();
     status = 1;
   }
-  cat.files.CloseAll();
+  catalogue::CloseEverything(cat);
   const bool finished = status == 0 && end == catalogue::Next::End();
   terminal->Stop(finished ? console::LeaveBehindText(con.screen, 0) : std::string());
   terminal.reset();

@@ -13,6 +13,7 @@
 #include "catalogue/entries/form_mode.h"
 #include "catalogue/files/catalogue_files.h"
 #include "catalogue/files/control_file.h"
+#include "catalogue/indexes/index_state.h"
 #include "platform/dos_names.h"
 
 namespace catalogue {
@@ -41,7 +42,6 @@ struct CatalogueState {
   FieldLabels labels = DefaultFieldLabels();
   bool index_use = false;      // the indexes are on for this run
   bool index_setting = false;  // IndexSwitch as read, to restore index_use
-  int index_status = 0;        // the status of the last index operation
 };
 
 // The entry form: the characters typed into its fields, the field editor's
@@ -57,7 +57,7 @@ struct FormState {
 
 struct Catalogue {
   Catalogue(console::Console& c, const platform::DosNames& dos_names)
-      : screen(c.screen), keys(c.keys), files(dos_names) {}
+      : screen(c.screen), keys(c.keys), files(dos_names), indexes(dos_names) {}
 
   console::Screen& screen;
   console::Keyboard& keys;
@@ -66,6 +66,7 @@ struct Catalogue {
   SessionState session;
   DisplayState display;
   CatalogueState state;
+  IndexState indexes;
   FormState form;
 };
 

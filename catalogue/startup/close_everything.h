@@ -1,8 +1,8 @@
 #pragma once
 // The one place where the catalogue program lets go of everything it holds
-// open, on every way out of its main loop: the catalogue's three channels
-// (and the index files once the program keeps them, so that their headers
-// are written). Safe to call more than once.
+// open, on every way out of its main loop: the index files (which writes
+// their headers) and the catalogue's three channels. Safe to call more than
+// once.
 
 #include "catalogue/startup/catalogue.h"
 

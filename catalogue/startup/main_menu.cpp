@@ -5,6 +5,7 @@
 #include "catalogue/console/characters.h"
 #include "catalogue/console/masks.h"
 #include "catalogue/files/settings_file.h"
+#include "catalogue/startup/close_everything.h"
 
 namespace catalogue {
 namespace {
@@ -77,7 +78,7 @@ void DrawMenu(Catalogue& cat) {
   s.WriteText(" F10 - DOS ");
 
   cat.display.form_mode = 0;
-  cat.state.index_status = 0;
+  cat.indexes.status = 0;
   cat.display.page_drawn = {};
   cat.session.correction_count = 0;
 
@@ -147,7 +148,7 @@ Next ExitToDos(Catalogue& cat) {
   cat.screen.SetPages(0, 0);
   cat.screen.ClearPage();
   cat.screen.WriteLine("A R M O T H E K   Finished");
-  cat.files.CloseAll();
+  CloseEverything(cat);
   return Next::End();
 }
 
@@ -155,7 +156,7 @@ Next StartUtilities(Catalogue& cat) {
   cat.screen.MoveCursor(20, 48);
   cat.screen.WriteText(" LOADING CATALOG UTILITIES  ");
   WriteHandOverMarker(cat.files, kHandOverMarker);
-  cat.files.CloseAll();
+  CloseEverything(cat);
   return Next::HandOver();
 }
 

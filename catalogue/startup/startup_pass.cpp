@@ -2,6 +2,7 @@
 
 #include "catalogue/files/file_names.h"
 #include "catalogue/files/settings_file.h"
+#include "catalogue/indexes/index_files.h"
 
 namespace catalogue {
 
@@ -35,6 +36,7 @@ Next StartupPass(Catalogue& cat, int from_step) {
   cat.screen.LoadColorPair(settings.colors.fore, settings.colors.back);
 
   cat.files.names = DeriveFileNames(settings.data_file_name);
+  if (std::optional<Next> elsewhere = ReopenIndexes(cat)) return *elsewhere;
 
   ControlData control = ReadControl(cat.files);
   cat.state.current_entry_no = static_cast<float>(control.entry_count + 1);

@@ -1,0 +1,106 @@
+#include "catalogue/indexes/entry_indexes.h"
+
+#include <string>
+
+#include "catalogue/console/masks.h"
+#include "catalogue/entries/form_mode.h"
+#include "catalogue/startup/next.h"
+
+namespace catalogue {
+namespace {
+
+using index_engine::FindMode;
+using index_engine::IndexStatus;
+
+std::string ErrorCodeLine(int status) {
+  return "INDEXING ERROR CODE " + console::PlainNumber(status);
+}
+
+// A key that is not in its index. The engine says so with 122, or with 123
+// when the place the key would have lies at the end of the index.
+bool IsKeyMissing(IndexStatus status) {
+  return status == IndexStatus::kKeyNotFound || status == IndexStatus::kNoMoreEntries;
+}
+
+void BlankRemovalMessageRows(Catalogue& cat) {
+  for (int row = 19; row <= 22; ++row) {
+    cat.screen.MoveCursor(row, 47);
+    cat.screen.WriteText(std::string(32, ' '));
+  }
+}
+
+void ShowCannotRemove(Catalogue& cat, int status) {
+  console::Screen& s = cat.screen;
+  s.MoveCursor(19, 1);
+  s.WriteLine("7270 - INDEXING PROBLEM - CAN NOT DELETE EXISTING INDEX ENTRY.");
+  s.WriteLine(ErrorCodeLine(status));
+  s.WriteLine();
+  s.WriteText("Push any key to complete catalog changes... ");
+  cat.keys.WaitAnyKey();
+}
+
+[[noreturn]] void FailAdding(Catalogue& cat, int status) {
+  console::Screen& s = cat.screen;
+  s.ClearPage();
+  s.WriteLine("7470 - INDEXING PROBLEM - ENTRY WAS SAVED IN CATALOG, BUT NOT IN INDEX.");
+  s.WriteLine();
+  s.WriteLine(ErrorCodeLine(status));
+  s.WriteLine();
+  s.WriteText("Push any key for menu... ");
+  cat.keys.WaitAnyKey();
+  throw Transfer(Next::Screen(Step::kMainMenu));
+}
+
+}  // namespace
+
+void UpdateEntryIndexes(Catalogue& cat, double record_no, int form_mode,
+                        const KeyFields& old_fields, const KeyFields& new_fields) {
+  if (form_mode == IndexListing) return;
+  const bool search_result = IsSearchResultMode(form_mode);
+  if (form_mode == EditEntry || search_result) RemoveEntryKeys(cat, old_fields, record_no);
+  AddEntryKeys(cat, new_fields, record_no);
+  if (search_result) RewindIndexSearch(cat);
+}
+
+void RemoveEntryKeys(Catalogue& cat, const KeyFields& old_fields, double record_no) {
+  if (!cat.state.index_use) return;
+  IndexState& x = cat.indexes;
+  for (int i = 0; i < kIndexCount; ++i) {
+    const IndexStatus status = x.engine.DeleteKey(x.handles[i], IndexKey(old_fields[i]), record_no);
+    x.status = static_cast<int>(status);
+    if (status == IndexStatus::kDone) continue;
+    if (IsKeyMissing(status)) {
+      BlankRemovalMessageRows(cat);
+      continue;
+    }
+    ShowCannotRemove(cat, x.status);
+    x.status = 0;
+    return;
+  }
+}
+
+void AddEntryKeys(Catalogue& cat, const KeyFields& new_fields, double record_no) {
+  if (!cat.state.index_use) return;
+  IndexState& x = cat.indexes;
+  for (int i = 0; i < kIndexCount; ++i) {
+    const std::string key = IndexKey(new_fields[i]);
+    if (IsBlankKey(key)) continue;
+    const IndexStatus status = x.engine.InsertKey(x.handles[i], key, record_no);
+    x.status = static_cast<int>(status);
+    if (status != IndexStatus::kDone) FailAdding(cat, x.status);
+  }
+}
+
+void RewindIndexSearch(Catalogue& cat) {
+  IndexState& x = cat.indexes;
+  std::string key;
+  double record_no = 0;
+  x.status = static_cast<int>(x.engine.FindKey(x.search_index, &key, &record_no, FindMode::kFirst));
+  key = x.search_key;
+  const IndexStatus found = x.engine.FindKey(x.search_index, &key, &record_no, FindMode::kExact);
+  x.status = static_cast<int>(found);
+  if (found == IndexStatus::kDone) x.search_record_no = record_no;
+  x.status = static_cast<int>(x.engine.FindKey(x.search_index, &key, &record_no, FindMode::kPrevious));
+}
+
+}  // namespace catalogue

@@ -1,0 +1,45 @@
+#pragma once
+// Keeping the three indexes in step with the catalogue when an entry is
+// saved: the keys the entry had are removed, its new keys added, and a
+// running indexed search is set back to its first match.
+
+#include "catalogue/indexes/index_names.h"
+#include "catalogue/startup/catalogue.h"
+
+namespace catalogue {
+
+// Called by SaveEntry once all of the entry's records are written.
+//   record_no   the number under which the entry was just written (the
+//               entry number n of the save, before CurrentEntryNo moved on);
+//   form_mode   the FormMode of the save: IndexListing touches no index;
+//               EditEntry and the search-result modes remove the old keys
+//               first; the search-result modes rewind the indexed search
+//               last; NewEntry only adds;
+//   old_fields  the key fields as last loaded (indexes.old_fields);
+//   new_fields  the key fields as just written (KeyFieldsOf the record).
+// Returns when SaveEntry is to go on. When a key cannot be added it shows
+// the 7470 message, waits for a key and throws Transfer to the main menu:
+// the entry stays saved, the rest of the save is skipped.
+void UpdateEntryIndexes(Catalogue& cat, double record_no, int form_mode,
+                        const KeyFields& old_fields, const KeyFields& new_fields);
+
+// Removes the key of each old field with this record number, when the
+// indexes are in use. A key that is not in its index is passed over (the
+// message rows 19 to 22 from column 47 are blanked) and the removal goes on
+// with the next index, so that the other indexes lose their old keys all the
+// same. Any other failure shows the 7270 message, waits for a key and ends
+// the removal; the save goes on.
+void RemoveEntryKeys(Catalogue& cat, const KeyFields& old_fields, double record_no);
+
+// Adds the key of each new field with this record number, when the indexes
+// are in use; keys of spaces only are not added. A failure shows the 7470
+// message, waits for a key and throws Transfer to the main menu.
+void AddEntryKeys(Catalogue& cat, const KeyFields& new_fields, double record_no);
+
+// Sets the indexed search on indexes.search_index back to just before the
+// first entry that begins with indexes.search_key, and search_record_no to
+// that entry's number. Statuses are not looked at; on handle 0 (no indexed
+// search ran) nothing moves.
+void RewindIndexSearch(Catalogue& cat);
+
+}  // namespace catalogue

@@ -1,0 +1,94 @@
+#pragma once
+// A catalogue in a fresh folder on the fake terminal, with index files made
+// by a second engine (as UTILITY would make them) and read back with the
+// file checker, which walks the whole tree without the program's engine.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "catalogue/console/screen_text.h"
+#include "catalogue/files/file_names.h"
+#include "catalogue/indexes/index_files.h"
+#include "catalogue/indexes/index_names.h"
+#include "catalogue/startup/catalogue.h"
+#include "index_engine/tree_check.h"
+#include "platform/fake_terminal.h"
+#include "platform/faulty_file_system.h"
+#include "platform/test_folder.h"
+
+namespace catalogue {
+
+using IndexEntries = std::vector<std::pair<std::string, std::uint32_t>>;
+
+struct IndexedCatalogue {
+  IndexedCatalogue()
+      : faulty(platform::HostFileSystem()),
+        names(faulty, dir.path(), [this](char letter) { return letter == 'B' ? drive_b : ""; }),
+        console(term),
+        cat(console, names) {
+    term.SetIdlePollLimit(50);
+  }
+
+  // Makes the three index files of `data_file_name` as UTILITY does, empty,
+  // with the key expressions that name it (or `expression` for all three).
+  void MakeIndexes(const std::string& data_file_name, const std::string& expression = "") {
+    index_engine::IndexEngine maker(names);
+    const IndexNames files = *DeriveIndexNames(data_file_name);
+    for (int i = 0; i < kIndexCount; ++i) {
+      index_engine::IndexDescription d;
+      d.key_expression = expression.empty()
+                             ? KeyExpression(data_file_name, kIndexKinds[i].kind)
+                             : expression;
+      index_engine::IndexHandle h = 0;
+      ASSERT_EQ(maker.OpenIndex(&h, files[i], index_engine::kCreateNew, &d),
+                index_engine::IndexStatus::kDone);
+      ASSERT_EQ(maker.CloseIndex(&h), index_engine::IndexStatus::kDone);
+    }
+  }
+
+  // Points the catalogue at `data_file_name` with the indexes in use and
+  // opens them, as the start-up pass does.
+  void OpenFor(const std::string& data_file_name) {
+    cat.files.names = DeriveFileNames(data_file_name);
+    cat.state.index_use = true;
+    ASSERT_EQ(ReopenIndexes(cat), std::nullopt);
+  }
+
+  // Stores the settings the start-up pass reads: colours 7 on 0, the data
+  // file name and the index switch.
+  void WriteSettings(const std::string& data_file_name, bool index_switch) {
+    std::string bytes(44, '\0');
+    bytes[0] = 7;
+    std::string name = data_file_name;
+    name.resize(14, ' ');
+    bytes.replace(4, 14, name);
+    bytes[22] = index_switch ? 1 : 0;
+    std::ofstream(dir / "GUNCAT.KSV", std::ios::binary) << bytes;
+  }
+
+  // The entries of an index file in key order, after the checker found the
+  // whole file sound (header included, which the program writes on close).
+  IndexEntries Entries(const std::string& host_name) {
+    index_engine::IndexFileReport r = index_engine::CheckIndexFile(platform::HostFileSystem(), dir / host_name);
+    EXPECT_TRUE(r.sound()) << host_name << ": " << (r.problems.empty() ? "unreadable" : r.problems[0]);
+    IndexEntries out;
+    for (const index_engine::CheckedEntry& e : r.entries) out.emplace_back(e.key, e.record);
+    return out;
+  }
+
+  std::string Row(int r) const { return console::VisibleRowText(cat.screen, r); }
+
+  platform::TestFolder dir;
+  std::string drive_b;
+  platform::FaultyFileSystem faulty;
+  platform::DosNames names;
+  platform::FakeTerminal term;
+  console::Console console;
+  Catalogue cat;
+};
+
+}  // namespace catalogue
