@@ -40,6 +40,9 @@ struct HandleSlot {
   std::uint32_t next_free = 0;
   std::uint32_t current_page = 0;
   std::uint8_t current_index = kBeforeFirst;
+  // Set by an Exact that found nothing: the position lies in front of
+  // entry current_index, which Next returns, rather than on it.
+  bool resting_before = false;
   // The path stack: its top unit in the pool (-1 none) and its depth.
   int stack_unit = -1;
   int stack_depth = 0;

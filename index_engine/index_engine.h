@@ -105,7 +105,8 @@ class IndexEngine {
 
   // Moves the position by `mode`; on kDone sets *key (KeyLength characters,
   // or the text of a numeric key) and *record_no to the entry reached. On
-  // any failure both stay unchanged. kKeyNotFound (kExact), kNoMoreEntries,
+  // any failure both stay unchanged; after kKeyNotFound the position lies in
+  // front of the first greater entry (Next gives it, Previous the one before). kKeyNotFound (kExact), kNoMoreEntries,
   // kBadKeyLength (key longer than KeyLength), kBadHandle, kBadMode,
   // kDamaged, kIoFailure, pool statuses.
   [[nodiscard]] IndexStatus FindKey(IndexHandle handle, std::string* key, double* record_no,

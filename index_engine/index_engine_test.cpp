@@ -174,7 +174,17 @@ TEST_F(FindKeyTest, ModesReachTheirEntries) {
   ExpectFind(FindMode::kNext, "", ok, "COLT02", 102);
   ExpectFind(FindMode::kExact, "COLT2", ok, "COLT20", 120);
   ExpectFind(FindMode::kPrevious, "", ok, "COLT19", 119);
+  // A failed Exact rests in front of the first greater key.
   ExpectFind(FindMode::kExact, "COLT5", IndexStatus::kKeyNotFound, "", 0);
+  ExpectFind(FindMode::kNext, "", ok, "WALTHER", 2);
+  ExpectFind(FindMode::kExact, "COLT5", IndexStatus::kKeyNotFound, "", 0);
+  ExpectFind(FindMode::kPrevious, "", ok, "COLT38", 138);
+  ExpectFind(FindMode::kExact, "A", IndexStatus::kKeyNotFound, "", 0);
+  ExpectFind(FindMode::kPrevious, "", IndexStatus::kNoMoreEntries, "", 0);
+  ExpectFind(FindMode::kExact, "Z", IndexStatus::kKeyNotFound, "", 0);
+  ExpectFind(FindMode::kNext, "", IndexStatus::kNoMoreEntries, "", 0);
+  ExpectFind(FindMode::kExact, "Z", IndexStatus::kKeyNotFound, "", 0);
+  ExpectFind(FindMode::kPrevious, "", ok, "WALTHER", 2);
   ExpectFind(FindMode::kExact, "COLT0123456", IndexStatus::kBadKeyLength, "", 0);
   ExpectFind(FindMode::kExact, "", ok, "BERETTA", 1);
   ExpectFind(FindMode::kAfter, "COLT", ok, "WALTHER", 2);

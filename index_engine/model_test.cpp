@@ -126,6 +126,13 @@ class ModelTest : public EngineTest, public ::testing::WithParamInterface<Scenar
       if (at < 0) {
         ASSERT_EQ(st, mode == 2 ? IndexStatus::kKeyNotFound : IndexStatus::kNoMoreEntries) << op_;
         ASSERT_EQ(key, prefix);
+        if (mode == 3) return;
+        // A failed Exact rests in front of the first greater entry.
+        const int greater = model_.After(prefix) < 0 ? n : model_.After(prefix);
+        const bool forward = std::uniform_int_distribution<int>(0, 1)(rng_) == 1;
+        const int next = forward ? greater : greater - 1;
+        const IndexStatus step = Find(h_, forward ? FindMode::kNext : FindMode::kPrevious, &key, &record);
+        ExpectAt(next < n ? next : -1, step, key, record, "step after failed exact");
         return;
       }
       ExpectAt(at, st, key, record, mode == 2 ? "exact" : "after");

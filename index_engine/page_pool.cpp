@@ -270,6 +270,7 @@ bool PagePool::Pop(int slot_no, PathEntry* entry) {
   }
   s.current_page = s.root;
   s.current_index = kBeforeFirst;
+  s.resting_before = false;
   return false;
 }
 
@@ -283,6 +284,7 @@ void PagePool::ClearStack(int slot_no) {
   s.stack_depth = 0;
   s.current_page = s.root;
   s.current_index = kBeforeFirst;
+  s.resting_before = false;
 }
 
 PathEntry PagePool::StackAt(int slot_no, int from_top) const {

@@ -135,6 +135,9 @@ IndexStatus Tree::Next() {
   if (s_->current_index == kBeforeFirst) return First();
   PageRef ref;
   if (IndexStatus st = Load(s_->current_page, &ref); st != IndexStatus::kDone) return st;
+  const bool before = s_->resting_before;
+  s_->resting_before = false;
+  if (before && s_->current_index < View(ref).KeyCount()) return IndexStatus::kDone;
   if (s_->current_index + 1 < View(ref).KeyCount()) {
     ++s_->current_index;
     return IndexStatus::kDone;
@@ -143,6 +146,7 @@ IndexStatus Tree::Next() {
 }
 
 IndexStatus Tree::Previous() {
+  s_->resting_before = false;
   if (s_->current_index == kBeforeFirst) return IndexStatus::kNoMoreEntries;
   if (s_->current_index == kPastEnd) return Last();
   PageRef ref;
@@ -186,6 +190,7 @@ IndexStatus Tree::Search(const WorkKey& key, bool after_equals, bool* found) {
 IndexStatus Tree::Exact(const WorkKey& key) {
   bool found = false;
   if (IndexStatus st = Search(key, false, &found); st != IndexStatus::kDone) return st;
+  s_->resting_before = !found;
   return found ? IndexStatus::kDone : IndexStatus::kKeyNotFound;
 }
 
