@@ -44,7 +44,10 @@ void DrawLabel(Utility& u, const catalogue::FieldLabels& labels, int label, bool
 
 void DrawScreen(Utility& u, const catalogue::FieldLabels& labels, int highlight) {
   BeginScreen(u, " FIELD LABELS ");
-  WriteAt(u, 3, 2, "LABEL   DEFAULT             WIDTH     LABEL NOW");
+  WriteAt(u, 3, 2, "LABEL");
+  WriteAt(u, 3, 9, "DEFAULT");
+  WriteAt(u, 3, 26, "WIDTH");
+  WriteAt(u, 3, kFieldColumn, "STORED LABEL");
   for (int label = 1; label <= kLabelCount; ++label) {
     DrawLabel(u, labels, label, label == highlight);
   }
