@@ -14,6 +14,7 @@
 #include "catalogue/files/catalogue_files.h"
 #include "catalogue/files/control_file.h"
 #include "catalogue/indexes/index_state.h"
+#include "catalogue/search/search_state.h"
 #include "platform/dos_names.h"
 
 namespace catalogue {
@@ -68,6 +69,7 @@ struct Catalogue {
   CatalogueState state;
   IndexState indexes;
   FormState form;
+  SearchState search;
 };
 
 }  // namespace catalogue
