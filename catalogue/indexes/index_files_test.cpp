@@ -17,6 +17,13 @@ namespace {
 
 using index_engine::IndexHandle;
 
+bool AllClosed(const Catalogue& cat) {
+  for (IndexHandle h : cat.indexes.handles) {
+    if (h != 0) return false;
+  }
+  return true;
+}
+
 struct IndexFiles : ::testing::Test, IndexedCatalogue {
   // The start-up pass from its first step, up to the main menu it names.
   Next Start() {
@@ -32,12 +39,6 @@ struct IndexFiles : ::testing::Test, IndexedCatalogue {
     } catch (const platform::ScriptExhausted&) {
       return std::nullopt;
     }
-  }
-  bool AllClosed() const {
-    for (IndexHandle h : cat.indexes.handles) {
-      if (h != 0) return false;
-    }
-    return true;
   }
 };
 
@@ -88,7 +89,7 @@ TEST_F(IndexFiles, AnotherCataloguesIndexesCountAsMissing) {
   EXPECT_EQ(ReopenIndexes(cat), std::nullopt);
   EXPECT_EQ(Row(25), " THE INDEX IS OFF...");
   EXPECT_FALSE(cat.state.index_use);
-  EXPECT_TRUE(AllClosed());
+  EXPECT_TRUE(AllClosed(cat));
   UpdateEntryIndexes(cat, 1, NewEntry, {}, {"RIFLE", "BOLT", "MAUSER"});
   EXPECT_EQ(Entries("COLLEC01.NDX"), IndexEntries{});
   // The same files open for their own catalogue, and for an expression
@@ -139,7 +140,7 @@ TEST_F(IndexFiles, DigitInTheNameShowsTheFilenameScreen) {
   EXPECT_EQ(Row(7), "Numbers may not be used in a filename.");
   EXPECT_EQ(Row(9), "Push any key for menu...");
   EXPECT_EQ(term.PendingKeys(), 0u);
-  EXPECT_TRUE(AllClosed());  // the last catalogue's indexes are closed
+  EXPECT_TRUE(AllClosed(cat));  // the last catalogue's indexes are closed
 }
 
 TEST_F(IndexFiles, IndexesOnAnotherDrive) {
@@ -152,15 +153,14 @@ TEST_F(IndexFiles, IndexesOnAnotherDrive) {
   EXPECT_EQ(cat.indexes.handles, (std::array<IndexHandle, 3>{1, 2, 3}));
 }
 
-// Enough entries to split pages, so that the root moves and the header
-// is stale on disk until the file is closed.
+// Enough entries to split pages, so that the root moves.
 void AddMany(Catalogue& cat) {
   for (int n = 1; n <= 80; ++n) {
     UpdateEntryIndexes(cat, n, NewEntry, {}, {"C" + std::to_string(n), "T", "M"});
   }
 }
 
-TEST_F(IndexFiles, EveryWayOutWritesTheHeaders) {
+TEST_F(IndexFiles, EveryWayOutClosesTheIndexes) {
   struct Case {
     const char* key;
     Next end;
@@ -174,6 +174,7 @@ TEST_F(IndexFiles, EveryWayOutWritesTheHeaders) {
     AddMany(p.cat);
     p.term.Type({c.key});
     EXPECT_EQ(RunScreens(p.cat, Next::Screen(Step::kMainMenu)), c.end) << c.key;
+    EXPECT_TRUE(AllClosed(p.cat)) << c.key;
     EXPECT_EQ(p.Entries("GUNSXX01.NDX").size(), 80u) << c.key;
     EXPECT_EQ(p.Entries("GUNSXX02.NDX").size(), 80u) << c.key;
   }
@@ -187,7 +188,7 @@ TEST_F(IndexFiles, InterruptedRunClosesThemToo) {
   ASSERT_EQ(Start(), Next::Screen(Step::kMainMenu));
   AddMany(cat);
   CloseEverything(cat);
-  EXPECT_TRUE(AllClosed());
+  EXPECT_TRUE(AllClosed(cat));
   EXPECT_EQ(Entries("GUNSXX03.NDX").size(), 80u);
   CloseEverything(cat);  // a second call finds nothing to close
 }

@@ -71,7 +71,7 @@ struct IndexedCatalogue {
   }
 
   // The entries of an index file in key order, after the checker found the
-  // whole file sound (header included, which the program writes on close).
+  // whole file sound.
   IndexEntries Entries(const std::string& host_name) {
     index_engine::IndexFileReport r = index_engine::CheckIndexFile(platform::HostFileSystem(), dir / host_name);
     EXPECT_TRUE(r.sound()) << host_name << ": " << (r.problems.empty() ? "unreadable" : r.problems[0]);
