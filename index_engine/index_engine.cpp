@@ -10,6 +10,7 @@
 
 #include "index_engine/index_engine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -194,6 +195,8 @@ IndexStatus IndexEngine::Impl::OpenExisting(int slot_no, const std::string& path
   s.key_type = h.key_type;
   s.unique = h.layout3 ? h.unique : d->unique;
   s.root = h.root_page;
+  // A header that lags behind its pages must not hand out pages in use.
+  // (The cap only keeps the sum in range; above 65,535 nothing is appended.)
   const std::uint64_t pages = (size + kPageSize - 1) / kPageSize;
   s.next_free = static_cast<std::uint32_t>(
       std::max<std::uint64_t>(h.next_free_page, std::min<std::uint64_t>(pages, 1u << 20)));

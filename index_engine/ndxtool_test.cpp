@@ -50,6 +50,7 @@ TEST_F(NdxtoolTest, CreatesFillsAndReadsAnIndex) {
   ASSERT_EQ(Tool("create " + file + " --expression CLASS").exit, 0);
   EXPECT_TRUE(std::filesystem::exists(folder_ / "lower case/guns01.ndx"));
   ASSERT_EQ(Tool("insert " + file, "RIFLE\t3\nPISTOL\t1\nRIFLE\t2\nSHOTGUN\t7\n").exit, 0);
+  const std::string before = Bytes("lower case/guns01.ndx");
   const ToolResult dump = Tool("dump " + file);
   EXPECT_EQ(dump.exit, 0);
   EXPECT_EQ(dump.out,
@@ -60,7 +61,6 @@ TEST_F(NdxtoolTest, CreatesFillsAndReadsAnIndex) {
   EXPECT_EQ(Tool("find " + file + " after RIFLE").out, "SHOTGUN   \t7\n");
   EXPECT_EQ(Tool("find " + file + " first").out, "PISTOL    \t1\n");
   EXPECT_EQ(Tool("find " + file + " last").out, "SHOTGUN   \t7\n");
-  const std::string before = Bytes("lower case/guns01.ndx");
   EXPECT_EQ(Tool("check " + file).exit, 0);
   EXPECT_EQ(Bytes("lower case/guns01.ndx"), before);  // reading never writes
   ASSERT_EQ(Tool("delete " + file, "RIFLE\t2\n").exit, 0);

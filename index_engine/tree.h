@@ -50,14 +50,14 @@ class Tree {
   using PageRef = PagePool::PageRef;
 
   // A separator or entry being moved between pages.
-  struct Entry {
+  struct IndexEntry {
     std::uint32_t child = 0;
     std::uint32_t record = 0;
     std::array<std::uint8_t, 104> key{};
   };
 
   int Compare(const WorkKey& key, const std::uint8_t* entry_key) const;
-  Entry EntryAt(const TreePage& page, int i) const;
+  IndexEntry EntryAt(const TreePage& page, int i) const;
   TreePage View(const PageRef& ref) const { return TreePage(ref.bytes(), s_->geometry); }
   // Gets a page and checks its count against MaxKeys.
   [[nodiscard]] IndexStatus Load(std::uint32_t page, PageRef* ref);
@@ -79,10 +79,10 @@ class Tree {
   // New pages an insert at the position needs, before anything is written.
   [[nodiscard]] IndexStatus PagesNeeded(int* needed);
   // Inserts the entry at index i of the current leaf, splitting upwards.
-  [[nodiscard]] IndexStatus InsertAt(int i, Entry entry);
+  [[nodiscard]] IndexStatus InsertAt(int i, IndexEntry entry);
   // Climbs from page x after a deletion (see tree_update.cpp).
   [[nodiscard]] IndexStatus Climb(bool bypass, std::uint32_t x_trailing, bool pending,
-                                  const Entry& replacement);
+                                  const IndexEntry& replacement);
   [[nodiscard]] IndexStatus CollapseRoot();
 
   PagePool* pool_;

@@ -3,6 +3,7 @@
 // climbing pops instead of searching. Next and Previous climb until a parent
 // has a further subtree on that side and descend its edge.
 
+#include <algorithm>
 #include <cstring>
 
 #include "index_engine/numeric_keys.h"
@@ -16,8 +17,8 @@ int Tree::Compare(const WorkKey& key, const std::uint8_t* entry_key) const {
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-Tree::Entry Tree::EntryAt(const TreePage& page, int i) const {
-  Entry e;
+Tree::IndexEntry Tree::EntryAt(const TreePage& page, int i) const {
+  IndexEntry e;
   e.child = page.Child(i);
   e.record = page.RecordNo(i);
   std::memcpy(e.key.data(), page.Key(i), static_cast<std::size_t>(s_->geometry.key_length));
@@ -218,7 +219,7 @@ IndexStatus Tree::ReadCurrent(std::array<std::uint8_t, 104>* key, std::uint32_t*
   if (IndexStatus st = Load(s_->current_page, &ref); st != IndexStatus::kDone) return st;
   const TreePage page = View(ref);
   if (s_->current_index >= page.KeyCount()) return IndexStatus::kNoMoreEntries;
-  const Entry e = EntryAt(page, s_->current_index);
+  const IndexEntry e = EntryAt(page, s_->current_index);
   *key = e.key;
   *record = e.record;
   return IndexStatus::kDone;

@@ -52,13 +52,13 @@ IndexStatus Tree::Insert(const WorkKey& key, std::uint32_t record) {
   if (s_->next_free + static_cast<std::uint32_t>(needed) > kMaxPageNumber) {
     return IndexStatus::kIndexFull;
   }
-  Entry e;
+  IndexEntry e;
   e.record = record;
   std::memcpy(e.key.data(), key.bytes.data(), static_cast<std::size_t>(s_->geometry.key_length));
   return InsertAt(s_->current_index, e);
 }
 
-IndexStatus Tree::InsertAt(int i, Entry e) {
+IndexStatus Tree::InsertAt(int i, IndexEntry e) {
   const Geometry& g = s_->geometry;
   const int m = g.max_keys;
   PageRef p;
@@ -86,7 +86,7 @@ IndexStatus Tree::InsertAt(int i, Entry e) {
       tn.InsertEntry(i - h, e.child, e.record, e.key.data());
     }
     const int last = tp.KeyCount() - 1;
-    Entry separator = EntryAt(tp, last);
+    IndexEntry separator = EntryAt(tp, last);
     separator.child = p.page();
     if (!leaf) tp.SetKeyCount(last);  // the last entry's child becomes the trailing child
     if (IndexStatus st = pool_->ReleasePage(p); st != IndexStatus::kDone) return st;
@@ -153,9 +153,8 @@ IndexStatus Tree::Delete(const WorkKey& key, std::uint32_t record) {
   TreePage tq = View(q);
   const int kq = tq.KeyCount();
   if (q_at.index > kq || kq == 0) return IndexStatus::kDamaged;
-  s_->current_page = q_at.page;
   bool pending = false;
-  Entry replacement;
+  IndexEntry replacement;
   if (q_at.index < kq) {
     // Q's largest key does not change.
     tq.RemoveEntry(q_at.index);
@@ -175,7 +174,7 @@ IndexStatus Tree::Delete(const WorkKey& key, std::uint32_t record) {
 // trailing child when X is bypassed; a pending replacement goes into the
 // parent's entry for X, or further up while X is a trailing subtree.
 IndexStatus Tree::Climb(bool bypass, std::uint32_t x_trailing, bool pending,
-                        const Entry& replacement) {
+                        const IndexEntry& replacement) {
   while (bypass || pending) {
     PathEntry y;
     if (!pool_->Pop(slot_no_, &y)) return IndexStatus::kDone;  // X is the root
