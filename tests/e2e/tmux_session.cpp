@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -45,16 +47,26 @@ TmuxSession::TmuxSession(const std::string& program, const std::string& folder,
                          const std::vector<std::string>& env) {
   static int counter = 0;
   socket_ = "armothek-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-  std::string cmd = "cd " + Quote(folder) + " && exec env -u LINES -u COLUMNS TERM=tmux-256color";
+  status_file_ = (std::filesystem::temp_directory_path() / (socket_ + ".status")).string();
+  // tmux cannot always tell a dead pane's exit status (its SIGCHLD may be
+  // taken by the utmp helper), so the shell around the program writes it.
+  // bash waits for a program that handles Ctrl-C itself and goes on.
+  std::string cmd = "cd " + Quote(folder) + " && env -u LINES -u COLUMNS TERM=tmux-256color";
   for (const std::string& e : env) cmd += " " + Quote(e);
   cmd += " " + Quote(BinFolder() + "/" + program);
-  Tmux("-f /dev/null new-session -d -x 80 -y 25 " + Quote(cmd));
+  cmd += "; echo $? > " + Quote(status_file_);
+  Tmux("-f /dev/null start-server \\; set -g default-shell /bin/bash \\; "
+       "new-session -d -x 80 -y 25 " + Quote(cmd));
   Tmux("set -s escape-time 10");
   Tmux("set -g remain-on-exit on");
   Tmux("set -g remain-on-exit-format ''");
 }
 
-TmuxSession::~TmuxSession() { Tmux("kill-server"); }
+TmuxSession::~TmuxSession() {
+  Tmux("kill-server");
+  std::error_code ec;
+  std::filesystem::remove(status_file_, ec);
+}
 
 std::string TmuxSession::Tmux(const std::string& args) {
   return RunCommand("tmux -L " + socket_ + " " + args + " 2>/dev/null");
@@ -99,8 +111,9 @@ bool TmuxSession::WaitFor(const std::string& text, std::chrono::milliseconds tim
 int TmuxSession::WaitForExit(std::chrono::milliseconds timeout) {
   auto until = std::chrono::steady_clock::now() + timeout;
   do {
-    std::string dead = Tmux("display -p '#{pane_dead} #{pane_dead_status}'");
-    if (dead.rfind("1 ", 0) == 0) return std::atoi(dead.c_str() + 2);
+    std::ifstream in(status_file_);
+    int status = -1;
+    if (in >> status) return status;
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
   } while (std::chrono::steady_clock::now() < until);
   return -1;

@@ -38,6 +38,7 @@ class TmuxSession {
   std::string Tmux(const std::string& args);
 
   std::string socket_;
+  std::string status_file_;
 };
 
 // The folder of the suite's executables ($ARMOTHEK_BIN).
