@@ -21,6 +21,7 @@ constexpr Item kItems[] = {
     {MenuChoice::kRebuildIndexes, " <1> Build / Rebuild The Indexes "},
     {MenuChoice::kIndexSwitch, " <2> Index Feature [ % ] "},
     {MenuChoice::kFieldLabels, " <3> Field Labels "},
+    {MenuChoice::kCheckCatalogue, " <4> Check The Catalog "},
     {MenuChoice::kReturnToCatalogue, " <8> Return To The Catalog "},
     {MenuChoice::kExitToDos, " <9> Exit To DOS "},
 };

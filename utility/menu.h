@@ -20,6 +20,7 @@ enum class MenuChoice {
   kRebuildIndexes = 1,
   kIndexSwitch,
   kFieldLabels,
+  kCheckCatalogue,
   kReturnToCatalogue = 8,
   kExitToDos = 9,
 };
