@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "catalogue/console/keyboard.h"
@@ -16,6 +18,8 @@
 #include "catalogue/indexes/index_state.h"
 #include "catalogue/search/search_state.h"
 #include "platform/dos_names.h"
+#include "platform/printer.h"
+#include "platform/report_file.h"
 
 namespace catalogue {
 
@@ -56,6 +60,15 @@ struct FormState {
   std::string title;
 };
 
+// Report output: the report file, which stays open from one disk report to
+// the next, the printer, and the count of lines on its current page.
+struct ReportState {
+  platform::ReportFile file;
+  std::unique_ptr<platform::Printer> printer;  // the system printer, made on first use
+  bool printer_job_open = false;  // bytes were sent since the job last ended
+  std::int16_t line_counter = 5;
+};
+
 struct Catalogue {
   Catalogue(console::Console& c, const platform::DosNames& dos_names)
       : screen(c.screen), keys(c.keys), files(dos_names), indexes(dos_names) {}
@@ -67,6 +80,7 @@ struct Catalogue {
   SessionState session;
   DisplayState display;
   CatalogueState state;
+  ReportState reports;
   IndexState indexes;
   FormState form;
   SearchState search;
