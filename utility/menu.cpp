@@ -22,6 +22,7 @@ constexpr Item kItems[] = {
     {MenuChoice::kIndexSwitch, " <2> Index Feature [ % ] "},
     {MenuChoice::kFieldLabels, " <3> Field Labels "},
     {MenuChoice::kCheckCatalogue, " <4> Check The Catalog "},
+    {MenuChoice::kExportCsv, " <6> Export To A CSV File "},
     {MenuChoice::kReturnToCatalogue, " <8> Return To The Catalog "},
     {MenuChoice::kExitToDos, " <9> Exit To DOS "},
 };

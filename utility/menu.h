@@ -21,6 +21,7 @@ enum class MenuChoice {
   kIndexSwitch,
   kFieldLabels,
   kCheckCatalogue,
+  kExportCsv = 6,
   kReturnToCatalogue = 8,
   kExitToDos = 9,
 };
