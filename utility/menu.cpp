@@ -23,6 +23,7 @@ constexpr Item kItems[] = {
     {MenuChoice::kFieldLabels, " <3> Field Labels "},
     {MenuChoice::kCheckCatalogue, " <4> Check The Catalog "},
     {MenuChoice::kExportCsv, " <6> Export To A CSV File "},
+    {MenuChoice::kBackup, " <7> Back Up The Catalog "},
     {MenuChoice::kReturnToCatalogue, " <8> Return To The Catalog "},
     {MenuChoice::kExitToDos, " <9> Exit To DOS "},
 };

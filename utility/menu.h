@@ -22,6 +22,7 @@ enum class MenuChoice {
   kFieldLabels,
   kCheckCatalogue,
   kExportCsv = 6,
+  kBackup,
   kReturnToCatalogue = 8,
   kExitToDos = 9,
 };

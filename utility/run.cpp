@@ -17,6 +17,7 @@ bool RunItem(Utility& u, MenuChoice choice) {
     case MenuChoice::kFieldLabels: FieldLabelsScreen(u); break;
     case MenuChoice::kCheckCatalogue: CheckCatalogueScreen(u); break;
     case MenuChoice::kExportCsv: ExportCsvScreen(u); break;
+    case MenuChoice::kBackup: BackupScreen(u); break;
     case MenuChoice::kReturnToCatalogue:
     case MenuChoice::kExitToDos: return true;
   }

@@ -1,0 +1,31 @@
+#pragma once
+// Backing up a catalogue: its data, DA2, DA3, control and index files and
+// GUNCAT.KSV (those on the disk) are copied into a new folder named by the
+// date, YYYYMMDD.NNN (NNN counting the backups of one day), on the current
+// drive or one the user names such as A:. Every copy is read back and
+// compared byte for byte with its source. Only after a backup is complete
+// and verified are the oldest backup folders of that place removed, so that
+// the last kBackupsKept remain; a failure removes the incomplete folder and
+// leaves the earlier backups alone.
+
+#include <string>
+#include <vector>
+
+#include "utility/utility.h"
+
+namespace utility {
+
+inline constexpr std::size_t kBackupsKept = 10;
+
+struct BackupResult {
+  std::string folder;              // DOS name of the new folder, "A:20241222.001"
+  std::vector<std::string> files;  // the files copied
+  std::size_t removed = 0;         // old backups removed
+};
+
+// `drive` is "" for the current folder or a drive prefix "A:". Throws
+// DosError for a failure of the disk; kErrDiskMedia when a copy reads back
+// other than its source.
+BackupResult BackUpCatalogue(Utility& u, const std::string& drive);
+
+}  // namespace utility
