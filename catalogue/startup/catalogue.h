@@ -15,6 +15,7 @@
 #include "catalogue/entries/form_mode.h"
 #include "catalogue/files/catalogue_files.h"
 #include "catalogue/files/control_file.h"
+#include "catalogue/files/entry_records.h"
 #include "catalogue/indexes/index_state.h"
 #include "catalogue/search/search_state.h"
 #include "platform/dos_names.h"
@@ -69,6 +70,14 @@ struct ReportState {
   std::int16_t line_counter = 5;
 };
 
+// The entry screens: the entry as the last load read it (texts after
+// SanitizeChar, the status word as stored), and the number F3 proposes to
+// copy (0: the entry before the new one), kept for the whole run.
+struct EntryState {
+  CatalogueEntry loaded;
+  float copy_number = 0;
+};
+
 struct Catalogue {
   Catalogue(console::Console& c, const platform::DosNames& dos_names)
       : screen(c.screen), keys(c.keys), files(dos_names), indexes(dos_names) {}
@@ -83,6 +92,7 @@ struct Catalogue {
   ReportState reports;
   IndexState indexes;
   FormState form;
+  EntryState entries;
   SearchState search;
 };
 

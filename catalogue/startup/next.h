@@ -15,6 +15,7 @@ enum class Step : std::uint8_t {
   kStartupPass,          // entry = the pass's step to begin at: 1, 2, 3 or 5
   kMainMenu,             // ShowMainMenu from its first step
   kMakeNewEntries,       // main-menu item 1
+  kNewEntryCycle,        // the next new entry, after each save of one
   kEditEntry,            // main-menu item 2
   kSearch,               // main-menu item 3
   kStartUtilities,       // main-menu item 4

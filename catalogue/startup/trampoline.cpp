@@ -1,5 +1,7 @@
 #include "catalogue/startup/trampoline.h"
 
+#include "catalogue/entries/edit_entries.h"
+#include "catalogue/entries/new_entries.h"
 #include "catalogue/errors/error_handler.h"
 #include "catalogue/startup/catalogue_name.h"
 #include "catalogue/startup/close_everything.h"
@@ -14,6 +16,9 @@ namespace {
 
 Next RunStartupPass(Catalogue& cat, Next n) { return StartupPass(cat, n.entry); }
 Next RunMainMenu(Catalogue& cat, Next) { return ShowMainMenu(cat); }
+Next RunMakeNewEntries(Catalogue& cat, Next) { return StartNewEntries(cat); }
+Next RunNewEntryCycle(Catalogue& cat, Next) { return NewEntryCycle(cat); }
+Next RunEditEntry(Catalogue& cat, Next) { return AskEntryNumber(cat); }
 Next RunNotBuiltYet(Catalogue& cat, Next) { return FunctionNotBuiltYet(cat); }
 Next RunStartUtilities(Catalogue& cat, Next) { return StartUtilities(cat); }
 Next RunExitToDos(Catalogue& cat, Next) { return ExitToDos(cat); }
@@ -29,8 +34,9 @@ struct ScreenEntry {
 constexpr ScreenEntry kScreens[] = {
     {Step::kStartupPass, "StartupPass", RunStartupPass},
     {Step::kMainMenu, "ShowMainMenu", RunMainMenu},
-    {Step::kMakeNewEntries, "MakeNewEntries", RunNotBuiltYet},
-    {Step::kEditEntry, "EditEntry", RunNotBuiltYet},
+    {Step::kMakeNewEntries, "MakeNewEntries", RunMakeNewEntries},
+    {Step::kNewEntryCycle, "NewEntryCycle", RunNewEntryCycle},
+    {Step::kEditEntry, "EditEntry", RunEditEntry},
     {Step::kSearch, "Search", RunNotBuiltYet},
     {Step::kStartUtilities, "StartUtilities", RunStartUtilities},
     {Step::kChangeCatalogueName, "ChangeCatalogueName", RunChangeCatalogueName},

@@ -1,0 +1,68 @@
+#pragma once
+// The entry screen: the key loop that runs on the three form pages in
+// every FormMode. It takes the keys that are commands in the mode (Esc,
+// PgUp, PgDn, its function keys) and hands the rest to the field editor.
+//
+// The entry operations (saving, copying, browsing, deleting, leaving) are
+// carried out here. The commands of the search screens are not: the loop
+// ends with the command named, and the search screen that entered the
+// form acts on it.
+
+#include <cstdint>
+
+#include "catalogue/console/key.h"
+#include "catalogue/startup/catalogue.h"
+#include "catalogue/startup/next.h"
+
+namespace catalogue {
+
+// The search screens' commands among the function keys of the form, and
+// the return to the current match after a save in the search-result modes.
+enum class SearchCommand : std::uint8_t {
+  kNone,
+  kResetSearchScreen,      // F1 on page 1 of a new entry; F9 on page 1 of the search modes
+  kShowSearchKeyHelp,      // F1 while criteria are typed
+  kToggleOutputMode,       // F2 while criteria are typed
+  kRangeListing,           // F3 while criteria are typed
+  kAlphabeticalListing,    // F4 while criteria are typed
+  kStartSearch,            // F6 while criteria are typed
+  kFindDeletedEntries,     // F7 while criteria are typed
+  kStartSearchIndexesOff,  // F8 while criteria are typed
+  kSearchAgain,            // F1 on a match
+  kSearchAgainBackward,    // F2 on page 1 of a SearchMatch
+  kEndOfListing,           // F9 on pages 2 and 3 of a match
+  kShowCurrentMatch,       // after a save in the search-result modes
+};
+
+// How the entry screen ended: the screen to run next, or (command not
+// kNone) a search command for the search screen that runs the form.
+struct EntryScreenEnd {
+  Next next;
+  SearchCommand command = SearchCommand::kNone;
+};
+
+// Page 1 made visible (display pages in use), in the normal style, with
+// " ENTRY: #########," written with the current number. The cursor stays
+// where it was when it is on page 1, else it goes to page 1's first field.
+void ShowPage1(Catalogue& cat);
+
+// The entry screen's start: page 1 made visible (display pages in use),
+// " ENTRY: #########," written with the current number, then the key loop
+// of page 1.
+EntryScreenEnd EntryScreenStart(Catalogue& cat);
+
+// The key loop of the current form page, entered directly by the search
+// form once it is set up.
+EntryScreenEnd EntryKeyLoop(Catalogue& cat);
+
+// Esc or F10 on any page: the cells of the level's pages emptied, the Enter
+// of F10 dropped; in NewEntry the entry count written (CurrentEntryNo - 1).
+// The start-up pass from its settings step follows.
+Next LeaveEntryScreen(Catalogue& cat);
+
+// Where a screen of the entry modes goes on after the entry screen. Those
+// modes only name a search command with F1 on page 1 of a new entry; it
+// leads to the main menu.
+Next AfterEntryScreen(const EntryScreenEnd& end);
+
+}  // namespace catalogue
