@@ -45,6 +45,15 @@ bool NormaliseName(std::string_view name, std::string* out) {
   return true;
 }
 
+// The header of a new file: a numeric key is 8 bytes in layout 3 and 6 in
+// layout 2, and its KeyType is the text width asked for.
+IndexHeader CreatedHeader(const IndexDescription& d) {
+  const bool layout3 = d.layout == 3;
+  const bool numeric = d.key_type != 0;
+  const int key_length = numeric ? (layout3 ? kDoubleKeyLength : kDecimalKeyLength) : d.key_length;
+  return NewHeader(layout3, key_length, numeric ? d.key_length : 0, d.unique, d.key_expression);
+}
+
 IndexStatus DosStatus(int err, bool creating) {
   return static_cast<IndexStatus>(platform::DosCodeFromErrno(err, creating));
 }
@@ -143,10 +152,14 @@ IndexStatus IndexEngine::Impl::Open(IndexHandle* handle, std::string_view file_n
   if (creating) {
     if (d->layout != 2 && d->layout != 3) return IndexStatus::kBadLayout;
     if (d->key_expression.size() > kMaxKeyExpression) return IndexStatus::kExpressionTooLong;
-    // A character key of one byte would make a file that fails the
-    // acceptance test when it is opened again.
-    const int shortest = d->key_type != 0 ? 1 : 2;
-    if (d->key_length < shortest || d->key_length > 100) return IndexStatus::kBadKeyLength;
+    if (d->key_length < 1 || d->key_length > 100) return IndexStatus::kBadKeyLength;
+    // No file is made that the header test would refuse when it is opened
+    // again: a one-byte character key in layout 3, or a layout-3 key above
+    // 96 bytes, whose 108-byte entries pass the largest entry size accepted.
+    PageBytes page;
+    IndexHeader reopened;
+    EncodeHeader(CreatedHeader(*d), &page);
+    if (!DecodeHeader(page, &reopened)) return IndexStatus::kBadKeyLength;
   }
   std::string path;
   if (int err = names_->Resolve(dos_name, &path); err != 0) return DosStatus(err, creating);
@@ -230,11 +243,8 @@ IndexStatus IndexEngine::Impl::Create(int slot_no, const std::string& path, bool
   if (int err = fs.Open(path, how, true, &s.file); err != 0) return DosStatus(err, true);
   s.file_open = true;
   if (int err = fs.Truncate(s.file, 0); err != 0) return DosStatus(err, true);
-  const bool layout3 = d->layout == 3;
-  const bool numeric = d->key_type != 0;
-  const int key_length = numeric ? (layout3 ? kDoubleKeyLength : kDecimalKeyLength) : d->key_length;
-  const IndexHeader h = NewHeader(layout3, key_length, numeric ? d->key_length : 0, d->unique,
-                                  d->key_expression);
+  const IndexHeader h = CreatedHeader(*d);
+  const int key_length = h.key_length;
   s.geometry = h.geometry();
   s.key_type = h.key_type;
   s.unique = d->unique;

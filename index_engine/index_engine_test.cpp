@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
+#include <vector>
 
 #include "index_engine/engine_test_support.h"
 
@@ -97,6 +100,68 @@ TEST_F(OpenIndexTest, OpeningFillsTheDescription) {
     EXPECT_EQ(engine_.InsertKey(h, Padded("A", 12), 1), IndexStatus::kDone);
     EXPECT_EQ(engine_.InsertKey(h, Padded("A", 12), 2), IndexStatus::kDuplicateKey);
     Close(&h);
+  }
+}
+
+// The two pages of a new file, written out field by field from the layout
+// tables rather than through the header code.
+TEST_F(OpenIndexTest, NewFilesHoldExactlyTheirHeaderAndAnEmptyLeaf) {
+  struct Case {
+    const char* what;
+    int layout;
+    bool unique;
+    int key_type;
+    std::vector<std::uint8_t> header;  // page 0 up to the expression
+    std::size_t expression_at;
+  };
+  const Case cases[] = {
+      {"layout 3, characters, unique", 3, true, 0,
+       {1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 10, 0, 25, 0, 0, 0, 20, 0, 0, 0, 0, 0xFF}, 24},
+      {"layout 3, numeric of width 12", 3, false, 1,
+       {1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 8, 0, 31, 0, 12, 0, 16, 0, 0, 0, 0, 0}, 24},
+      {"layout 2, characters, unique", 2, true, 0, {0, 0, 1, 0, 2, 0, 12, 14, 36, 0}, 10},
+      {"layout 2, numeric of width 12", 2, false, 1, {0, 0, 1, 0, 2, 0, 8, 10, 50, 12}, 10},
+  };
+  for (const Case& c : cases) {
+    IndexDescription d;
+    d.layout = c.layout;
+    d.unique = c.unique;
+    d.key_type = c.key_type;
+    d.key_length = c.key_type != 0 ? 12 : 10;
+    d.key_expression = "UPPER(TYPE)";
+    IndexHandle h = Create("NEW", d, kCreateReplace);
+    Close(&h);
+    std::string expected(1024, '\0');
+    std::copy(c.header.begin(), c.header.end(), expected.begin());
+    expected.replace(c.expression_at, 11, "UPPER(TYPE)");
+    EXPECT_EQ(Bytes("NEW.NDX"), expected) << c.what;
+  }
+}
+
+// Whatever key length creation accepts, the file opens again: the lengths
+// the header test refuses are refused at creation instead.
+TEST_F(OpenIndexTest, EveryCreatedKeyLengthOpensAgain) {
+  for (int layout : {2, 3}) {
+    for (int key_type : {0, 1}) {
+      for (int length = 1; length <= 100; ++length) {
+        SCOPED_TRACE(testing::Message() << "layout " << layout << " type " << key_type
+                                        << " length " << length);
+        IndexDescription d;
+        d.layout = layout;
+        d.key_type = key_type;
+        d.key_length = length;
+        IndexHandle h = 0;
+        const bool refused = layout == 3 && key_type == 0 && (length == 1 || length > 96);
+        ASSERT_EQ(engine_.OpenIndex(&h, "LEN", kCreateReplace, &d),
+                  refused ? IndexStatus::kBadKeyLength : IndexStatus::kDone);
+        if (refused) continue;
+        Close(&h);
+        IndexDescription got;
+        ASSERT_EQ(engine_.OpenIndex(&h, "LEN", kOpenExisting, &got), IndexStatus::kDone);
+        EXPECT_EQ(got.key_length, d.key_length);
+        Close(&h);
+      }
+    }
   }
 }
 
