@@ -125,7 +125,7 @@ Next LeaveEntryScreen(Catalogue& cat) {
 }
 
 Next AfterEntryScreen(const EntryScreenEnd& end) {
-  return end.command == SearchCommand::kNone ? end.next : Next::Screen(Step::kMainMenu);
+  return end.command == SearchCommand::kNone ? end.next : Next{Step::kSearch, kResetSearchScreen};
 }
 
 }  // namespace catalogue

@@ -62,7 +62,7 @@ Next LeaveEntryScreen(Catalogue& cat);
 
 // Where a screen of the entry modes goes on after the entry screen. Those
 // modes only name a search command with F1 on page 1 of a new entry; it
-// leads to the main menu.
+// leads to the search screen, reset.
 Next AfterEntryScreen(const EntryScreenEnd& end);
 
 }  // namespace catalogue

@@ -17,13 +17,24 @@ enum class Step : std::uint8_t {
   kMakeNewEntries,       // main-menu item 1
   kNewEntryCycle,        // the next new entry, after each save of one
   kEditEntry,            // main-menu item 2
-  kSearch,               // main-menu item 3
+  kSearch,               // the search screen; entry = a SearchScreenEntry
   kStartUtilities,       // main-menu item 4
   kChangeCatalogueName,  // main-menu item 5
   kSelectLevel,          // main-menu item 6
   kExitToDos,            // Esc or F10 on the main menu
   kHandOver,             // the program ends and UTILITY starts in its place
   kEndAtOnce,            // the program ends without the closing screen
+  kShowMatch,            // the current match of a search in the form; entry =
+                         // the step of HandleMatch to begin at (1 or 5), or 0
+                         // after a save of the shown entry
+  kSearchCommand,        // a command of the search screens that ended the
+                         // entry screen; entry = its SearchCommand
+};
+
+// The two ways into the search screen (main-menu item 3 is the first).
+enum SearchScreenEntry : int {
+  kEnterSearchScreen = 0,  // set up afresh
+  kResetSearchScreen = 1,  // the totals set to zero first
 };
 
 struct Next {

@@ -3,10 +3,11 @@
 #include "catalogue/entries/edit_entries.h"
 #include "catalogue/entries/new_entries.h"
 #include "catalogue/errors/error_handler.h"
+#include "catalogue/search/search_run.h"
+#include "catalogue/search/search_screen.h"
 #include "catalogue/startup/catalogue_name.h"
 #include "catalogue/startup/close_everything.h"
 #include "catalogue/startup/main_menu.h"
-#include "catalogue/startup/not_built_yet.h"
 #include "catalogue/startup/select_level.h"
 #include "catalogue/startup/startup_pass.h"
 #include "platform/dos_errors.h"
@@ -19,7 +20,13 @@ Next RunMainMenu(Catalogue& cat, Next) { return ShowMainMenu(cat); }
 Next RunMakeNewEntries(Catalogue& cat, Next) { return StartNewEntries(cat); }
 Next RunNewEntryCycle(Catalogue& cat, Next) { return NewEntryCycle(cat); }
 Next RunEditEntry(Catalogue& cat, Next) { return AskEntryNumber(cat); }
-Next RunNotBuiltYet(Catalogue& cat, Next) { return FunctionNotBuiltYet(cat); }
+Next RunSearch(Catalogue& cat, Next n) {
+  return n.entry == kResetSearchScreen ? ResetSearchScreen(cat) : EnterSearchScreen(cat);
+}
+Next RunShowMatch(Catalogue& cat, Next n) { return ShowMatch(cat, n.entry); }
+Next RunSearchCommandStep(Catalogue& cat, Next n) {
+  return RunSearchCommand(cat, static_cast<SearchCommand>(n.entry));
+}
 Next RunStartUtilities(Catalogue& cat, Next) { return StartUtilities(cat); }
 Next RunExitToDos(Catalogue& cat, Next) { return ExitToDos(cat); }
 Next RunChangeCatalogueName(Catalogue& cat, Next) { return ChangeCatalogueName(cat); }
@@ -37,7 +44,9 @@ constexpr ScreenEntry kScreens[] = {
     {Step::kMakeNewEntries, "MakeNewEntries", RunMakeNewEntries},
     {Step::kNewEntryCycle, "NewEntryCycle", RunNewEntryCycle},
     {Step::kEditEntry, "EditEntry", RunEditEntry},
-    {Step::kSearch, "Search", RunNotBuiltYet},
+    {Step::kSearch, "Search", RunSearch},
+    {Step::kShowMatch, "ShowMatch", RunShowMatch},
+    {Step::kSearchCommand, "SearchCommand", RunSearchCommandStep},
     {Step::kStartUtilities, "StartUtilities", RunStartUtilities},
     {Step::kChangeCatalogueName, "ChangeCatalogueName", RunChangeCatalogueName},
     {Step::kSelectLevel, "SelectLevel", RunSelectLevel},

@@ -1,0 +1,29 @@
+#pragma once
+// Testing one candidate entry of a search against the criteria.
+
+#include "catalogue/files/entry_records.h"
+#include "catalogue/startup/catalogue.h"
+
+namespace catalogue {
+
+enum class CandidateResult {
+  kNoMatch,
+  kMatch,
+  kMatchWithoutCriterion,  // passed, but no criterion was active
+};
+
+// Tests entry `entry_no`, whose EntryRecord has been read, against
+// cat.search.criteria: only a stored entry (status 2) can match. The
+// general criteria are tested first, in field order; the DetailRecord is
+// read only when they passed and the level code is above 2, the
+// AcquisitionRecord only when the detail criteria passed too and the
+// level code is above 4. The first failing criterion ends the test.
+// cat.search.tested is set when an active criterion was tested.
+//
+// The keyboard is polled once for a stored entry: F9 throws Transfer to
+// the search screen, Esc to the start-up pass from step 1, and F8 pauses
+// ("Push any key... " at row 25, column 25) until a key and examines the
+// entry again. Other keys are dropped.
+CandidateResult TestCandidate(Catalogue& cat, float entry_no, const EntryRecord& record);
+
+}  // namespace catalogue

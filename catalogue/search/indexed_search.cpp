@@ -1,0 +1,171 @@
+#include "catalogue/search/indexed_search.h"
+
+#include <string>
+
+#include "catalogue/console/masks.h"
+#include "catalogue/entries/entry_form.h"
+#include "catalogue/files/entry_store.h"
+#include "catalogue/indexes/index_names.h"
+#include "catalogue/search/screen_writes.h"
+#include "catalogue/search/search_criteria.h"
+#include "catalogue/search/search_run.h"
+
+namespace catalogue {
+namespace {
+
+using index_engine::FindMode;
+using index_engine::IndexStatus;
+
+constexpr int kNotFound = static_cast<int>(IndexStatus::kKeyNotFound);
+constexpr int kNoMore = static_cast<int>(IndexStatus::kNoMoreEntries);
+
+// The index, in the order of kIndexKinds, that a search with these
+// criteria walks: type first, then manufacturer, then classification.
+int ChosenIndex(const SearchCriteria& criteria) {
+  if (criteria[static_cast<std::size_t>(EntryField::Type)].active) return 1;
+  if (criteria[static_cast<std::size_t>(EntryField::Manufacturer)].active) return 2;
+  return 0;
+}
+
+std::string_view StoredField(const EntryRecord& r, EntryField field) {
+  switch (field) {
+    case EntryField::Classification: return r.classification;
+    case EntryField::Manufacturer: return r.manufacturer;
+    default: return r.type;
+  }
+}
+
+// Esc ends the search; F1 makes a new entry of what was typed; any other
+// key runs the scan of every entry with the same criteria.
+Next NotInIndexChoice(Catalogue& cat) {
+  console::Screen& s = cat.screen;
+  WriteAt(s, 21, 48, "Push ESC, F1, or any other");
+  WriteAt(s, 22, 48, "key for non-indexed search...");
+  console::Key key;
+  do key = cat.keys.PollKey();
+  while (key.IsNone());
+  if (key == console::KeyEsc) return FinishSearch(cat);
+  if (key == console::KeyF1) {
+    cat.display.page_drawn[1] = false;
+    cat.display.form_mode = NewEntry;
+    cat.form.title = std::string(FormTitle(NewEntry));
+    cat.state.current_entry_no = cat.state.entry_total + 1;
+    cat.search.source = SearchSource::kNone;
+    DrawFormPage(cat, 1);
+    PaintPageValues(cat, 1);
+    return Next::Screen(Step::kNewEntryCycle);
+  }
+  cat.state.index_use = false;
+  for (int row = 20; row <= 22; ++row) {
+    s.MoveCursor(row, 48);
+    s.WriteLine(std::string(32, ' '));
+  }
+  return SequentialScan(cat);
+}
+
+Next NoMoreMatches(Catalogue& cat) {
+  BlankAt(cat.screen, 16, 48, 30);
+  WriteAt(cat.screen, 20, 48, "NO OTHER MATCHES IN INDEX.");
+  return NotInIndexChoice(cat);
+}
+
+// The index cannot be searched: the scan of every entry instead. Rows 20
+// to 22 are blanked whole, so the message and the prompt go.
+Next FallBackToScan(Catalogue& cat) {
+  cat.state.index_use = false;
+  WriteAt(cat.screen, 22, 1, "Push any key for non-indexed search... ");
+  cat.keys.WaitAnyKey();
+  for (int row = 20; row <= 22; ++row) BlankAt(cat.screen, row, 1, 79);
+  return SequentialScan(cat);
+}
+
+// Reads the candidate of the record number the index gave.
+void TakeCandidate(Catalogue& cat, double record_no, EntryRecord* record) {
+  cat.search.candidate_no = static_cast<float>(record_no);
+  cat.state.current_entry_no = cat.search.candidate_no;
+  *record = ReadEntryRecord(cat.files, cat.search.candidate_no);
+}
+
+}  // namespace
+
+Next IndexedSearch(Catalogue& cat) {
+  const int index = ChosenIndex(cat.search.criteria);
+  const EntryField field = kIndexKinds[static_cast<std::size_t>(index)].field;
+  cat.search.source = SearchSource::kIndexed;
+  cat.search.working_handle = cat.indexes.handles[static_cast<std::size_t>(index)];
+  cat.search.match_field = field;
+  const std::optional<Next> n =
+      FirstIndexStep(cat, cat.search.criteria[static_cast<std::size_t>(field)].text, false);
+  return *n;
+}
+
+std::optional<Next> FirstIndexStep(Catalogue& cat, const std::string& criterion, bool listing) {
+  SearchState& search = cat.search;
+  IndexState& ix = cat.indexes;
+  search.step_direction = 0;
+  ix.search_key = criterion.substr(0, kIndexKeyLength);
+  search.match_text = ix.search_key;
+  std::string key = ix.search_key;
+  double record_no = ix.search_record_no;
+  ix.status = static_cast<int>(ix.engine.FindKey(search.working_handle, &key, &record_no,
+                                                 FindMode::kExact));
+  ix.search_index = search.working_handle;
+  if (ix.status == 0) {
+    ix.search_record_no = record_no;
+    if (listing) return std::nullopt;
+    // An index entry without a record is passed over like any later one.
+    if (record_no <= 0) return SearchAgain(cat, 1);
+    EntryRecord record;
+    TakeCandidate(cat, record_no, &record);
+    return RunFromCandidate(cat, record);
+  }
+  cat.screen.MoveCursor(20, 1);
+  if (listing) {
+    cat.state.index_use = false;
+    WriteAt(cat.screen, 22, 1, "NOT FOUND IN INDEX.  Push any key... ");
+    cat.keys.WaitAnyKey();
+    search.source = SearchSource::kNone;
+    return Next{Step::kSearch, kResetSearchScreen};
+  }
+  if (ix.status == kNotFound || ix.status == kNoMore) {
+    cat.screen.UseNormalStyle();
+    WriteAt(cat.screen, 20, 48, "CAN'T FIND IN INDEX   ");
+    return NotInIndexChoice(cat);
+  }
+  cat.screen.WriteText("7660 - ERROR DETECTED IN SEARCHING INDEX - CODE: " +
+                       console::PlainNumber(ix.status));
+  return FallBackToScan(cat);
+}
+
+std::optional<Next> NextIndexMatch(Catalogue& cat, int direction, EntryRecord* record) {
+  SearchState& search = cat.search;
+  IndexState& ix = cat.indexes;
+  search.step_direction = direction;
+  std::string key;
+  double record_no = 0;
+  do {
+    record_no = 0;
+    ix.status = static_cast<int>(ix.engine.FindKey(
+        search.working_handle, &key, &record_no, static_cast<FindMode>(direction)));
+  } while (ix.status == 0 && record_no <= 0);
+  if (ix.status == kNoMore) return NoMoreMatches(cat);
+  if (ix.status != 0) {
+    WriteAt(cat.screen, 19, 1,
+            "CAN'T FIND ANY OTHER MATCHING ENTRY IN INDEX.  CODE:" +
+                console::PlainNumber(ix.status));
+    WriteAt(cat.screen, 20, 1, "Push any key for menu... ");
+    cat.keys.WaitAnyKey();
+    search.step_direction = 0;
+    search.source = SearchSource::kNone;
+    return Next::Screen(Step::kMainMenu);
+  }
+  ix.search_record_no = record_no;
+  TakeCandidate(cat, record_no, record);
+  if (StoredField(*record, search.match_field).find(search.match_text) == std::string_view::npos) {
+    return NoMoreMatches(cat);
+  }
+  search.tested = false;
+  return std::nullopt;
+}
+
+}  // namespace catalogue

@@ -1,0 +1,39 @@
+#pragma once
+// The indexed search: the candidates of a search come from one index, from
+// the first key that begins with the criterion for as long as the entries
+// carry the criterion's text in their field. The other criteria are still
+// tested by TestCandidate.
+//
+// The index is chosen by the first active criterion of: type, manufacturer,
+// classification. MatchText is the criterion's first ten characters (the
+// length of a key); the first candidate is the index's first key that
+// begins with it, every later one must contain it somewhere in its field.
+
+#include <optional>
+
+#include "catalogue/files/entry_records.h"
+#include "catalogue/startup/catalogue.h"
+#include "catalogue/startup/next.h"
+
+namespace catalogue {
+
+// Starts the indexed search from StartSearch.
+Next IndexedSearch(Catalogue& cat);
+
+// The first step on cat.search.working_handle, shared with the listing:
+// finds the first key that begins with the first ten characters of
+// `criterion` and records the search's key, handle and record number. For
+// the listing it gives nothing when found, else the not-found screen's
+// Next. For the search it runs the search from the entry found, or shows
+// the can't-find screen (not in the index) or the fall-back screen (the
+// index failed) and goes on from there.
+std::optional<Next> FirstIndexStep(Catalogue& cat, const std::string& criterion, bool listing);
+
+// The next candidate of the indexed search, one index entry on in
+// `direction` (1 Next, -1 Previous), its EntryRecord read into *record.
+// Index entries without a record are passed over. Gives a Next when the
+// search leaves: the no-more-matches screen when the index ends or the
+// entry no longer carries MatchText, the main menu after a failing step.
+std::optional<Next> NextIndexMatch(Catalogue& cat, int direction, EntryRecord* record);
+
+}  // namespace catalogue

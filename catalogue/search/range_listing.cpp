@@ -1,0 +1,118 @@
+#include "catalogue/search/range_listing.h"
+
+#include <optional>
+#include <string>
+
+#include "catalogue/console/masks.h"
+#include "catalogue/entries/load_entry.h"
+#include "catalogue/entries/numeric_value.h"
+#include "catalogue/search/alphabetical_listing.h"
+#include "catalogue/search/output_mode.h"
+#include "catalogue/search/report_file_name.h"
+#include "catalogue/search/report_output.h"
+#include "catalogue/search/report_writer.h"
+#include "catalogue/search/screen_writes.h"
+
+namespace catalogue {
+namespace {
+
+// A number typed after a prompt: the first key decides. Keys above "9"
+// (letters, function keys) and extended keys are ignored; Esc, there or
+// in the rest of the line, goes to the start-up pass from step 1. Any
+// other key is shown and the rest of the number read as a line.
+double ReadRangeNumber(Catalogue& cat) {
+  console::Key key;
+  do key = cat.keys.PollKey();
+  while (key.IsNone() || key.IsExtended() || key.code > '9');
+  if (key == console::KeyEsc) throw Transfer(Next::StartupPass(1));
+  if (key.code < ' ') return 0;  // Enter, Tab, Backspace: no number
+  const std::string first(1, static_cast<char>(key.code));
+  cat.screen.WriteText(first);
+  const std::string rest = cat.keys.ReadLine();
+  if (rest == "\x1b") throw Transfer(Next::StartupPass(1));
+  return NumericValue(first + rest);
+}
+
+// "THERE ARE ONLY n ENTRIES." at row 23, " ENTRIES." at the next print zone
+// of 14 columns (on the next line when no zone is left on the row).
+void ShowOnlyEntries(Catalogue& cat) {
+  console::Screen& s = cat.screen;
+  WriteAt(s, 23, 48, "THERE ARE ONLY " + console::PlainNumber(cat.state.entry_total));
+  const int zone = ((s.CursorCol() - 1) / 14 + 1) * 14 + 1;
+  if (zone > 80) s.WriteLine();
+  else s.MoveCursor(s.CursorRow(), zone);
+  s.WriteText(" ENTRIES.");
+}
+
+void PrepareListingScreen(Catalogue& cat) {
+  console::Screen& s = cat.screen;
+  BlankAt(s, 25, 1, 71);
+  BlankAt(s, 20, 48, 31);
+  BlankAt(s, 22, 48, 31);
+  s.UseReverseStyle();
+  WriteAt(s, 25, 69, " F10 - EXIT ");
+  s.UseNormalStyle();
+  BlankAt(s, 16, 48, 31);
+  BlankAt(s, 17, 48, 31);
+}
+
+// Lists one entry; Esc ends the listing at the search screen, F9 pauses.
+std::optional<Next> ListEntry(Catalogue& cat, float n) {
+  const int mode = cat.search.output_mode;
+  LoadEntry(cat, n);
+  if (mode != Monitor) WriteEntryReport(cat, mode, cat.entries.loaded);
+  WriteAt(cat.screen, 1, 60, console::NumberMask("LISTING:#########,", n));
+  const console::Key key = cat.keys.PollKey();
+  if (key == console::KeyEsc) {
+    FinishReport(cat);
+    return Next{Step::kSearch, kEnterSearchScreen};
+  }
+  if (key == console::KeyF9) cat.keys.WaitAnyKey();
+  return std::nullopt;
+}
+
+}  // namespace
+
+Next RangeListing(Catalogue& cat, bool alphabetical) {
+  console::Screen& s = cat.screen;
+  const float total = cat.state.entry_total;
+  double first = 0;
+  double last = 0;
+  cat.reports.line_counter = 0;
+  for (;;) {
+    BlankAt(s, 20, 48, 30);
+    BlankAt(s, 21, 48, 30);
+    if (alphabetical) break;
+    WriteAt(s, 20, 48, "Entry # to start with: ");
+    first = ReadRangeNumber(cat);
+    if (first >= 1 && first <= total) break;
+    ShowOnlyEntries(cat);
+  }
+  while (!alphabetical) {
+    BlankAt(s, 22, 48, 30);
+    WriteAt(s, 22, 48, "Entry # to end with: ");
+    last = ReadRangeNumber(cat);
+    if (last <= total && last >= first) break;
+    ShowOnlyEntries(cat);
+  }
+  PrepareListingScreen(cat);
+  if (IsDiskGroup(cat.search.output_mode)) AskReportFileName(cat);
+  if (alphabetical) return AlphabeticalListing(cat);
+
+  cat.display.page_drawn = {};
+  s.UseNormalStyle();
+  for (float n = static_cast<float>(first); n <= static_cast<float>(last); n += 1) {
+    if (std::optional<Next> next = ListEntry(cat, n)) return *next;
+  }
+  BlankAt(s, 14, 48, 30);
+  BlankAt(s, 15, 48, 30);
+  WriteAt(s, 16, 48, "END OF LISTING");
+  WriteAt(s, 17, 48, "Push any key to continue... ");
+  FinishReport(cat);
+  cat.search.total_cost = 0;
+  cat.search.total_value = 0;
+  cat.keys.WaitAnyKey();
+  return Next{Step::kSearch, kResetSearchScreen};
+}
+
+}  // namespace catalogue

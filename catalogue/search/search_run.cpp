@@ -1,0 +1,235 @@
+#include "catalogue/search/search_run.h"
+
+#include <string>
+
+#include "catalogue/console/masks.h"
+#include "catalogue/entries/entry_form.h"
+#include "catalogue/entries/entry_screen.h"
+#include "catalogue/entries/load_entry.h"
+#include "catalogue/files/entry_store.h"
+#include "catalogue/search/alphabetical_listing.h"
+#include "catalogue/search/indexed_search.h"
+#include "catalogue/search/output_mode.h"
+#include "catalogue/search/report_writer.h"
+#include "catalogue/search/screen_writes.h"
+#include "catalogue/search/search_criteria.h"
+#include "catalogue/search/search_screen.h"
+
+namespace catalogue {
+namespace {
+
+constexpr Next kToSearchScreen{Step::kSearch, kEnterSearchScreen};
+
+CriterionTexts TextsOf(const SearchCriteria& criteria) {
+  CriterionTexts texts;
+  for (std::size_t i = 0; i < criteria.size(); ++i) texts[i] = criteria[i].text;
+  return texts;
+}
+
+// The candidate was no match (or F1 asked for the next one).
+void NonMatchStep(Catalogue& cat) {
+  console::Screen& s = cat.screen;
+  s.UseNormalStyle();
+  BlankAt(s, 16, 48, 30);
+  BlankAt(s, 17, 48, 30);
+  s.MoveCursor(16, 48, false);
+  s.WriteText("SEARCHING...        ");
+}
+
+// HandleMatch's steps 1 to 3: page 1 in view, the match screen's hints.
+void PrepareMatchScreen(Catalogue& cat) {
+  console::Screen& s = cat.screen;
+  if (!cat.display.single_page) s.SetPages(1, 1);
+  cat.display.form_page = 1;
+  s.UseNormalStyle();
+  BlankAt(s, 21, 1, 40);
+  cat.state.current_entry_no = cat.search.candidate_no;
+  cat.form.row = 4;
+  cat.form.col = 17;
+  BlankAt(s, 25, 1, 66);
+  BlankAt(s, 14, 48, 30);
+  BlankAt(s, 15, 48, 30);
+  s.UseReverseStyle();
+  WriteAt(s, 25, 1, " F1 - SEARCH AGAIN ");
+  WriteAt(s, 25, 49, " F9 - END SEARCH ");
+  WriteAt(s, 25, 27, " F5 - SAVE CHANGES ");
+  s.UseNormalStyle();
+  s.MoveCursor(s.CursorRow(), s.CursorCol(), true);
+  BlankAt(s, 16, 48, 30);
+  BlankAt(s, 17, 48, 30);
+}
+
+// Takes the scan to its next entry and reads it; the end of the scan
+// finishes the search.
+std::optional<Next> NextScanEntry(Catalogue& cat, EntryRecord* record) {
+  SearchState& search = cat.search;
+  search.tested = false;
+  search.scan_no += 1;
+  if (search.scan_no > search.scan_last) return FinishSearch(cat);
+  *record = ReadEntryRecord(cat.files, search.scan_no);
+  search.candidate_no = search.scan_no;
+  cat.screen.MoveCursor(1, 68, false);
+  cat.screen.WriteText(console::NumberMask("#########,", search.scan_no));
+  return std::nullopt;
+}
+
+// NextCandidate: the next candidate of the search's source, read.
+std::optional<Next> NextCandidate(Catalogue& cat, int direction, EntryRecord* record) {
+  switch (cat.search.source) {
+    case SearchSource::kIndexed: return NextIndexMatch(cat, direction, record);
+    case SearchSource::kListing: return NextListingEntry(cat);
+    case SearchSource::kSequential: return NextScanEntry(cat, record);
+    case SearchSource::kNone: break;
+  }
+  return kToSearchScreen;
+}
+
+// Tests the candidate and deals with it: a Next when control leaves the
+// search, nothing when the search goes on with the next candidate.
+std::optional<Next> Examine(Catalogue& cat, const EntryRecord& record) {
+  CandidateResult result = CandidateResult::kMatch;
+  switch (cat.display.form_mode) {
+    case IndexListing: break;
+    case DeletedSearch:
+      if (record.status != StatusDeleted) result = CandidateResult::kNoMatch;
+      else cat.search.tested = true;
+      break;
+    default: result = TestCandidate(cat, cat.search.candidate_no, record);
+  }
+  if (result == CandidateResult::kNoMatch) {
+    NonMatchStep(cat);
+    return std::nullopt;
+  }
+  return HandleMatch(cat, result);
+}
+
+// Feeds candidates from the source until control leaves the search.
+Next RunCandidates(Catalogue& cat, int direction) {
+  EntryRecord record;
+  for (;;) {
+    if (std::optional<Next> n = NextCandidate(cat, direction, &record)) return *n;
+    direction = 1;
+    if (std::optional<Next> n = Examine(cat, record)) return *n;
+  }
+}
+
+// FinishSearch's last step.
+Next ZeroTotalsAndReset(Catalogue& cat) {
+  cat.search.total_cost = 0;
+  cat.search.total_value = 0;
+  cat.search.source = SearchSource::kNone;
+  cat.keys.WaitAnyKey();
+  return Next{Step::kSearch, kResetSearchScreen};
+}
+
+}  // namespace
+
+Next StartSearch(Catalogue& cat) {
+  console::Screen& s = cat.screen;
+  cat.search.total_cost = 0;
+  cat.search.total_value = 0;
+  WriteAt(s, 16, 48, "SEARCH IN PROGRESS     ");
+  BlankAt(s, 17, 48, 30);
+  cat.display.form_mode = SearchMatch;
+  if (cat.keys.PollKey() == console::KeyEsc) return Next::Screen(Step::kMainMenu);
+  for (int row = 20; row <= 23; ++row) BlankAt(s, row, 1, 79);
+  BuildSearchCriteria(cat, false);
+  PrintReportHeader(cat, cat.search.output_mode, TextsOf(cat.search.criteria));
+  if (cat.state.index_use && AnyIndexedCriterionActive(cat.search.criteria)) {
+    return IndexedSearch(cat);
+  }
+  return SequentialScan(cat);
+}
+
+Next FindDeletedEntries(Catalogue& cat) {
+  cat.state.index_use = false;
+  cat.display.form_mode = DeletedSearch;
+  WriteAt(cat.screen, 16, 48, "FINDING DELETED ENTRIES ");
+  BlankAt(cat.screen, 17, 48, 30);
+  return SequentialScan(cat);
+}
+
+Next SequentialScan(Catalogue& cat) {
+  console::Screen& s = cat.screen;
+  BlankAt(s, 25, 1, 67);
+  s.UseReverseStyle();
+  WriteAt(s, 25, 1, " F8 - PAUSE ");
+  s.UseNormalStyle();
+  WriteAt(s, 3, 63, "SEQUENTIAL SEARCH");
+  cat.search.source = SearchSource::kSequential;
+  cat.search.scan_no = 0;
+  cat.search.scan_last = cat.state.entry_total;
+  return RunCandidates(cat, 1);
+}
+
+Next RunFromCandidate(Catalogue& cat, const EntryRecord& record) {
+  if (std::optional<Next> n = Examine(cat, record)) return *n;
+  return RunCandidates(cat, 1);
+}
+
+std::optional<Next> HandleMatch(Catalogue& cat, CandidateResult result) {
+  const int mode = cat.search.output_mode;
+  if (mode == Monitor && result != CandidateResult::kMatchWithoutCriterion) {
+    return Next{Step::kShowMatch, 1};
+  }
+  PrepareMatchScreen(cat);
+  if (result == CandidateResult::kMatchWithoutCriterion) return kToSearchScreen;
+  LoadEntry(cat, cat.search.candidate_no);
+  WriteEntryReport(cat, mode, cat.entries.loaded);
+  cat.screen.MoveCursor(1, 60, false);
+  WriteEntryNumber(cat);
+  return std::nullopt;
+}
+
+Next ShowMatch(Catalogue& cat, int from_step) {
+  if (from_step == 0) {
+    if (cat.display.form_mode != IndexListing) return ShowMatch(cat, 5);
+    UpdateListingKeys(cat);
+    from_step = 1;
+  }
+  if (from_step == 1) PrepareMatchScreen(cat);
+  if (!cat.display.single_page) cat.screen.SetPages(1, 1);
+  DrawFormPage(cat, 1);
+  LoadEntry(cat, cat.search.candidate_no);
+  cat.screen.UseNormalStyle();
+  WriteEntryNumber(cat);
+  return AfterSearchForm(EntryScreenStart(cat));
+}
+
+Next SearchAgain(Catalogue& cat, int direction) {
+  NonMatchStep(cat);
+  return RunCandidates(cat, direction);
+}
+
+Next FinishSearch(Catalogue& cat) {
+  console::Screen& s = cat.screen;
+  cat.search.step_direction = 0;
+  cat.search.tested = false;
+  BlankAt(s, 1, 68, 11);
+  BlankAt(s, 17, 48, 30);
+  BlankAt(s, 18, 48, 30);
+  BlankAt(s, 16, 48, 30);
+  s.MoveCursor(18, 48, true);
+  s.WriteText("NO OTHER MATCHES FOUND");
+  BlankAt(s, 21, 48, 30);
+  BlankAt(s, 22, 48, 30);
+  WriteAt(s, 19, 48, console::NumberMask("TOTAL VALUE: $#######,.##", cat.search.total_value));
+  BlankAt(s, 20, 48, 30);
+  WriteAt(s, 20, 48, "Push any key... ");
+  if (cat.search.output_mode != Monitor) {
+    WriteReportTotals(cat, cat.search.output_mode, cat.search.total_cost,
+                      cat.search.total_value);
+  }
+  return ZeroTotalsAndReset(cat);
+}
+
+Next EndOfListing(Catalogue& cat) {
+  console::Screen& s = cat.screen;
+  BlankAt(s, 14, 48, 30);
+  BlankAt(s, 15, 48, 30);
+  WriteAt(s, 16, 48, "END OF LISTING");
+  WriteAt(s, 17, 48, "Push any key to continue... ");
+  return ZeroTotalsAndReset(cat);
+}
+
+}  // namespace catalogue

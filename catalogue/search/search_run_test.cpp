@@ -1,0 +1,141 @@
+// The search from the search screen, run headless through the whole
+// program on seeded catalogues: the scan, its matches on the screen and in
+// the report file, the search for deleted entries and the totals.
+
+#include <gtest/gtest.h>
+
+#include "catalogue/console/masks.h"
+#include "catalogue/search/search_test_support.h"
+
+namespace catalogue {
+namespace {
+
+using F = EntryField;
+
+// Queues a key n times; the program takes each when it waits.
+void Press(SearchProgram& p, std::string_view key, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) p.keys.Type({key});
+}
+
+// The entry numbers of a full-form report, in the order written.
+std::vector<int> ReportedNumbers(const std::string& report) {
+  std::vector<int> out;
+  for (std::size_t at = report.find("  ENTRY #: "); at != std::string::npos;
+       at = report.find("  ENTRY #: ", at + 1)) {
+    out.push_back(std::stoi(report.substr(at + 11)));
+  }
+  return out;
+}
+
+TEST(SequentialSearch, ShowsEachMatchOnceAndTotalsTheShownOnes) {
+  SearchProgram p(LevelLicensed);
+  p.StartToMenu();
+  const std::vector<int> expected = p.ExpectedMatches({{F::Type, "BOLT"}, {F::Manufacturer, "COLT"}});
+  ASSERT_EQ(p.RunWith({"3", "Down", "BOLT", "Down", "COLT", "F6"}), std::nullopt);
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(p.cat.state.current_entry_no, expected.front());
+  EXPECT_EQ(p.Bytes(6).substr(6, 24), SeedEntry(expected.front())[F::Type]);
+  EXPECT_EQ(p.Bytes(25).substr(0, 19), " F1 - SEARCH AGAIN ");
+
+
+  // The same search again, stepped with F1 past the last match.
+  SearchProgram q(LevelLicensed);
+  q.StartToMenu();
+  q.keys.Type({"3", "Down", "BOLT", "Down", "COLT", "F6"});
+  Press(q, "F1", expected.size());
+  ASSERT_EQ(q.RunWith({}), std::nullopt);
+  double value = 0;
+  for (int i : expected) value += 25 * i;
+  EXPECT_EQ(q.Bytes(18).substr(47, 22), "NO OTHER MATCHES FOUND");
+  EXPECT_EQ(q.Bytes(19).substr(47, 25), console::NumberMask("TOTAL VALUE: $#######,.##", value));
+  EXPECT_EQ(q.Bytes(20).substr(47, 16), "Push any key... ");
+}
+
+TEST(SequentialSearch, LaterPagesAreTestedByLevelAndMatchesComeInEntryOrder) {
+  struct Case {
+    int level;
+    std::vector<std::string_view> keys;  // after the type criterion ACTION
+    std::vector<std::pair<F, std::string>> criteria;
+  };
+  const Case cases[] = {
+      {LevelCollector, {}, {{F::Type, "ACTION"}}},
+      // Comment1 is the seventh field of page 2.
+      {LevelAdvanced, {"PgDn", "Down", "Down", "Down", "Down", "Down", "Down", "C1 2"},
+       {{F::Type, "ACTION"}, {F::Comment1, "C1 2"}}},
+      // Up from the first field of page 3 reaches Misc, its last.
+      {LevelLicensed, {"PgDn", "PgDn", "Up", "MISC 1"}, {{F::Type, "ACTION"}, {F::Misc, "MISC 1"}}},
+  };
+  for (const Case& c : cases) {
+    SearchProgram p(c.level);
+    p.StartToMenu();
+    // F2 three times: DISK; Enter at the file prompt takes GUN.DOC.
+    p.keys.Type({"3", "F2", "F2", "F2", "Down", "ACTION"});
+    for (std::string_view k : c.keys) p.keys.Type({k});
+    ASSERT_EQ(p.RunWith({"F6", "Enter"}), std::nullopt);
+    EXPECT_EQ(p.Bytes(18).substr(47, 22), "NO OTHER MATCHES FOUND") << c.level;
+    EXPECT_EQ(ReportedNumbers(p.File("GUN.DOC")), p.ExpectedMatches(c.criteria)) << c.level;
+  }
+}
+
+TEST(SequentialSearch, DiskReportHoldsTheHeadingEveryMatchAndTheTotals) {
+  SearchProgram p(LevelLicensed);
+  p.StartToMenu();
+  // F2 five times: LINE - DSK; the report file is asked for and named.
+  ASSERT_EQ(p.RunWith({"3", "Down", "PUMP", "F2", "F2", "F2", "F2", "F2", "F6", "PUMPS", "Enter"}),
+            std::nullopt);
+  EXPECT_EQ(p.Bytes(18).substr(47, 22), "NO OTHER MATCHES FOUND");
+  const std::vector<int> expected = p.ExpectedMatches({{F::Type, "PUMP"}});
+  std::string lines;
+  double cost = 0, value = 0;
+  for (int i : expected) {
+    const CatalogueEntry e = SeedEntry(i);
+    lines += e[F::Type] + " " + e[F::Manufacturer] + " " + e[F::Classification] + "\r\n";
+    cost += 10 * i;
+    value += 25 * i;
+  }
+  const std::string report = p.File("PUMPS.DOC");
+  ASSERT_FALSE(report.empty());
+  const std::string tail = lines + "\r\n" + console::NumberMask("TOTAL COST: #######,.##    ", cost) +
+                           console::NumberMask("TOTAL VALUE: $#######,.##", value);
+  ASSERT_GE(report.size(), tail.size());
+  EXPECT_EQ(report.substr(report.size() - tail.size()), tail);
+  EXPECT_EQ(report.substr(0, 43), "LISTING OF GUNS THAT MATCH THE FOLLOWING:\r\n");
+  EXPECT_NE(report.find("            TYPE: PUMP\r\n"), std::string::npos);
+}
+
+TEST(SequentialSearch, DeletedEntriesOnlyComeFromF7WhateverTheCriteria) {
+  SearchProgram p(LevelCollector);
+  p.StartToMenu();
+  // DISK; no report file is open yet, so F7 asks for one.
+  // Then a normal search over the same catalogue: no deleted entry.
+  ASSERT_EQ(p.RunWith({"3", "F2", "F2", "F2", "Down", "PUMP", "F7", "DELETED", "Enter", "x",
+                       "F2", "F2", "F2", "Down", "PUMP", "F6", "Enter"}),
+            std::nullopt);
+  std::vector<int> deleted;
+  for (int i = 7; i <= p.count; i += 7) deleted.push_back(i);
+  EXPECT_EQ(ReportedNumbers(p.File("DELETED.DOC")), deleted);
+  EXPECT_EQ(ReportedNumbers(p.File("GUN.DOC")), p.ExpectedMatches({{F::Type, "PUMP"}}));
+}
+
+TEST(SequentialSearch, WithoutCriteriaTheHeadingIsWrittenAndNoEntryShown) {
+  SearchProgram p(LevelCollector);
+  p.StartToMenu();
+  // F2: CONTINUOUS, to the printer.
+  ASSERT_EQ(p.RunWith({"3", "F2", "F6"}), std::nullopt);
+  EXPECT_EQ(p.Bytes(14).substr(47, 21), "ENTER THE INFORMATION");
+  EXPECT_EQ(p.Bytes(25).substr(20, 10), "MONITOR   ");
+  const std::string printed = p.printer->current() + (p.printer->jobs().empty() ? "" : p.printer->jobs().back());
+  EXPECT_EQ(printed.substr(0, 43), "LISTING OF GUNS THAT MATCH THE FOLLOWING:\r\n");
+  EXPECT_EQ(printed.find("  ENTRY #:"), std::string::npos);
+}
+
+TEST(SequentialSearch, AnEmptyCatalogueFinishesAtOnce) {
+  SearchProgram p(LevelLicensed, 0);
+  p.StartToMenu();
+  ASSERT_EQ(p.RunWith({"3", "SOMETHING", "F6"}), std::nullopt);
+  EXPECT_EQ(p.Bytes(18).substr(47, 22), "NO OTHER MATCHES FOUND");
+  EXPECT_EQ(p.Bytes(19).substr(47, 25), console::NumberMask("TOTAL VALUE: $#######,.##", 0));
+}
+
+}  // namespace
+}  // namespace catalogue
