@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/console/masks.h"
 #include "catalogue/files/control_file.h"
 #include "catalogue/files/entry_records.h"
 #include "catalogue/files/entry_store.h"

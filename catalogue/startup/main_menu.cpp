@@ -94,6 +94,10 @@ void DrawMenu(Catalogue& cat) {
     s.WriteText(std::string(1, static_cast<char>(console::kSinglePageMark)));
   }
 
+  // A search left for the menu is over; its totals start again from zero.
+  cat.search.total_cost = 0;
+  cat.search.total_value = 0;
+  cat.search.source = SearchSource::kNone;
   DrawItem(cat, 5);
   DrawItem(cat, 6);
   cat.session.highlight = 1;

@@ -1,0 +1,78 @@
+// The listing by entry range, and saving a shown match during a search and
+// during the alphabetical listing.
+
+#include <gtest/gtest.h>
+
+#include "catalogue/indexes/index_files.h"
+#include "catalogue/search/search_test_support.h"
+
+namespace catalogue {
+namespace {
+
+using F = EntryField;
+
+TEST(RangeListing, ANumberOutOfRangeIsExplainedAndAskedAgain) {
+  SearchProgram p(LevelCollector, 25);
+  p.StartToMenu();
+  ASSERT_EQ(p.RunWith({"3", "F3", "30", "Enter"}), std::nullopt);
+  EXPECT_EQ(p.Bytes(23).substr(47, 33), "THERE ARE ONLY  25      ENTRIES. ");
+  EXPECT_EQ(p.Bytes(20).substr(47, 30), "Entry # to start with:        ");
+}
+
+TEST(RangeListing, ListsEveryEntryOfTheRangeWhateverItsStatus) {
+  SearchProgram p(LevelCollector, 25);
+  p.StartToMenu();
+  // LINE - DSK. A letter as the first key is ignored; a last number below
+  // the first is refused and asked again.
+  ASSERT_EQ(p.RunWith({"3", "F2", "F2", "F2", "F2", "F2", "F3", "x", "5", "Enter", "4", "Enter",
+                       "8", "Enter", "RANGE", "Enter"}),
+            std::nullopt);
+  EXPECT_EQ(p.Bytes(16).substr(47, 14), "END OF LISTING");
+  EXPECT_EQ(p.Bytes(1).substr(59, 18), "LISTING:         8");
+  std::string expected;
+  for (int i = 5; i <= 8; ++i) {
+    const CatalogueEntry e = SeedEntry(i);
+    expected += e[F::Type] + " " + e[F::Manufacturer] + " " + e[F::Classification] + "\r\n";
+  }
+  EXPECT_EQ(p.File("RANGE.DOC"), expected);
+}
+
+TEST(SavingAMatch, ShowsTheEntryAgainAndCountsItOnceMore) {
+  SearchProgram p(LevelLicensed, 20);
+  p.StartToMenu();
+  const std::vector<int> matches = p.ExpectedMatches({{F::Type, "SEMI"}});
+  p.keys.Type({"3", "Down", "SEMI", "F6", "F5"});
+  for (std::size_t i = 0; i < matches.size(); ++i) p.keys.Type({"F1"});
+  ASSERT_EQ(p.RunWith({}), std::nullopt);
+  double value = 25 * matches.front();
+  for (int i : matches) value += 25 * i;
+  EXPECT_EQ(p.Bytes(18).substr(47, 22), "NO OTHER MATCHES FOUND");
+  EXPECT_EQ(p.Bytes(19).substr(47, 25), console::NumberMask("TOTAL VALUE: $#######,.##", value));
+}
+
+TEST(SavingAMatch, DuringTheListingTheKeysFollowAndTheListingGoesOn) {
+  SearchProgram p(LevelCollector, 20);
+  p.MakeIndexes();
+  p.StartToMenu();
+  // The listing by type from PUMP shows entry 3 first; its type becomes
+  // ZZZP and it is saved; F1 goes on with the next PUMP entry.
+  ASSERT_EQ(p.RunWith({"3", "Down", "PUMP", "F4", "F2", "Down", "ZZZ", "F5", "F1"}), std::nullopt);
+  EXPECT_EQ(p.cat.state.current_entry_no, 8);
+
+  CloseIndexes(p.cat);
+  index_engine::IndexEngine reader(p.names);
+  index_engine::IndexDescription d;
+  index_engine::IndexHandle h = 0;
+  ASSERT_EQ(reader.OpenIndex(&h, DeriveIndexNames("GUNS.DAT")->at(1), index_engine::kOpenExisting, &d),
+            index_engine::IndexStatus::kDone);
+  std::string key = "ZZZP";
+  double record = 0;
+  ASSERT_EQ(reader.FindKey(h, &key, &record, index_engine::FindMode::kExact), index_engine::IndexStatus::kDone);
+  EXPECT_EQ(record, 3);
+  key = "PUMP";
+  ASSERT_EQ(reader.FindKey(h, &key, &record, index_engine::FindMode::kExact), index_engine::IndexStatus::kDone);
+  EXPECT_EQ(record, 8);
+}
+
+}  // namespace
+}  // namespace catalogue
