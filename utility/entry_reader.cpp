@@ -19,14 +19,16 @@ bool OpenIfPresent(Utility& u, const std::string& name, std::size_t length, plat
 
 }  // namespace
 
-std::string DisplayText(std::string_view stored) {
+std::string ShownText(std::string_view stored) {
   std::string shown(stored);
   for (char& c : shown) {
     if (ShownAsSpace(static_cast<unsigned char>(c))) c = ' ';
   }
   while (!shown.empty() && shown.back() == ' ') shown.pop_back();
-  return platform::Cp437ToUtf8(shown);
+  return shown;
 }
+
+std::string DisplayText(std::string_view stored) { return platform::Cp437ToUtf8(ShownText(stored)); }
 
 void ForEachEntry(Utility& u, const std::function<void(const catalogue::CatalogueEntry&)>& each) {
   const std::uint32_t records = OpenDataRecords(u);

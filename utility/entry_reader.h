@@ -14,7 +14,9 @@
 
 namespace utility {
 
-// A stored text as the catalogue shows it, trailing spaces removed, as UTF-8.
+// A stored text as the catalogue shows it, trailing spaces removed: in
+// CP437 bytes, and as UTF-8.
+std::string ShownText(std::string_view stored);
 std::string DisplayText(std::string_view stored);
 
 // Calls `each` for every record whose status is not 0 (deleted ones and

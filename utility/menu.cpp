@@ -22,6 +22,7 @@ constexpr Item kItems[] = {
     {MenuChoice::kIndexSwitch, " <2> Index Feature [ % ] "},
     {MenuChoice::kFieldLabels, " <3> Field Labels "},
     {MenuChoice::kCheckCatalogue, " <4> Check The Catalog "},
+    {MenuChoice::kValuationReport, " <5> Valuation Report For Insurance "},
     {MenuChoice::kExportCsv, " <6> Export To A CSV File "},
     {MenuChoice::kBackup, " <7> Back Up The Catalog "},
     {MenuChoice::kReturnToCatalogue, " <8> Return To The Catalog "},

@@ -16,6 +16,7 @@ bool RunItem(Utility& u, MenuChoice choice) {
     case MenuChoice::kIndexSwitch: IndexSwitchScreen(u); break;
     case MenuChoice::kFieldLabels: FieldLabelsScreen(u); break;
     case MenuChoice::kCheckCatalogue: CheckCatalogueScreen(u); break;
+    case MenuChoice::kValuationReport: ValuationReportScreen(u); break;
     case MenuChoice::kExportCsv: ExportCsvScreen(u); break;
     case MenuChoice::kBackup: BackupScreen(u); break;
     case MenuChoice::kReturnToCatalogue:

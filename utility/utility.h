@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -14,6 +15,7 @@
 #include "catalogue/files/catalogue_files.h"
 #include "catalogue/files/control_file.h"
 #include "platform/dos_names.h"
+#include "platform/printer.h"
 #include "utility/calendar.h"
 
 namespace utility {
@@ -38,6 +40,9 @@ struct Utility {
   console::Keyboard& keys;
   catalogue::CatalogueFiles files;
   std::function<CalendarTime()> now;  // dates reports and backups
+  // The printer the environment names, made when a report is first printed
+  // (tests put their own here).
+  std::unique_ptr<platform::Printer> printer;
   LoadedCatalogue loaded;
   int highlight = 1;  // the selected menu item
 };

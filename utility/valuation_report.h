@@ -1,0 +1,70 @@
+#pragma once
+// The valuation report for insurance: every stored entry (status 2; deleted
+// entries and records of other statuses are left out) in one block with its
+// identifying fields (number, classification, type, manufacturer, model,
+// serial number, caliber) and its purchase fields (from, address, date,
+// price, current value, the gain or loss, misc), the blocks in groups of
+// equal classification, type or manufacturer, each group closed by its
+// count and sums, then the grand totals. The heading names the catalogue,
+// the date of the report and the grouping.
+//
+// Groups are sorted by their key as shown (CP437 byte order, trailing
+// spaces ignored), the blocks of a group by entry number. Amounts are read
+// as stored_amount.h says, summed as doubles as the catalogue sums them, and
+// shown with cents; gain or loss is current value minus purchase price.
+// Without serial numbers, for a report to be shared, the serial number line
+// is left out of every block. The text is UTF-8 (stored CP437 texts turned
+// into their glyphs), lines ended by CR LF and at most 79 characters wide,
+// so that the printer gets it unchanged.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/files/control_file.h"
+#include "catalogue/files/entry_records.h"
+
+namespace utility {
+
+enum class Grouping { kClassification, kType, kManufacturer };
+
+struct ValuationOptions {
+  Grouping grouping = Grouping::kClassification;
+  bool serial_numbers = true;
+};
+
+struct ValuationTotals {
+  std::uint32_t entries = 0;
+  double purchase_price = 0;
+  double current_value = 0;
+
+  double gain() const { return current_value - purchase_price; }
+  void Add(double price, double value);
+};
+
+class ValuationReport {
+ public:
+  ValuationReport(const catalogue::FieldLabels& labels, ValuationOptions options);
+
+  // Takes the entry into the report when it is a stored entry.
+  void Add(const catalogue::CatalogueEntry& entry);
+
+  std::string Text(std::string_view catalogue_name, std::string_view date) const;
+  const ValuationTotals& totals() const { return totals_; }
+
+ private:
+  struct Block {
+    std::string key;  // the grouping field as shown, CP437
+    std::uint32_t number;
+    double price, value;
+    std::string text;  // the block's lines
+  };
+
+  catalogue::FieldLabels labels_;
+  ValuationOptions options_;
+  std::vector<Block> blocks_;
+  ValuationTotals totals_;
+};
+
+}  // namespace utility

@@ -1,0 +1,284 @@
+// The valuation report compared with the expected file for a small
+// catalogue (labels, amounts with cents, CP437 characters turned into
+// UTF-8, deleted and empty records left out), the report without serial
+// numbers on the printer, the order of the groups, and how price texts are
+// read.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalogue/console/screen_text.h"
+#include "catalogue/files/entry_store.h"
+#include "platform/dos_errors.h"
+#include "utility/label_records.h"
+#include "utility/run.h"
+#include "utility/stored_amount.h"
+#include "utility/test_catalogue.h"
+#include "utility/valuation_report.h"
+
+namespace utility {
+namespace {
+
+struct Purchase {
+  float number;
+  std::string from, address, date, price, value, misc;
+};
+
+// Six records: stored entries 1, 2, 5 and 6 (6 without purchase record),
+// 3 deleted with a price that must not count, 4 empty.
+void SeedValuedCatalogue(TestCatalogue& cat) {
+  cat.Seed({SeedEntry{"RIFLE", "BOLT ACTION", "MAUSER, OBERNDORF", "98K", "", "X1"},
+            SeedEntry{"PISTOL", "SEMI", "COLT", "1911", "", "12345"},
+            Keyed("RIFLE", "BOLT ACTION", "", catalogue::StatusDeleted),
+            Keyed("GONE", "", "", catalogue::StatusEmpty),
+            Keyed("RIFLE", "LEVER", "H\x8eMMERLI"),
+            Keyed("", "SHOTGUN", "H\x82LIX ARMS")});
+  catalogue::FieldLabels labels = catalogue::DefaultFieldLabels();
+  labels[1] = "CALIBRE";
+  labels[10] = "INSURED";
+  WriteFieldLabels(cat.files, labels);
+  cat.files.OpenDataFile();
+  cat.files.OpenDetailFile();
+  catalogue::DetailRecord d;
+  d.caliber_gauge = "8MM";
+  catalogue::WriteDetailRecord(cat.files, 1, d);
+  cat.files.UseAcquisitionFile();
+  for (const Purchase& p : std::vector<Purchase>{
+           {1, "SMITH & SONS", "1 MAIN ST", "01/02/1990", "  450.50", "1200", "\xb2\xb2 KEPT \xe1"},
+           {2, "", "", "", "1,250", "N/A", ""},
+           {3, "", "", "", "999", "999", ""},
+           {5, "", "", "", "99.99", "80", ""}}) {
+    catalogue::AcquisitionRecord a;
+    a.purch_from = p.from;
+    a.address = p.address;
+    a.purch_date = p.date;
+    a.purch_price = p.price;
+    a.current_value = p.value;
+    a.misc = p.misc;
+    catalogue::WriteAcquisitionRecord(cat.files, p.number, a);
+  }
+  cat.files.CloseAll();
+}
+
+std::string WithCrLf(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+TEST(ValuationReport, WritesTheExpectedFile) {
+  TestCatalogue cat;
+  SeedValuedCatalogue(cat);
+  TestRun run(cat.dos_names);
+  run.term.Type({"5", "1", "y", "1", "Enter"});
+  EXPECT_THROW(RunUtility(run.u), platform::ScriptExhausted);
+
+  const catalogue::ByteVector file = cat.Load("GUNS.VAL");
+  EXPECT_EQ(std::string(file.begin(), file.end()), WithCrLf(R"(VALUATION REPORT FOR INSURANCE
+═══════════════════════════════════════════════════════════════════════════════
+         CATALOG: GUNS
+            DATE: 12/31/1999
+   SUBTOTALS PER: CLASSIFICATION
+  SERIAL NUMBERS: INCLUDED
+
+CLASSIFICATION: (NONE)
+═══════════════════════════════════════════════════════════════════════════════
+         ENTRY #: 6
+  CLASSIFICATION:
+            TYPE: SHOTGUN
+    MANUFACTURER: HéLIX ARMS
+       MODEL NO.:
+      SERIAL NO.:
+         CALIBRE:
+     PURCH. FROM:
+         ADDRESS:
+     PURCH. DATE:
+    PURCH. PRICE: $              0.00
+   CURRENT VALUE: $              0.00
+    GAIN OR LOSS: $              0.00
+         INSURED:
+───────────────────────────────────────────────────────────────────────────────
+SUBTOTAL, CLASSIFICATION: (NONE)
+         ENTRIES: 1
+    PURCH. PRICE: $              0.00
+   CURRENT VALUE: $              0.00
+    GAIN OR LOSS: $              0.00
+
+CLASSIFICATION: PISTOL
+═══════════════════════════════════════════════════════════════════════════════
+         ENTRY #: 2
+  CLASSIFICATION: PISTOL
+            TYPE: SEMI
+    MANUFACTURER: COLT
+       MODEL NO.: 1911
+      SERIAL NO.: 12345
+         CALIBRE:
+     PURCH. FROM:
+         ADDRESS:
+     PURCH. DATE:
+    PURCH. PRICE: $              1.00
+   CURRENT VALUE: $              0.00
+    GAIN OR LOSS: $             -1.00
+         INSURED:
+───────────────────────────────────────────────────────────────────────────────
+SUBTOTAL, CLASSIFICATION: PISTOL
+         ENTRIES: 1
+    PURCH. PRICE: $              1.00
+   CURRENT VALUE: $              0.00
+    GAIN OR LOSS: $             -1.00
+
+CLASSIFICATION: RIFLE
+═══════════════════════════════════════════════════════════════════════════════
+         ENTRY #: 1
+  CLASSIFICATION: RIFLE
+            TYPE: BOLT ACTION
+    MANUFACTURER: MAUSER, OBERNDORF
+       MODEL NO.: 98K
+      SERIAL NO.: X1
+         CALIBRE: 8MM
+     PURCH. FROM: SMITH & SONS
+         ADDRESS: 1 MAIN ST
+     PURCH. DATE: 01/02/1990
+    PURCH. PRICE: $            450.50
+   CURRENT VALUE: $          1,200.00
+    GAIN OR LOSS: $            749.50
+         INSURED:    KEPT ß
+───────────────────────────────────────────────────────────────────────────────
+         ENTRY #: 5
+  CLASSIFICATION: RIFLE
+            TYPE: LEVER
+    MANUFACTURER: HÄMMERLI
+       MODEL NO.:
+      SERIAL NO.:
+         CALIBRE:
+     PURCH. FROM:
+         ADDRESS:
+     PURCH. DATE:
+    PURCH. PRICE: $             99.99
+   CURRENT VALUE: $             80.00
+    GAIN OR LOSS: $            -19.99
+         INSURED:
+───────────────────────────────────────────────────────────────────────────────
+SUBTOTAL, CLASSIFICATION: RIFLE
+         ENTRIES: 2
+    PURCH. PRICE: $            550.49
+   CURRENT VALUE: $          1,280.00
+    GAIN OR LOSS: $            729.51
+
+═══════════════════════════════════════════════════════════════════════════════
+GRAND TOTAL
+         ENTRIES: 4
+    PURCH. PRICE: $            551.49
+   CURRENT VALUE: $          1,280.00
+    GAIN OR LOSS: $            728.51
+)"));
+  EXPECT_EQ(console::VisibleRowText(run.con.screen, 14), "Entries in the report: 4");
+}
+
+TEST(ValuationReport, ToThePrinterWithoutSerialNumbers) {
+  TestCatalogue cat;
+  SeedValuedCatalogue(cat);
+  TestRun run(cat.dos_names);
+  auto printer = std::make_unique<platform::CapturingPrinter>();
+  platform::CapturingPrinter& printed = *printer;
+  run.u.printer = std::move(printer);
+  run.term.Type({"5", "3", "n", "2"});
+  EXPECT_THROW(RunUtility(run.u), platform::ScriptExhausted);
+
+  ASSERT_EQ(printed.jobs().size(), 1u);
+  const std::string& job = printed.jobs()[0];
+  EXPECT_NE(job.find("  SERIAL NUMBERS: LEFT OUT\r\n"), std::string::npos);
+  EXPECT_NE(job.find("   SUBTOTALS PER: MANUFACTURER\r\n"), std::string::npos);
+  EXPECT_EQ(job.find("SERIAL NO."), std::string::npos);
+  EXPECT_EQ(job.find("X1"), std::string::npos);
+  EXPECT_EQ(job.find("12345"), std::string::npos);
+  EXPECT_TRUE(job.ends_with("GAIN OR LOSS: $            728.51\r\n\f\r\n"));
+  EXPECT_EQ(console::VisibleRowText(run.con.screen, 14), "Entries in the report: 4");
+}
+
+TEST(ValuationReport, APrinterFailureIsReportedAndNothingIsWritten) {
+  TestCatalogue cat;
+  SeedValuedCatalogue(cat);
+  TestRun run(cat.dos_names);
+  auto printer = std::make_unique<platform::CapturingPrinter>();
+  printer->FailNextSends(platform::kErrDeviceFault);
+  run.u.printer = std::move(printer);
+  run.term.Type({"5", "1", "y", "2"});
+  EXPECT_THROW(RunUtility(run.u), platform::ScriptExhausted);
+  EXPECT_EQ(console::VisibleRowText(run.con.screen, 3), "ERROR CODE:  25");
+  EXPECT_FALSE(cat.Exists("GUNS.VAL"));
+}
+
+// The group headings in order, each with the numbers of its entries.
+std::string GroupsOf(const std::string& report, const std::string& group_name) {
+  std::string groups;
+  std::size_t at = 0;
+  while ((at = report.find("\r\n", at)) != std::string::npos) {
+    at += 2;
+    const std::size_t end = report.find("\r\n", at);
+    if (end == std::string::npos) break;
+    const std::string line = report.substr(at, end - at);
+    if (line.starts_with(group_name + ": ")) groups += " |" + line.substr(group_name.size() + 1);
+    if (line.starts_with("         ENTRY #: ")) groups += " " + line.substr(18);
+  }
+  return groups;
+}
+
+TEST(ValuationReport, SortsGroupsByTheirBytesAndEntriesByNumber) {
+  struct Seed {
+    float number;
+    const char* classification;
+    const char* type;
+    const char* manufacturer;
+    std::int16_t status;
+  };
+  // Added out of number order; é is byte 130 and Ä byte 142 in CP437 (in
+  // Unicode Ä comes first). Entry 3 is deleted.
+  const Seed seeds[] = {{5, "RIFLE", "BOLT", "COLT", 2},     {4, "", "LEVER", "H\x82LIX", 2},
+                        {3, "RIFLE", "BOLT", "H\x82LIX", 9}, {2, "PISTOL", "SEMI", "COLT", 2},
+                        {1, "RIFLE", "BOLT", "H\x8eMMERLI", 2}};
+  const struct {
+    Grouping grouping;
+    const char* name;
+    const char* groups;
+  } cases[] = {
+      {Grouping::kClassification, "CLASSIFICATION", " | (NONE) 4 | PISTOL 2 | RIFLE 1 5"},
+      {Grouping::kType, "TYPE", " | BOLT 1 5 | LEVER 4 | SEMI 2"},
+      {Grouping::kManufacturer, "MANUFACTURER", " | COLT 2 5 | HéLIX 4 | HÄMMERLI 1"},
+  };
+  for (const auto& c : cases) {
+    ValuationReport report(catalogue::DefaultFieldLabels(), ValuationOptions{c.grouping, true});
+    for (const Seed& s : seeds) {
+      catalogue::CatalogueEntry e;
+      e.number = s.number;
+      e.status = s.status;
+      e[catalogue::EntryField::Classification] = std::string(s.classification) + "   ";
+      e[catalogue::EntryField::Type] = s.type;
+      e[catalogue::EntryField::Manufacturer] = std::string(s.manufacturer) + " ";
+      report.Add(e);
+    }
+    EXPECT_EQ(GroupsOf(report.Text("GUNS", "12/31/1999"), c.name), c.groups) << c.name;
+  }
+}
+
+TEST(ValuationReport, ReadsTheNumberAPriceTextBeginsWith) {
+  const struct {
+    std::string_view text;
+    double amount;
+  } cases[] = {
+      {"  450.50", 450.5}, {"1200    ", 1200},  {"1,250   ", 1},     {"N/A     ", 0},
+      {"$100    ", 0},     {"        ", 0},     {"-12.5   ", -12.5}, {"+.75    ", 0.75},
+      {"12.5.6  ", 12.5},  {"1E3     ", 1000},  {"2D2     ", 200},   {"5E      ", 5},
+      {".       ", 0},     {"1E999   ", 0},     {std::string_view("\0\0\0\0", 4), 0},
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(StoredAmount(c.text), c.amount) << c.text;
+}
+
+}  // namespace
+}  // namespace utility

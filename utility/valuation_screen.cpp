@@ -1,0 +1,79 @@
+// Menu item 5: the valuation report for insurance, to a file or the printer.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "catalogue/console/masks.h"
+#include "platform/system_printer.h"
+#include "utility/entry_reader.h"
+#include "utility/host_files.h"
+#include "utility/output_file.h"
+#include "utility/screen_parts.h"
+#include "utility/screens.h"
+#include "utility/valuation_report.h"
+
+namespace utility {
+namespace {
+
+// Asks at row, column 1 until one of the answer keys is pressed (letters in
+// either case); gives it in upper case, or nothing after Esc (or F10).
+std::optional<char> AskKey(Utility& u, int row, std::string_view prompt, std::string_view answers) {
+  WriteAt(u, row, 1, prompt);
+  const int column = u.screen.CursorCol();
+  for (;;) {
+    u.screen.MoveCursor(row, column, true);
+    const console::Key key = WaitKey(u);
+    if (key == console::KeyEsc) return std::nullopt;
+    if (!key.IsChar()) continue;
+    char c = static_cast<char>(key.code);
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (answers.find(c) != std::string_view::npos) {
+      WriteAt(u, row, column, std::string(1, c));
+      return c;
+    }
+  }
+}
+
+}  // namespace
+
+void ValuationReportScreen(Utility& u) {
+  BeginScreen(u, " VALUATION REPORT FOR INSURANCE ");
+  WriteAt(u, 3, 1,
+          "Every stored entry of " + u.files.names.data +
+              " with its purchase price and current value.");
+  const std::optional<char> group =
+      AskKey(u, 5, "Subtotals per <1> Classification  <2> Type  <3> Manufacturer: ", "123");
+  if (!group) return;
+  const std::optional<char> serials =
+      AskKey(u, 7, "Serial numbers in the report (Y/N; N to share it): ", "YN");
+  if (!serials) return;
+  const std::optional<char> to = AskKey(u, 9, "Report to <1> a file  <2> the printer: ", "12");
+  if (!to) return;
+  std::optional<std::string> name;
+  if (*to == '1') {
+    name = AskOutputFile(u, 11, u.files.names.catalogue, "VAL");
+    if (!name) return;
+  }
+
+  ValuationReport report(u.loaded.labels,
+                         ValuationOptions{static_cast<Grouping>(*group - '1'), *serials == 'Y'});
+  ForEachEntry(u, [&](const catalogue::CatalogueEntry& entry) { report.Add(entry); });
+  const std::string text = report.Text(u.files.names.catalogue, DateText(u.now()));
+  if (name) {
+    const platform::DosNames& names = u.files.dos_names();
+    WriteNewFile(names, HostPath(names, *name),
+                 std::vector<std::uint8_t>(text.begin(), text.end()));
+  } else {
+    if (!u.printer) u.printer = platform::SystemPrinter::FromEnvironment();
+    // One job, the last page pushed out by a form feed.
+    u.printer->Send(text + "\f\r\n");
+    u.printer->EndJob();
+  }
+  const ValuationTotals& t = report.totals();
+  WriteAt(u, 14, 1, "Entries in the report:" + console::PlainNumber(t.entries));
+  WriteAt(u, 15, 1, console::NumberMask("Current value:  $###,###,###,###.##", t.current_value));
+  WaitForMenu(u, 17);
+}
+
+}  // namespace utility
