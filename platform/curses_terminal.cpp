@@ -103,6 +103,10 @@ CursesTerminal::CursesTerminal(const CursesOptions& options) : options_(options)
   tcgetattr(STDIN_FILENO, &saved);
 
   std::setlocale(LC_ALL, "");
+  // Only the character set comes from the user's locale. Numbers in the
+  // catalogue's files and reports always use the decimal point, whatever
+  // the locale, so number reading and writing stays in the C locale.
+  std::setlocale(LC_NUMERIC, "C");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
     if (std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr &&
         std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) {
