@@ -6,7 +6,8 @@
 
 #include "catalogue/entries/field_slots.h"
 #include "catalogue/entries/form_test_support.h"
-#include "catalogue/search/candidate_test.h"
+#include "catalogue/console/masks.h"
+#include "catalogue/search/search_run.h"
 
 namespace catalogue {
 namespace {
@@ -86,6 +87,12 @@ TEST(CriterionPasses, IsAnExactSubstringOfTheWholePaddedField) {
   // space and more text, but not by another letter.
   EXPECT_TRUE(CriterionPasses("COLT ", "COLT" + std::string(20, ' ')));
   EXPECT_FALSE(CriterionPasses("COLT ", "COLTS" + std::string(19, ' ')));
+}
+
+TEST(ScanCounterText, WritesWhatTheCounterMaskWrites) {
+  for (float n : {1.0f, 9.0f, 999.0f, 1000.0f, 12345.0f, 999999.0f, 1000000.0f, 16777216.0f}) {
+    EXPECT_EQ(ScanCounterText(n), console::NumberMask("#########,", n)) << n;
+  }
 }
 
 }  // namespace

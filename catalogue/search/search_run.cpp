@@ -69,7 +69,7 @@ std::optional<Next> NextScanEntry(Catalogue& cat, EntryRecord* record) {
   *record = ReadEntryRecord(cat.files, search.scan_no);
   search.candidate_no = search.scan_no;
   cat.screen.MoveCursor(1, 68, false);
-  cat.screen.WriteText(console::NumberMask("#########,", search.scan_no));
+  cat.screen.WriteText(ScanCounterText(search.scan_no));
   return std::nullopt;
 }
 
@@ -86,7 +86,9 @@ std::optional<Next> NextCandidate(Catalogue& cat, int direction, EntryRecord* re
 
 // Tests the candidate and deals with it: a Next when control leaves the
 // search, nothing when the search goes on with the next candidate.
-std::optional<Next> Examine(Catalogue& cat, const EntryRecord& record) {
+// *searching_shown says that rows 16 and 17 hold the non-match step's text
+// from the candidate before, so that a run of non-matches writes it once.
+std::optional<Next> Examine(Catalogue& cat, const EntryRecord& record, bool* searching_shown) {
   CandidateResult result = CandidateResult::kMatch;
   switch (cat.display.form_mode) {
     case IndexListing: break;
@@ -97,19 +99,23 @@ std::optional<Next> Examine(Catalogue& cat, const EntryRecord& record) {
     default: result = TestCandidate(cat, cat.search.candidate_no, record);
   }
   if (result == CandidateResult::kNoMatch) {
-    NonMatchStep(cat);
+    if (!*searching_shown) NonMatchStep(cat);
+    *searching_shown = true;
     return std::nullopt;
   }
+  *searching_shown = false;
   return HandleMatch(cat, result);
 }
 
 // Feeds candidates from the source until control leaves the search.
-Next RunCandidates(Catalogue& cat, int direction) {
+// Only the scan's counter and the index's "NO ENTRY" are written between
+// two candidates, so the non-match step's text stays where it was.
+Next RunCandidates(Catalogue& cat, int direction, bool searching_shown) {
   EntryRecord record;
   for (;;) {
     if (std::optional<Next> n = NextCandidate(cat, direction, &record)) return *n;
     direction = 1;
-    if (std::optional<Next> n = Examine(cat, record)) return *n;
+    if (std::optional<Next> n = Examine(cat, record, &searching_shown)) return *n;
   }
 }
 
@@ -123,6 +129,21 @@ Next ZeroTotalsAndReset(Catalogue& cat) {
 }
 
 }  // namespace
+
+std::string ScanCounterText(float entry_no) {
+  auto n = static_cast<std::uint32_t>(entry_no);
+  char out[10];
+  int pos = 10;
+  int digits = 0;
+  do {
+    if (digits > 0 && digits % 3 == 0) out[--pos] = ',';
+    out[--pos] = static_cast<char>('0' + n % 10);
+    n /= 10;
+    ++digits;
+  } while (n != 0 && pos > 0);
+  while (pos > 0) out[--pos] = ' ';
+  return std::string(out, 10);
+}
 
 Next StartSearch(Catalogue& cat) {
   console::Screen& s = cat.screen;
@@ -159,12 +180,13 @@ Next SequentialScan(Catalogue& cat) {
   cat.search.source = SearchSource::kSequential;
   cat.search.scan_no = 0;
   cat.search.scan_last = cat.state.entry_total;
-  return RunCandidates(cat, 1);
+  return RunCandidates(cat, 1, false);
 }
 
 Next RunFromCandidate(Catalogue& cat, const EntryRecord& record) {
-  if (std::optional<Next> n = Examine(cat, record)) return *n;
-  return RunCandidates(cat, 1);
+  bool searching_shown = false;
+  if (std::optional<Next> n = Examine(cat, record, &searching_shown)) return *n;
+  return RunCandidates(cat, 1, searching_shown);
 }
 
 std::optional<Next> HandleMatch(Catalogue& cat, CandidateResult result) {
@@ -198,7 +220,7 @@ Next ShowMatch(Catalogue& cat, int from_step) {
 
 Next SearchAgain(Catalogue& cat, int direction) {
   NonMatchStep(cat);
-  return RunCandidates(cat, direction);
+  return RunCandidates(cat, direction, true);
 }
 
 Next FinishSearch(Catalogue& cat) {

@@ -11,6 +11,7 @@
 // or the report file are written at once and the search runs on.
 
 #include <optional>
+#include <string>
 
 #include "catalogue/files/entry_records.h"
 #include "catalogue/search/candidate_test.h"
@@ -62,5 +63,11 @@ Next FinishSearch(Catalogue& cat);
 // F9 on page 2 or 3 of a shown match: "END OF LISTING", then FinishSearch's
 // last step (totals to zero, a key, the search screen reset).
 Next EndOfListing(Catalogue& cat);
+
+// The scan's counter at row 1, column 68, as NumberMask("#########,")
+// writes it for the whole numbers an entry can have: ten places,
+// right-aligned, thousands separated by commas. Written for every entry
+// scanned, so without the mask's general formatting.
+std::string ScanCounterText(float entry_no);
 
 }  // namespace catalogue
