@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/console/masks.h"
+#include "catalogue/search/alphabetical_listing.h"
+#include "catalogue/search/search_run.h"
 #include "catalogue/search/search_test_support.h"
 
 namespace catalogue {
@@ -135,6 +137,56 @@ TEST(SequentialSearch, AnEmptyCatalogueFinishesAtOnce) {
   ASSERT_EQ(p.RunWith({"3", "SOMETHING", "F6"}), std::nullopt);
   EXPECT_EQ(p.Bytes(18).substr(47, 22), "NO OTHER MATCHES FOUND");
   EXPECT_EQ(p.Bytes(19).substr(47, 25), console::NumberMask("TOTAL VALUE: $#######,.##", 0));
+}
+
+// The scan started directly, with keys typed ahead of it.
+struct ScanWithKeys : ::testing::Test {
+  ScanWithKeys() : p(LevelCollector) {}
+  void SetUp() override {
+    p.StartToMenu();
+    p.cat.display.form_mode = SearchMatch;
+    p.cat.search.output_mode = 1;
+  }
+  void Criterion(F field, std::string text) {
+    p.cat.search.criteria[static_cast<std::size_t>(field)] = {std::move(text), true};
+  }
+  SearchProgram p;
+};
+
+TEST_F(ScanWithKeys, F8PausesAndExaminesTheSameEntryAgain) {
+  Criterion(F::ModelNo, "M-1 ");  // entry 1 only
+  p.term.Type({"F8", "x"});
+  EXPECT_EQ(SequentialScan(p.cat), (Next{Step::kShowMatch, 1}));
+  EXPECT_EQ(p.cat.search.candidate_no, 1);
+  EXPECT_EQ(p.Bytes(25).substr(24, 16), std::string(16, ' '));
+}
+
+TEST_F(ScanWithKeys, F9EndsTheScanAtTheSearchScreenAndEscAtTheStartupPass) {
+  Criterion(F::Type, "NOTHING LIKE IT");
+  p.term.Type({"F9"});
+  try {
+    (void)SequentialScan(p.cat);
+    ADD_FAILURE() << "the scan did not stop";
+  } catch (const Transfer& t) {
+    EXPECT_EQ(t.next, (Next{Step::kSearch, kEnterSearchScreen}));
+    EXPECT_EQ(p.cat.search.scan_no, 1);
+  }
+  p.term.Type({"Esc"});
+  try {
+    (void)SequentialScan(p.cat);
+    ADD_FAILURE() << "the scan did not stop";
+  } catch (const Transfer& t) {
+    EXPECT_EQ(t.next, Next::StartupPass(1));
+  }
+}
+
+TEST_F(ScanWithKeys, AFailingStepOfTheListingEndsItWithTheCode) {
+  // A handle that names no open index answers 104 at the next step.
+  p.cat.search.source = SearchSource::kListing;
+  p.cat.search.working_handle = 25;
+  p.keys.Type({"x"});
+  EXPECT_EQ(NextListingEntry(p.cat), Next::Screen(Step::kMainMenu));
+  EXPECT_EQ(p.Bytes(19).substr(0, 56), "CAN'T FIND ANY OTHER MATCHING ENTRY IN INDEX.  CODE: 104");
 }
 
 }  // namespace
