@@ -24,6 +24,47 @@ namespace catalogue {
 
 using IndexEntries = std::vector<std::pair<std::string, std::uint32_t>>;
 
+// Makes the three index files of `data_file_name` in the folder of `names`
+// as UTILITY does, empty, with the key expressions that name it (or
+// `expression` for all three).
+inline void MakeIndexFiles(platform::DosNames& names, const std::string& data_file_name,
+                           const std::string& expression = "") {
+  index_engine::IndexEngine maker(names);
+  const IndexNames files = *DeriveIndexNames(data_file_name);
+  for (int i = 0; i < kIndexCount; ++i) {
+    index_engine::IndexDescription d;
+    d.key_expression =
+        expression.empty() ? KeyExpression(data_file_name, kIndexKinds[i].kind) : expression;
+    index_engine::IndexHandle h = 0;
+    ASSERT_EQ(maker.OpenIndex(&h, files[i], index_engine::kCreateNew, &d),
+              index_engine::IndexStatus::kDone);
+    ASSERT_EQ(maker.CloseIndex(&h), index_engine::IndexStatus::kDone);
+  }
+}
+
+// Stores the settings file the start-up pass reads, GUNCAT.KSV in `dir`:
+// colours 7 on 0, the data file name and the index switch.
+inline void WriteSettingsFile(const platform::TestFolder& dir, const std::string& data_file_name,
+                              bool index_switch) {
+  std::string bytes(44, '\0');
+  bytes[0] = 7;
+  std::string name = data_file_name;
+  name.resize(14, ' ');
+  bytes.replace(4, 14, name);
+  bytes[22] = index_switch ? 1 : 0;
+  std::ofstream(dir / "GUNCAT.KSV", std::ios::binary) << bytes;
+}
+
+// The entries of an index file in key order, after the file checker (the
+// one behind `ndxtool check`) found the whole file sound.
+inline IndexEntries CheckedIndexEntries(const std::string& host_path) {
+  index_engine::IndexFileReport r = index_engine::CheckIndexFile(platform::HostFileSystem(), host_path);
+  EXPECT_TRUE(r.sound()) << host_path << ": " << (r.problems.empty() ? "unreadable" : r.problems[0]);
+  IndexEntries out;
+  for (const index_engine::CheckedEntry& e : r.entries) out.emplace_back(e.key, e.record);
+  return out;
+}
+
 struct IndexedCatalogue {
   IndexedCatalogue()
       : faulty(platform::HostFileSystem()),
@@ -33,21 +74,8 @@ struct IndexedCatalogue {
     term.SetIdlePollLimit(50);
   }
 
-  // Makes the three index files of `data_file_name` as UTILITY does, empty,
-  // with the key expressions that name it (or `expression` for all three).
   void MakeIndexes(const std::string& data_file_name, const std::string& expression = "") {
-    index_engine::IndexEngine maker(names);
-    const IndexNames files = *DeriveIndexNames(data_file_name);
-    for (int i = 0; i < kIndexCount; ++i) {
-      index_engine::IndexDescription d;
-      d.key_expression = expression.empty()
-                             ? KeyExpression(data_file_name, kIndexKinds[i].kind)
-                             : expression;
-      index_engine::IndexHandle h = 0;
-      ASSERT_EQ(maker.OpenIndex(&h, files[i], index_engine::kCreateNew, &d),
-                index_engine::IndexStatus::kDone);
-      ASSERT_EQ(maker.CloseIndex(&h), index_engine::IndexStatus::kDone);
-    }
+    MakeIndexFiles(names, data_file_name, expression);
   }
 
   // Points the catalogue at `data_file_name` with the indexes in use and
@@ -58,27 +86,11 @@ struct IndexedCatalogue {
     ASSERT_EQ(ReopenIndexes(cat), std::nullopt);
   }
 
-  // Stores the settings the start-up pass reads: colours 7 on 0, the data
-  // file name and the index switch.
   void WriteSettings(const std::string& data_file_name, bool index_switch) {
-    std::string bytes(44, '\0');
-    bytes[0] = 7;
-    std::string name = data_file_name;
-    name.resize(14, ' ');
-    bytes.replace(4, 14, name);
-    bytes[22] = index_switch ? 1 : 0;
-    std::ofstream(dir / "GUNCAT.KSV", std::ios::binary) << bytes;
+    WriteSettingsFile(dir, data_file_name, index_switch);
   }
 
-  // The entries of an index file in key order, after the checker found the
-  // whole file sound.
-  IndexEntries Entries(const std::string& host_name) {
-    index_engine::IndexFileReport r = index_engine::CheckIndexFile(platform::HostFileSystem(), dir / host_name);
-    EXPECT_TRUE(r.sound()) << host_name << ": " << (r.problems.empty() ? "unreadable" : r.problems[0]);
-    IndexEntries out;
-    for (const index_engine::CheckedEntry& e : r.entries) out.emplace_back(e.key, e.record);
-    return out;
-  }
+  IndexEntries Entries(const std::string& host_name) { return CheckedIndexEntries(dir / host_name); }
 
   std::string Row(int r) const { return console::VisibleRowText(cat.screen, r); }
 
