@@ -54,6 +54,16 @@ std::optional<int> ChooseIndex(Catalogue& cat) {
   }
 }
 
+// The listing's criterion begins no key of its index: the listing is
+// abandoned.
+Next NotFoundInIndex(Catalogue& cat) {
+  cat.state.index_use = false;
+  WriteAt(cat.screen, 22, 1, "NOT FOUND IN INDEX.  Push any key... ");
+  cat.keys.WaitAnyKey();
+  cat.search.source = SearchSource::kNone;
+  return Next{Step::kSearch, kResetSearchScreen};
+}
+
 // A step of the listing that failed: its code, a key, the main menu.
 Next StepFailed(Catalogue& cat) {
   WriteAt(cat.screen, 19, 1,
@@ -146,8 +156,8 @@ Next AlphabeticalListing(Catalogue& cat) {
   ix.search_record_no = record_no;
 
   const SearchCriterion& start = cat.search.criteria[static_cast<std::size_t>(kind.field)];
-  if (!empty && start.active) {
-    if (std::optional<Next> n = FirstIndexStep(cat, start.text, true)) return *n;
+  if (!empty && start.active && FindFirstIndexMatch(cat, start.text) != 0) {
+    return NotFoundInIndex(cat);
   }
   cat.display.form_mode = IndexListing;
   cat.search.source = SearchSource::kListing;

@@ -94,12 +94,27 @@ Next IndexedSearch(Catalogue& cat) {
   cat.search.source = SearchSource::kIndexed;
   cat.search.working_handle = cat.indexes.handles[static_cast<std::size_t>(index)];
   cat.search.match_field = field;
-  const std::optional<Next> n =
-      FirstIndexStep(cat, cat.search.criteria[static_cast<std::size_t>(field)].text, false);
-  return *n;
+  const int status =
+      FindFirstIndexMatch(cat, cat.search.criteria[static_cast<std::size_t>(field)].text);
+  if (status == 0) {
+    // An index entry without a record is passed over like any later one.
+    if (cat.indexes.search_record_no <= 0) return SearchAgain(cat, 1);
+    EntryRecord record;
+    TakeCandidate(cat, cat.indexes.search_record_no, &record);
+    return RunFromCandidate(cat, record);
+  }
+  cat.screen.MoveCursor(20, 1);
+  if (status == kNotFound || status == kNoMore) {
+    cat.screen.UseNormalStyle();
+    WriteAt(cat.screen, 20, 48, "CAN'T FIND IN INDEX   ");
+    return NotInIndexChoice(cat);
+  }
+  cat.screen.WriteText("7660 - ERROR DETECTED IN SEARCHING INDEX - CODE: " +
+                       console::PlainNumber(status));
+  return FallBackToScan(cat);
 }
 
-std::optional<Next> FirstIndexStep(Catalogue& cat, const std::string& criterion, bool listing) {
+int FindFirstIndexMatch(Catalogue& cat, const std::string& criterion) {
   SearchState& search = cat.search;
   IndexState& ix = cat.indexes;
   search.step_direction = 0;
@@ -110,31 +125,8 @@ std::optional<Next> FirstIndexStep(Catalogue& cat, const std::string& criterion,
   ix.status = static_cast<int>(ix.engine.FindKey(search.working_handle, &key, &record_no,
                                                  FindMode::kExact));
   ix.search_index = search.working_handle;
-  if (ix.status == 0) {
-    ix.search_record_no = record_no;
-    if (listing) return std::nullopt;
-    // An index entry without a record is passed over like any later one.
-    if (record_no <= 0) return SearchAgain(cat, 1);
-    EntryRecord record;
-    TakeCandidate(cat, record_no, &record);
-    return RunFromCandidate(cat, record);
-  }
-  cat.screen.MoveCursor(20, 1);
-  if (listing) {
-    cat.state.index_use = false;
-    WriteAt(cat.screen, 22, 1, "NOT FOUND IN INDEX.  Push any key... ");
-    cat.keys.WaitAnyKey();
-    search.source = SearchSource::kNone;
-    return Next{Step::kSearch, kResetSearchScreen};
-  }
-  if (ix.status == kNotFound || ix.status == kNoMore) {
-    cat.screen.UseNormalStyle();
-    WriteAt(cat.screen, 20, 48, "CAN'T FIND IN INDEX   ");
-    return NotInIndexChoice(cat);
-  }
-  cat.screen.WriteText("7660 - ERROR DETECTED IN SEARCHING INDEX - CODE: " +
-                       console::PlainNumber(ix.status));
-  return FallBackToScan(cat);
+  if (ix.status == 0) ix.search_record_no = record_no;
+  return ix.status;
 }
 
 std::optional<Next> NextIndexMatch(Catalogue& cat, int direction, EntryRecord* record) {

@@ -22,12 +22,9 @@ Next IndexedSearch(Catalogue& cat);
 
 // The first step on cat.search.working_handle, shared with the listing:
 // finds the first key that begins with the first ten characters of
-// `criterion` and records the search's key, handle and record number. For
-// the listing it gives nothing when found, else the not-found screen's
-// Next. For the search it runs the search from the entry found, or shows
-// the can't-find screen (not in the index) or the fall-back screen (the
-// index failed) and goes on from there.
-std::optional<Next> FirstIndexStep(Catalogue& cat, const std::string& criterion, bool listing);
+// `criterion` (MatchText), and records the search's key, handle and record
+// number for a rewind after a save. Gives the engine's status.
+int FindFirstIndexMatch(Catalogue& cat, const std::string& criterion);
 
 // The next candidate of the indexed search, one index entry on in
 // `direction` (1 Next, -1 Previous), its EntryRecord read into *record.

@@ -127,6 +127,14 @@ TEST_F(IndexedSearch, TheListingStartsAtItsCriterionAndGoesOnToTheEnd) {
   EXPECT_EQ(ReportedNumbers(p.File("GUN.DOC")), expected);
 }
 
+TEST_F(IndexedSearch, AListingWhoseCriterionBeginsNoKeyIsAbandoned) {
+  ASSERT_EQ(p.RunWith({"3", "Down", "XYZ", "F4", "F2"}), std::nullopt);
+  EXPECT_EQ(p.Bytes(22).substr(0, 37), "NOT FOUND IN INDEX.  Push any key... ");
+  ASSERT_EQ(p.RunWith({"3", "Down", "XYZ", "F4", "F2", "x"}), std::nullopt);
+  EXPECT_EQ(p.Bytes(14).substr(47, 21), "ENTER THE INFORMATION");
+  EXPECT_EQ(p.Bytes(22).substr(0, 12), "[ INDEX ON ]");
+}
+
 TEST(AlphabeticalListing, NeedsTheIndexesAndAnEmptyIndexIsAnEmptyListing) {
   SearchProgram off(LevelCollector);
   off.StartToMenu();
