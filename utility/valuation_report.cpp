@@ -4,10 +4,10 @@
 #include <tuple>
 
 #include "catalogue/console/masks.h"
+#include "catalogue/files/numeric_value.h"
 #include "platform/cp437.h"
 #include "utility/entry_reader.h"
 #include "utility/field_names.h"
-#include "utility/stored_amount.h"
 
 namespace utility {
 namespace {
@@ -77,9 +77,9 @@ ValuationReport::ValuationReport(const catalogue::FieldLabels& labels, Valuation
 
 void ValuationReport::Add(const catalogue::CatalogueEntry& entry) {
   if (entry.status != catalogue::StatusEntry) return;
-  Block b{ShownText(entry[GroupField(options_.grouping)]),
-          static_cast<std::uint32_t>(entry.number), StoredAmount(entry[EntryField::PurchPrice]),
-          StoredAmount(entry[EntryField::CurrentValue]), {}};
+  Block b{ShownText(entry[GroupField(options_.grouping)]), static_cast<std::uint32_t>(entry.number),
+          catalogue::NumericValue(entry[EntryField::PurchPrice]),
+          catalogue::NumericValue(entry[EntryField::CurrentValue]), {}};
   const auto field = [&](EntryField f) {
     return Line(FieldName(f, labels_), DisplayText(entry[f]));
   };

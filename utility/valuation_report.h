@@ -10,8 +10,9 @@
 //
 // Groups are sorted by their key as shown (CP437 byte order, trailing
 // spaces ignored), the blocks of a group by entry number. Amounts are read
-// as stored_amount.h says, summed as doubles as the catalogue sums them, and
-// shown with cents; gain or loss is current value minus purchase price.
+// as catalogue/files/numeric_value.h says and summed as doubles, as the
+// catalogue sums them, and shown with cents; gain or loss is current value
+// minus purchase price.
 // Without serial numbers, for a report to be shared, the serial number line
 // is left out of every block. The text is UTF-8 (stored CP437 texts turned
 // into their glyphs), lines ended by CR LF and at most 79 characters wide,

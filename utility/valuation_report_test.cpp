@@ -1,8 +1,7 @@
 // The valuation report compared with the expected file for a small
 // catalogue (labels, amounts with cents, CP437 characters turned into
 // UTF-8, deleted and empty records left out), the report without serial
-// numbers on the printer, the order of the groups, and how price texts are
-// read.
+// numbers on the printer and the order of the groups.
 
 #include <gtest/gtest.h>
 
@@ -15,7 +14,6 @@
 #include "platform/dos_errors.h"
 #include "utility/label_records.h"
 #include "utility/run.h"
-#include "utility/stored_amount.h"
 #include "utility/test_catalogue.h"
 #include "utility/valuation_report.h"
 
@@ -265,19 +263,6 @@ TEST(ValuationReport, SortsGroupsByTheirBytesAndEntriesByNumber) {
     }
     EXPECT_EQ(GroupsOf(report.Text("GUNS", "12/31/1999"), c.name), c.groups) << c.name;
   }
-}
-
-TEST(ValuationReport, ReadsTheNumberAPriceTextBeginsWith) {
-  const struct {
-    std::string_view text;
-    double amount;
-  } cases[] = {
-      {"  450.50", 450.5}, {"1200    ", 1200},  {"1,250   ", 1},     {"N/A     ", 0},
-      {"$100    ", 0},     {"        ", 0},     {"-12.5   ", -12.5}, {"+.75    ", 0.75},
-      {"12.5.6  ", 12.5},  {"1E3     ", 1000},  {"2D2     ", 200},   {"5E      ", 5},
-      {".       ", 0},     {"1E999   ", 0},     {std::string_view("\0\0\0\0", 4), 0},
-  };
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(StoredAmount(c.text), c.amount) << c.text;
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 #include "catalogue/entries/entry_screen.h"
 #include "catalogue/entries/glyph_output.h"
 #include "catalogue/entries/load_entry.h"
-#include "catalogue/entries/numeric_value.h"
 #include "catalogue/files/entry_store.h"
+#include "catalogue/files/numeric_value.h"
 
 namespace catalogue {
 namespace {

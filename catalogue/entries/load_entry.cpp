@@ -6,8 +6,8 @@
 #include "catalogue/entries/entry_form.h"
 #include "catalogue/entries/field_slots.h"
 #include "catalogue/entries/glyph_output.h"
-#include "catalogue/entries/numeric_value.h"
 #include "catalogue/files/entry_store.h"
+#include "catalogue/files/numeric_value.h"
 #include "catalogue/indexes/index_names.h"
 #include "catalogue/startup/next.h"
 

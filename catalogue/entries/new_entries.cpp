@@ -7,9 +7,9 @@
 #include "catalogue/entries/entry_form.h"
 #include "catalogue/entries/entry_screen.h"
 #include "catalogue/entries/load_entry.h"
-#include "catalogue/entries/numeric_value.h"
 #include "catalogue/entries/save_entry.h"
 #include "catalogue/files/entry_store.h"
+#include "catalogue/files/numeric_value.h"
 
 namespace catalogue {
 namespace {

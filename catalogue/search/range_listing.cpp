@@ -5,7 +5,7 @@
 
 #include "catalogue/console/masks.h"
 #include "catalogue/entries/load_entry.h"
-#include "catalogue/entries/numeric_value.h"
+#include "catalogue/files/numeric_value.h"
 #include "catalogue/search/alphabetical_listing.h"
 #include "catalogue/search/output_mode.h"
 #include "catalogue/search/report_file_name.h"

@@ -1,9 +1,9 @@
-#include "utility/stored_amount.h"
+#include "catalogue/files/numeric_value.h"
 
 #include <charconv>
 #include <string>
 
-namespace utility {
+namespace catalogue {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -17,7 +17,7 @@ bool TakeDigits(std::string_view text, std::size_t* at, std::string* out) {
 
 }  // namespace
 
-double StoredAmount(std::string_view text) {
+double NumericValue(std::string_view text) {
   std::size_t at = text.find_first_not_of(' ');
   if (at == std::string_view::npos) return 0;
   const bool negative = text[at] == '-';
@@ -38,11 +38,11 @@ double StoredAmount(std::string_view text) {
     }
     if (TakeDigits(text, &after, &exponent)) number += exponent;
   }
-  // from_chars reads the same whatever locale the terminal set up.
+  // from_chars reads the same whatever locale the program runs in.
   double value = 0;
   const char* end = number.data() + number.size();
   if (std::from_chars(number.data(), end, value).ec != std::errc()) return 0;
   return negative ? -value : value;
 }
 
-}  // namespace utility
+}  // namespace catalogue
