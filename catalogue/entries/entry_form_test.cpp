@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "catalogue/entries/form_test_support.h"
 
@@ -351,6 +352,55 @@ TEST(EntryForm, PageChangesWithDisplayPages) {
   p.cat.display.page_drawn = {};
   DrawFormPage(p.cat, 2);
   EXPECT_EQ(p.Row(23), "");
+}
+
+// Turning to a drawn page writes its values and context rows and nothing
+// else: a label cell blanked on the display page stays blank, and every
+// cell outside the value columns and the context rows is as it was. Going
+// back up to it is a switch alone.
+TEST(EntryForm, TurningToADrawnPageWritesOnlyValues) {
+  FormProgram p(LevelLicensed, NewEntry);
+  console::Screen& s = p.cat.screen;
+  DrawFormPage(p.cat, 1);
+  TurnPageDown(p.cat);
+  s.MoveCursor(10, 1);
+  s.WriteText(" ");  // the B of BARREL LENGTH
+  std::vector<console::Cell> before;
+  for (int row = 1; row <= console::kRows; ++row) {
+    for (int col = 1; col <= console::kCols; ++col) before.push_back(s.CellAt(2, row, col));
+  }
+  // Only the value columns of the page's fields and the context rows may
+  // change.
+  const auto may_change = [](int row, int col) {
+    for (const FieldSlot& slot : ContextSlots(2)) {
+      if (slot.row == row) return true;
+    }
+    const FieldSlot* slot = FindSlot(2, row);
+    return slot != nullptr && col >= slot->first && col <= slot->last;
+  };
+  const auto expect_kept = [&](bool values_too) {
+    for (int row = 1; row <= console::kRows; ++row) {
+      for (int col = 1; col <= console::kCols; ++col) {
+        if (!values_too && may_change(row, col)) continue;
+        EXPECT_EQ(s.CellAt(2, row, col),
+                  before[static_cast<std::size_t>((row - 1) * console::kCols + col - 1)])
+            << row << "," << col;
+      }
+    }
+  };
+
+  TurnPageDown(p.cat);
+  TurnPageUp(p.cat);  // 3 -> 2
+  expect_kept(true);
+
+  TurnPageUp(p.cat);
+  PutText(p.cat.form.grid, EntryField::Classification, "RIFLE");
+  PutText(p.cat.form.grid, EntryField::Choke, "FULL");
+  TurnPageDown(p.cat);  // 1 -> 2
+  expect_kept(false);
+  EXPECT_TRUE(p.Row(10).starts_with(" ARREL LENGTH ◄▒")) << p.Row(10);
+  EXPECT_TRUE(p.Row(12).starts_with("CHOKE ◄FULL▒")) << p.Row(12);
+  EXPECT_TRUE(p.Row(4).starts_with("CLASSIFICATION ◄RIFLE▒")) << p.Row(4);
 }
 
 // In single-page mode every showing draws the page on the one page in use.
