@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -89,8 +88,8 @@ struct Catalogue {
   SessionState session;
   DisplayState display;
   CatalogueState state;
-  ReportState reports;
   IndexState indexes;
+  ReportState reports;
   FormState form;
   EntryState entries;
   SearchState search;
