@@ -64,6 +64,39 @@ TEST_F(FaultTest, FailedPageWritesAreReported) {
   Close(&h);
 }
 
+// A failed page write part-way through an insert or a delete: the update
+// is finished in the pool and its pages reach the file later, so that after
+// the close the file is sound and holds every key it should. Sizes from
+// one leaf to three levels, so that leaf, interior and root splits and the
+// separator updates of a delete all meet the failure at each of their
+// writes.
+TEST_F(FaultTest, AFailedWriteLosesNoKey) {
+  for (int keys = 20; keys <= 700; keys += keys < 80 ? 1 : 37) {
+    for (const bool insert : {true, false}) {
+      for (int n = 1; n <= 5; ++n) {
+        SCOPED_TRACE(std::to_string(keys) + (insert ? " keys, insert, write " : " keys, delete, write ") +
+                     std::to_string(n));
+        IndexHandle h = Filled("MID", 1, keys, kCreateReplace);
+        Close(&h);
+        h = Open("MID");
+        faulty_.Arm(n, ENOSPC, FaultyFileSystem::kWrite);
+        const IndexStatus st = insert ? engine_.InsertKey(h, Numbered(keys + 1), keys + 1)
+                                      : engine_.DeleteKey(h, Numbered(keys), keys);
+        const bool fired = faulty_.calls_seen() >= n;
+        faulty_.Disarm();
+        EXPECT_EQ(st, fired ? IndexStatus::kIoFailure : IndexStatus::kDone);
+        Close(&h);
+        const IndexFileReport r = Check("MID.NDX");
+        ASSERT_TRUE(r.sound()) << (r.problems.empty() ? "unreadable" : r.problems[0]);
+        const std::size_t want = static_cast<std::size_t>(insert ? keys + 1 : keys - 1);
+        ASSERT_EQ(r.entries.size(), want);
+        for (std::size_t i = 0; i < want; ++i) ASSERT_EQ(r.entries[i].record, i + 1);
+        if (!fired) break;
+      }
+    }
+  }
+}
+
 TEST_F(FaultTest, FailedCreationDeletesTheFile) {
   for (int n = 1; n <= 2; ++n) {
     faulty_.Arm(n, ENOSPC, FaultyFileSystem::kWrite);

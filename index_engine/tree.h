@@ -84,10 +84,19 @@ class Tree {
   [[nodiscard]] IndexStatus Climb(bool bypass, std::uint32_t x_trailing, bool pending,
                                   const IndexEntry& replacement);
   [[nodiscard]] IndexStatus CollapseRoot();
+  // The steps of Delete; Delete adds the outcome of the writes.
+  [[nodiscard]] IndexStatus DeleteAt(const WorkKey& key, std::uint32_t record);
+  // Writes a changed page. When the write fails the page stays changed in
+  // the pool (written again before its unit is reused, or at close) and the
+  // update goes on: stopping half-way would leave pages in the pool that
+  // belong to no whole tree, and they would reach the file later. The
+  // failure is the update's result.
+  void Write(const PageRef& ref);
 
   PagePool* pool_;
   int slot_no_;
   HandleSlot* s_;
+  IndexStatus write_failure_ = IndexStatus::kDone;
 };
 
 }  // namespace index_engine

@@ -55,7 +55,13 @@ IndexStatus Tree::Insert(const WorkKey& key, std::uint32_t record) {
   IndexEntry e;
   e.record = record;
   std::memcpy(e.key.data(), key.bytes.data(), static_cast<std::size_t>(s_->geometry.key_length));
-  return InsertAt(s_->current_index, e);
+  const IndexStatus st = InsertAt(s_->current_index, e);
+  return st == IndexStatus::kDone ? write_failure_ : st;
+}
+
+void Tree::Write(const PageRef& ref) {
+  const IndexStatus st = pool_->ReleasePage(ref);
+  if (write_failure_ == IndexStatus::kDone) write_failure_ = st;
 }
 
 IndexStatus Tree::InsertAt(int i, IndexEntry e) {
@@ -68,7 +74,8 @@ IndexStatus Tree::InsertAt(int i, IndexEntry e) {
     TreePage tp = View(p);
     if (tp.KeyCount() < m) {
       tp.InsertEntry(i, e.child, e.record, e.key.data());
-      return pool_->ReleasePage(p);
+      Write(p);
+      return IndexStatus::kDone;
     }
     const bool into_p = i <= m / 2;
     const int h = into_p ? m / 2 : m / 2 + 1;
@@ -89,8 +96,8 @@ IndexStatus Tree::InsertAt(int i, IndexEntry e) {
     IndexEntry separator = EntryAt(tp, last);
     separator.child = p.page();
     if (!leaf) tp.SetKeyCount(last);  // the last entry's child becomes the trailing child
-    if (IndexStatus st = pool_->ReleasePage(p); st != IndexStatus::kDone) return st;
-    if (IndexStatus st = pool_->ReleasePage(n); st != IndexStatus::kDone) return st;
+    Write(p);
+    Write(n);
     s_->header_changed = true;
     PathEntry parent;
     if (!pool_->Pop(slot_no_, &parent)) {
@@ -103,7 +110,8 @@ IndexStatus Tree::InsertAt(int i, IndexEntry e) {
       tr.InsertEntry(0, separator.child, separator.record, separator.key.data());
       s_->root = r_no;
       s_->next_free += 2;
-      return pool_->ReleasePage(r);
+      Write(r);
+      return IndexStatus::kDone;
     }
     if (IndexStatus st = Load(parent.page, &p); st != IndexStatus::kDone) return st;
     if (parent.index > View(p).KeyCount()) return IndexStatus::kDamaged;
@@ -116,6 +124,11 @@ IndexStatus Tree::InsertAt(int i, IndexEntry e) {
 }
 
 IndexStatus Tree::Delete(const WorkKey& key, std::uint32_t record) {
+  const IndexStatus st = DeleteAt(key, record);
+  return st == IndexStatus::kDone ? write_failure_ : st;
+}
+
+IndexStatus Tree::DeleteAt(const WorkKey& key, std::uint32_t record) {
   bool found = false;
   if (IndexStatus st = Search(key, false, &found); st != IndexStatus::kDone) return st;
   if (!found) return IndexStatus::kKeyNotFound;
@@ -136,7 +149,7 @@ IndexStatus Tree::Delete(const WorkKey& key, std::uint32_t record) {
   TreePage tl = View(l);
   const int i = s_->current_index;
   tl.RemoveEntry(i);
-  if (IndexStatus st = pool_->ReleasePage(l); st != IndexStatus::kDone) return st;
+  Write(l);
   if (s_->current_page == s_->root) return IndexStatus::kDone;
   const int k = tl.KeyCount();
   if (k > 0) {
@@ -164,7 +177,7 @@ IndexStatus Tree::Delete(const WorkKey& key, std::uint32_t record) {
     replacement = EntryAt(tq, kq - 1);
     pending = true;
   }
-  if (IndexStatus st = pool_->ReleasePage(q); st != IndexStatus::kDone) return st;
+  Write(q);
   if (q_at.page == s_->root) return CollapseRoot();
   if (tq.KeyCount() > 0 && !pending) return IndexStatus::kDone;
   return Climb(tq.KeyCount() == 0, tq.Child(0), pending, replacement);
@@ -186,7 +199,7 @@ IndexStatus Tree::Climb(bool bypass, std::uint32_t x_trailing, bool pending,
     if (bypass) ty.SetChild(y.index, x_trailing);
     const bool bounded = y.index < ky;
     if (bounded && pending) ty.SetKeyAndRecord(y.index, replacement.key.data(), replacement.record);
-    if (IndexStatus st = pool_->ReleasePage(ref); st != IndexStatus::kDone) return st;
+    Write(ref);
     if (bounded) return IndexStatus::kDone;
     bypass = false;  // X was Y's trailing subtree: Y's largest key is X's
   }
