@@ -27,9 +27,16 @@ void DrawKeyLine(Utility& u, std::initializer_list<KeyHint> hints) {
 }
 
 void WriteAt(Utility& u, int row, int column, std::string_view text) {
+  // The console takes 7 as the bell and 10 and 13 as line ends; texts from
+  // the files (keys, names, key expressions) may hold them, and they would
+  // ring or move the rest of the text to other rows.
+  std::string shown(text);
+  for (char& c : shown) {
+    if (c == console::kBellChar || c == '\n' || c == '\r') c = ' ';
+  }
   u.screen.UseNormalStyle();
   u.screen.MoveCursor(row, column);
-  u.screen.WriteText(text);
+  u.screen.WriteText(shown);
 }
 
 console::Key WaitKey(Utility& u) {

@@ -20,7 +20,8 @@ struct KeyHint {
 };
 void DrawKeyLine(Utility& u, std::initializer_list<KeyHint> hints);
 
-// Writes text at row, column in the normal colours.
+// Writes text at row, column in the normal colours; bytes 7, 10 and 13
+// show as spaces, so that the text stays on its row and rings no bell.
 void WriteAt(Utility& u, int row, int column, std::string_view text);
 
 // Waits for a key. Esc (which is also the first half of F10) drops the
