@@ -6,6 +6,8 @@
 
 #include "catalogue/console/masks.h"
 #include "catalogue/search/alphabetical_listing.h"
+#include "catalogue/search/output_mode.h"
+#include "catalogue/search/report_output.h"
 #include "catalogue/search/search_run.h"
 #include "catalogue/search/search_test_support.h"
 
@@ -129,6 +131,50 @@ TEST(SequentialSearch, WithoutCriteriaTheHeadingIsWrittenAndNoEntryShown) {
   const std::string printed = p.printer->current() + (p.printer->jobs().empty() ? "" : p.printer->jobs().back());
   EXPECT_EQ(printed.substr(0, 43), "LISTING OF GUNS THAT MATCH THE FOLLOWING:\r\n");
   EXPECT_EQ(printed.find("  ENTRY #:"), std::string::npos);
+}
+
+// A printed report that ends early is still a print job of its own: the
+// spooler prints it then, and the next report does not run into it.
+TEST(SequentialSearch, APrintedSearchWithoutCriteriaIsAJobOfItsOwn) {
+  SearchProgram p(LevelCollector);
+  p.StartToMenu();
+  // F6 to the printer without criteria; then F3 to the printer, entries 1
+  // to 1, and the END OF LISTING key.
+  ASSERT_EQ(p.RunWith({"3", "F2", "F6", "F2", "F3", "1", "Enter", "1", "Enter", "x"}),
+            std::nullopt);
+  EXPECT_EQ(p.Bytes(14).substr(47, 21), "ENTER THE INFORMATION");
+  ASSERT_EQ(p.printer->jobs().size(), 2U) << p.printer->current();
+  EXPECT_EQ(p.printer->jobs()[0].substr(0, 43), "LISTING OF GUNS THAT MATCH THE FOLLOWING:\r\n");
+  EXPECT_EQ(p.printer->jobs()[0].find("  ENTRY #:"), std::string::npos);
+  EXPECT_EQ(p.printer->jobs()[1].substr(0, 14), "  ENTRY #:  1 ");
+  EXPECT_EQ(p.printer->current(), "");
+}
+
+TEST(SequentialSearch, APrintedScanLeftWithF9OrEscEndsItsJob) {
+  struct Case {
+    const char* key;
+    Next leads_to;
+  };
+  for (const Case& c : {Case{"F9", Next{Step::kSearch, kEnterSearchScreen}},
+                        Case{"Esc", Next::StartupPass(1)}}) {
+    SCOPED_TRACE(c.key);
+    SearchProgram p(LevelCollector);
+    p.StartToMenu();
+    p.cat.display.form_mode = SearchMatch;
+    p.cat.search.output_mode = Continuous;
+    p.cat.search.criteria[static_cast<std::size_t>(F::Type)] = {"NOTHING LIKE IT", true};
+    PrintLine(p.cat, "HEADING");
+    p.term.Type({c.key});
+    try {
+      (void)SequentialScan(p.cat);
+      ADD_FAILURE() << "the scan did not stop";
+    } catch (const Transfer& t) {
+      EXPECT_EQ(t.next, c.leads_to);
+      EXPECT_EQ(p.RunWith({}, t.next), std::nullopt);
+    }
+    EXPECT_EQ(p.printer->jobs(), std::vector<std::string>{"HEADING\r\n"});
+    EXPECT_EQ(p.printer->current(), "");
+  }
 }
 
 TEST(SequentialSearch, AnEmptyCatalogueFinishesAtOnce) {

@@ -9,6 +9,7 @@
 #include "catalogue/entries/save_entry.h"
 #include "catalogue/search/output_mode.h"
 #include "catalogue/search/range_listing.h"
+#include "catalogue/search/report_output.h"
 #include "catalogue/search/screen_writes.h"
 #include "catalogue/search/search_run.h"
 
@@ -43,6 +44,9 @@ Next TypeCriteria(Catalogue& cat) {
 
 Next EnterSearchScreen(Catalogue& cat) {
   console::Screen& s = cat.screen;
+  // A printed report that was left here (F9, or a search without criteria)
+  // prints now as a job of its own, not together with the next one.
+  EndPrintJob(cat);
   cat.display.form_page = 1;
   cat.display.page_drawn = {};
   if (!cat.display.single_page) s.SetPages(1, 1);

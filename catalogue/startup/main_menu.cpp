@@ -5,6 +5,7 @@
 #include "catalogue/console/characters.h"
 #include "catalogue/console/masks.h"
 #include "catalogue/files/settings_file.h"
+#include "catalogue/search/report_output.h"
 #include "catalogue/startup/close_everything.h"
 
 namespace catalogue {
@@ -109,6 +110,8 @@ void DrawMenu(Catalogue& cat) {
 }  // namespace
 
 Next ShowMainMenu(Catalogue& cat) {
+  // A printed report that was left with Esc prints now, as a job of its own.
+  EndPrintJob(cat);
   DrawMenu(cat);
   console::Screen& s = cat.screen;
   for (;;) {
