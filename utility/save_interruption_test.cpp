@@ -28,6 +28,10 @@ const Save kSaves[] = {
     {"new entry", 0, {"1", "NEWCLASS", "Enter", "NEWTYPE", "Enter", "NEWMAKER", "PgDn", "9MM", "PgDn",
                    "DEALER", "F5"}},
     {"edited entry", 5, {"2", "5", "Enter", "EDITED", "Enter", "LEVER", "Enter", "BROWNING", "F5"}},
+    // The first match of an indexed search by type, saved as shown, and
+    // the first entry of the listing by type from PUMP, its type changed.
+    {"indexed match", 1, {"3", "Down", "LEVER", "F6", "Down", "F5"}},
+    {"listed entry", 3, {"3", "Down", "PUMP", "F4", "F2", "Down", "ZZZ", "F5"}},
 };
 
 // Links the seeded entries into the chain in number order, as saving them
