@@ -51,6 +51,18 @@ void ShowCannotRemove(Catalogue& cat, int status) {
   throw Transfer(Next::Screen(Step::kMainMenu));
 }
 
+// Whether a save keeps the index files up to date. A search that does not
+// use the indexes (F7, F8, the fall-back scan) turns the working flag off
+// for itself while the files stay open; a match saved there must still move
+// its keys, or those indexes would no longer agree with the data.
+bool KeepsIndexes(const Catalogue& cat) {
+  if (cat.state.index_use) return true;
+  for (index_engine::IndexHandle h : cat.indexes.handles) {
+    if (h != 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void UpdateEntryIndexes(Catalogue& cat, double record_no, int form_mode,
@@ -63,7 +75,7 @@ void UpdateEntryIndexes(Catalogue& cat, double record_no, int form_mode,
 }
 
 void RemoveEntryKeys(Catalogue& cat, const KeyFields& old_fields, double record_no) {
-  if (!cat.state.index_use) return;
+  if (!KeepsIndexes(cat)) return;
   IndexState& x = cat.indexes;
   for (int i = 0; i < kIndexCount; ++i) {
     const IndexStatus status = x.engine.DeleteKey(x.handles[i], IndexKey(old_fields[i]), record_no);
@@ -80,7 +92,7 @@ void RemoveEntryKeys(Catalogue& cat, const KeyFields& old_fields, double record_
 }
 
 void AddEntryKeys(Catalogue& cat, const KeyFields& new_fields, double record_no) {
-  if (!cat.state.index_use) return;
+  if (!KeepsIndexes(cat)) return;
   IndexState& x = cat.indexes;
   for (int i = 0; i < kIndexCount; ++i) {
     const std::string key = IndexKey(new_fields[i]);

@@ -138,14 +138,36 @@ TEST_F(EntryIndexes, ModesThatTouchNoIndex) {
   UpdateEntryIndexes(cat, 1, NewEntry, {}, Stored("RIFLE", "BOLT", "MAUSER"));
   // Saving during the alphabetical listing changes no index.
   UpdateEntryIndexes(cat, 1, IndexListing, Stored("RIFLE", "BOLT", "MAUSER"), Stored("PISTOL", "AUTO", "COLT"));
-  // With the indexes off neither removal nor addition happens.
+  // With the indexes off (none of the files open) neither removal nor
+  // addition happens.
+  const auto open_files = cat.indexes.handles;
+  cat.indexes.handles = {};
   cat.state.index_use = false;
   UpdateEntryIndexes(cat, 1, EditEntry, Stored("RIFLE", "BOLT", "MAUSER"), Stored("PISTOL", "AUTO", "COLT"));
   cat.state.index_use = true;
+  cat.indexes.handles = open_files;
   const auto files = Closed();
   EXPECT_EQ(files[0], (IndexEntries{{"RIFLE     ", 1}}));
   EXPECT_EQ(files[1], (IndexEntries{{"BOLT      ", 1}}));
   EXPECT_EQ(files[2], (IndexEntries{{"MAUSER    ", 1}}));
+}
+
+TEST_F(EntryIndexes, SearchesWithoutTheIndexStillMoveTheKeysOfASavedMatch) {
+  // F8 and F7 (and the fall-back scan) search with the working flag off
+  // while the index files stay open; entry 1 is saved in the one, entry 2
+  // in the other.
+  const int modes[] = {SearchMatch, DeletedSearch};
+  for (int n = 1; n <= 2; ++n) {
+    UpdateEntryIndexes(cat, n, NewEntry, {}, Stored("RIFLE", "BOLT", "MAUSER"));
+    cat.state.index_use = false;
+    UpdateEntryIndexes(cat, n, modes[n - 1], Stored("RIFLE", "BOLT", "MAUSER"),
+                       Stored("PISTOL", "BOLT", "COLT"));
+    cat.state.index_use = true;
+  }
+  const auto files = Closed();
+  EXPECT_EQ(files[0], (IndexEntries{{"PISTOL    ", 1}, {"PISTOL    ", 2}}));
+  EXPECT_EQ(files[1], (IndexEntries{{"BOLT      ", 1}, {"BOLT      ", 2}}));
+  EXPECT_EQ(files[2], (IndexEntries{{"COLT      ", 1}, {"COLT      ", 2}}));
 }
 
 TEST_F(EntryIndexes, SaveDuringASearchRewindsIt) {
