@@ -5,6 +5,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,14 @@ constexpr std::int64_t kFlushIntervalUs = 16'000;  // at most about 60 pictures 
 constexpr std::int64_t kPollIntervalUs = 1'000;    // ask the terminal about once a millisecond
 constexpr std::int64_t kBellIntervalUs = 100'000;
 constexpr int kIdleWaitMs = 10;
+// A poll loop that only waits comes back for its next poll within a few
+// tens of nanoseconds; a loop that works between polls without writing
+// (an index walk over candidates that do not match) takes about a
+// microsecond or more per pass, reading a record. Such a loop must never be
+// made to wait: one wait costs as much as thousands of its passes, so the
+// wait comes only after a long run of quick returns.
+constexpr std::int64_t kIdleGapNs = 500;
+constexpr int kQuickPollsBeforeWait = 100;
 constexpr int kReadSliceMs = 100;  // a blocking read wakes this often to see signals
 
 CursesTerminal* g_running = nullptr;  // for the atexit hook
@@ -32,6 +41,12 @@ std::int64_t NowUs() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
   return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1000;
+}
+
+std::int64_t FineNowNs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
 void StopAtExit() {
@@ -279,10 +294,21 @@ KeyEvent CursesTerminal::ReadKey(int timeout_ms) {
 KeyEvent CursesTerminal::Poll(bool may_wait) {
   if (stopped_) return {};
   if (TerminateRequested()) return {KeyEvent::kTerminate, 0};
+  // Waiting is allowed only when the caller keeps coming straight back
+  // from the previous waiting-allowed poll, doing nothing in between.
+  bool quick = may_wait && FineNowNs() - idle_poll_end_ns_ < kIdleGapNs;
+  quick_polls_ = quick ? std::min(quick_polls_ + 1, kQuickPollsBeforeWait) : 0;
+  bool wait = quick_polls_ == kQuickPollsBeforeWait;
   std::int64_t now = NowUs();
-  if (!may_wait && now - last_check_us_ < kPollIntervalUs) return {};
-  last_check_us_ = now;
-  return ReadKey(may_wait ? kIdleWaitMs : 0);
+  KeyEvent e;
+  if (wait || now - last_check_us_ >= kPollIntervalUs) {
+    last_check_us_ = now;
+    e = ReadKey(wait ? kIdleWaitMs : 0);
+  }
+  // Only polls that may wait read the fine clock, so a scan that writes
+  // between its polls pays nothing for it.
+  idle_poll_end_ns_ = may_wait && e.kind == KeyEvent::kNone ? FineNowNs() : 0;
+  return e;
 }
 
 KeyEvent CursesTerminal::Read() {
