@@ -115,8 +115,10 @@ class IndexEngine {
   // Adds an entry after all entries with an equal key; the fraction of
   // record_no is dropped. Failures, with the file unchanged: kBadHandle,
   // kBadKeyLength (character key not exactly KeyLength), kNegativeRecordNo,
-  // kRecordNoTooLarge, kDuplicateKey (unique index), kIndexFull. kDamaged,
-  // kIoFailure and pool statuses may come after some pages were written.
+  // kRecordNoTooLarge, kDuplicateKey (unique index), kIndexFull. kDamaged
+  // and pool statuses may come after some pages were written. kIoFailure
+  // comes after the whole update was made: a page whose write failed stays
+  // changed in the pool and is written later (at the latest by CloseIndex).
   // The position is undefined afterwards.
   [[nodiscard]] IndexStatus InsertKey(IndexHandle handle, std::string_view key, double record_no);
 
