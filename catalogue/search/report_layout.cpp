@@ -19,9 +19,15 @@ const std::string& Criterion(const CriterionTexts& c, EntryField f) {
   return c[static_cast<std::size_t>(f)];
 }
 
-// Label k (1 to 11) of the FieldLabels.
-const std::string& Label(const FieldLabels& labels, int k) {
-  return labels[static_cast<std::size_t>(k - 1)];
+// Label k (1 to 11) of the FieldLabels, its bytes below 32 written as
+// spaces, as those of the entry texts are: a line end, form feed or bell
+// stored in the control file would break the report's lines and pages.
+std::string Label(const FieldLabels& labels, int k) {
+  std::string text = labels[static_cast<std::size_t>(k - 1)];
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 32) c = ' ';
+  }
+  return text;
 }
 
 std::string Spaces(std::size_t n) { return std::string(n, ' '); }

@@ -80,6 +80,17 @@ TEST_F(ReportWriterTest, ThePrinterHasTheElevenSpaceGapAndTheSameLinesOtherwise)
             GeneralPart(" 12345 ") + DetailPart(kEleven) + AcquisitionPart() + kDashes);
 }
 
+TEST_F(ReportWriterTest, ControlBytesInALabelArePrintedAsSpaces) {
+  cat.state.level_code = LevelLicensed;
+  cat.state.labels[1] = "CAL\nIB\fRE";
+  cat.state.labels[10] = "M\rI\aSC. ";
+  WriteEntryReport(cat, Continuous, SampleEntry(12345));
+  std::string expected = GeneralPart(" 12345 ") + DetailPart(kEleven) + AcquisitionPart() + kDashes;
+  expected.replace(expected.find("CALIBRE"), 7, "CAL IB RE");
+  expected.replace(expected.find("  MISC. "), 8, "M I SC. ");
+  EXPECT_EQ(printer->current(), expected);
+}
+
 TEST_F(ReportWriterTest, TheHeadingRepeatsTheCriteriaAsTyped) {
   CriterionTexts criteria;
   criteria[static_cast<int>(EntryField::Classification)] = " RIF";  // inactive, still shown
