@@ -11,6 +11,7 @@
 #include "catalogue/console/screen_text.h"
 #include "catalogue/files/entry_store.h"
 #include "catalogue/indexes/index_names.h"
+#include "platform/damaged_bytes.h"
 #include "utility/index_rebuild.h"
 #include "utility/run.h"
 #include "utility/test_catalogue.h"
@@ -21,44 +22,10 @@ namespace {
 namespace fs = std::filesystem;
 using catalogue::ByteVector;
 
-std::uint8_t EdgeByte(std::mt19937& rng) {
-  static constexpr std::uint8_t kEdges[] = {0,  1,  2,  7,  8,   9,    10,   12,   13,  26,
-                                            27, 31, 32, 34, 44, 127, 0x80, 0x81, 0xFE, 0xFF};
-  return rng() % 2 ? kEdges[rng() % std::size(kEdges)] : static_cast<std::uint8_t>(rng());
-}
-
 // Damages a file of records of `length` bytes in one of several ways.
 void Damage(std::mt19937& rng, TestCatalogue& cat, const std::string& name, std::size_t length) {
   ByteVector b = cat.Load(name);
-  switch (rng() % 6) {
-    case 0:  // a few bytes anywhere
-      for (int i = 0, n = 1 + static_cast<int>(rng() % 24); i < n && !b.empty(); ++i) {
-        b[rng() % b.size()] = EdgeByte(rng);
-      }
-      break;
-    case 1:  // cut short, often at an odd length
-      b.resize(b.empty() ? 0 : rng() % b.size());
-      break;
-    case 2:  // nothing but noise
-      b.assign(rng() % (30 * length + 7), 0);
-      for (auto& x : b) x = EdgeByte(rng);
-      break;
-    case 3:  // words and MBF exponents at 4-byte steps
-      for (std::size_t at = 0; at + 3 < b.size(); at += 4) {
-        if (rng() % 2) b[at + 3] = rng() % 2 ? 0xFF : EdgeByte(rng);
-        if (rng() % 4 == 0) b[at] = EdgeByte(rng);
-      }
-      break;
-    case 4:  // control bytes, quotes and commas through the texts
-      for (auto& x : b) {
-        if (rng() % 3 == 0) x = rng() % 4 ? static_cast<std::uint8_t>(rng() % 32) : ',';
-      }
-      break;
-    default:  // much longer than the catalogue says, with a ragged end
-      b.resize(b.size() + 120 * length + rng() % length);
-      for (std::size_t i = b.size() - 120 * length; i < b.size(); ++i) b[i] = EdgeByte(rng);
-      break;
-  }
+  platform::DamageRecords(rng, b, length);
   cat.Store(name, b);
 }
 
