@@ -11,13 +11,18 @@
 namespace catalogue {
 namespace {
 
-std::string Text(const Catalogue& cat, EntryField field) {
-  return FieldText(cat.form.grid, SlotOf(field));
+// The texts of the form's fields, each joined from its cells.
+CatalogueEntry FormTexts(const Catalogue& cat) {
+  CatalogueEntry e;
+  for (int f = 0; f < kEntryFieldCount; ++f) {
+    e.texts[static_cast<std::size_t>(f)] = FieldText(cat.form.grid, SlotOf(static_cast<EntryField>(f)));
+  }
+  return e;
 }
 
 // The EntryRecord to write: a new entry starts from zero bytes with the
 // chain's links; any other keeps its links and reserved bytes as stored.
-EntryRecord EntryToWrite(Catalogue& cat, float n) {
+EntryRecord EntryToWrite(Catalogue& cat, float n, const CatalogueEntry& texts) {
   EntryRecord r;
   if (cat.display.form_mode == NewEntry) {
     const ChainLinks links = ExtendChain(cat.files, n, cat.state.chain_tail);
@@ -27,39 +32,21 @@ EntryRecord EntryToWrite(Catalogue& cat, float n) {
   } else {
     r = ReadEntryRecord(cat.files, n);
   }
-  r.classification = Text(cat, EntryField::Classification);
-  r.type = Text(cat, EntryField::Type);
-  r.manufacturer = Text(cat, EntryField::Manufacturer);
-  r.model_no = Text(cat, EntryField::ModelNo);
-  r.note = Text(cat, EntryField::Note);
-  r.serial_no = Text(cat, EntryField::SerialNo);
+  PutGeneralFields(texts, &r);
   r.status = StatusEntry;
   return r;
 }
 
-DetailRecord DetailToWrite(const Catalogue& cat) {
+DetailRecord DetailToWrite(const CatalogueEntry& texts) {
   DetailRecord d;
-  d.caliber_gauge = Text(cat, EntryField::CaliberGauge);
-  d.barrel_length = Text(cat, EntryField::BarrelLength);
-  d.choke = Text(cat, EntryField::Choke);
-  d.stock_grip = Text(cat, EntryField::StockGrip);
-  d.sight_type = Text(cat, EntryField::SightType);
-  d.sight_mfgr = Text(cat, EntryField::SightMfgr);
-  d.comment1 = Text(cat, EntryField::Comment1);
-  d.comment2 = Text(cat, EntryField::Comment2);
-  d.comment3 = Text(cat, EntryField::Comment3);
+  PutDetailFields(texts, &d);
   d.in_use = kRecordInUse;
   return d;
 }
 
-AcquisitionRecord AcquisitionToWrite(const Catalogue& cat) {
+AcquisitionRecord AcquisitionToWrite(const CatalogueEntry& texts) {
   AcquisitionRecord a;
-  a.purch_from = Text(cat, EntryField::PurchFrom);
-  a.address = Text(cat, EntryField::Address);
-  a.purch_date = Text(cat, EntryField::PurchDate);
-  a.purch_price = Text(cat, EntryField::PurchPrice);
-  a.current_value = Text(cat, EntryField::CurrentValue);
-  a.misc = Text(cat, EntryField::Misc);
+  PutAcquisitionFields(texts, &a);
   a.in_use = kRecordInUse;
   return a;
 }
@@ -88,7 +75,8 @@ EntryScreenEnd SaveEntry(Catalogue& cat) {
   s.MoveCursor(25, 1);
   s.WriteText("   SAVING ENTRY " + std::string(30, ' '));
 
-  const EntryRecord record = EntryToWrite(cat, n);
+  const CatalogueEntry texts = FormTexts(cat);
+  const EntryRecord record = EntryToWrite(cat, n, texts);
   cat.keys.DiscardKey();
   cat.keys.DiscardKey();
   WriteEntryRecord(cat.files, n, record);
@@ -97,12 +85,12 @@ EntryScreenEnd SaveEntry(Catalogue& cat) {
   ClearPageCells(cat, 1);
 
   if (UsesDetailFile(level)) {
-    WriteDetailRecord(cat.files, n, DetailToWrite(cat));
+    WriteDetailRecord(cat.files, n, DetailToWrite(texts));
     if (!UsesAcquisitionFile(level)) advance();
     ClearPageCells(cat, 2);
   }
   if (UsesAcquisitionFile(level)) {
-    WriteAcquisitionRecord(cat.files, n, AcquisitionToWrite(cat));
+    WriteAcquisitionRecord(cat.files, n, AcquisitionToWrite(texts));
     advance();
     ClearPageCells(cat, 3);
   }
