@@ -1,5 +1,7 @@
 #include "platform/faulty_file_system.h"
 
+#include <cerrno>
+
 namespace platform {
 
 void FaultyFileSystem::Arm(int n, int err, unsigned kinds, bool sticky) {
@@ -19,6 +21,13 @@ int FaultyFileSystem::Fault(Kind kind) {
   if (--remaining_ > 0) return 0;
   fired_ = true;
   return err_;
+}
+
+int FaultyFileSystem::NoSpace(FileId id, std::uint64_t end) {
+  if (full_from_ <= 0) return 0;
+  std::uint64_t size = 0;
+  if (inner_->Size(id, &size) != 0 || end <= size) return 0;
+  return ++growths_seen_ >= full_from_ ? ENOSPC : 0;
 }
 
 int FaultyFileSystem::Open(const std::string& path, OpenHow how, bool writable,
@@ -41,7 +50,13 @@ int FaultyFileSystem::Read(FileId id, std::uint64_t offset, void* buf,
 int FaultyFileSystem::Write(FileId id, std::uint64_t offset, const void* buf,
                             std::size_t len) {
   if (int e = Fault(kWrite)) return e;
+  if (int e = NoSpace(id, offset + len)) return e;
   return inner_->Write(id, offset, buf, len);
+}
+int FaultyFileSystem::Reserve(FileId id, std::uint64_t offset, std::uint64_t len) {
+  if (int e = Fault(kReserve)) return e;
+  if (int e = NoSpace(id, offset + len)) return e;
+  return inner_->Reserve(id, offset, len);
 }
 int FaultyFileSystem::Size(FileId id, std::uint64_t* size) {
   if (int e = Fault(kSize)) return e;

@@ -3,6 +3,8 @@
 // the n-th call (counted from 1 after Arm) of the chosen kinds gives the
 // chosen errno instead of doing anything. Tests use it to reach every
 // recovery point, including a failure part-way through a multi-record write.
+// It can also play a full disk, on which only the calls that would make a
+// file longer fail.
 
 #include <cstdint>
 
@@ -15,7 +17,7 @@ class FaultyFileSystem final : public FileSystem {
   enum Kind : unsigned {
     kOpen = 1, kClose = 2, kRead = 4, kWrite = 8, kSize = 16, kTruncate = 32,
     kSync = 64, kRemove = 128, kRename = 256, kExists = 512, kMakeFolder = 1024,
-    kList = 2048, kAll = 4095,
+    kList = 2048, kReserve = 4096, kAll = 8191,
   };
 
   explicit FaultyFileSystem(FileSystem& inner) : inner_(&inner) {}
@@ -27,11 +29,20 @@ class FaultyFileSystem final : public FileSystem {
   // How many calls of the armed kinds were seen since Arm.
   int calls_seen() const { return seen_; }
 
+  // From the n-th call on (counted from 1) that would make a file longer, a
+  // write past its end or a reservation, every such call fails with ENOSPC
+  // and changes nothing, as on a disk without a free block; calls within a
+  // file's length still work. 0 gives the disk its space back.
+  void FillDiskAt(int n) { full_from_ = n; growths_seen_ = 0; }
+  // How many calls that would make a file longer were seen since FillDiskAt.
+  int growths_seen() const { return growths_seen_; }
+
   int Open(const std::string& path, OpenHow how, bool writable, FileId* id) override;
   int Close(FileId id) override;
   int Read(FileId id, std::uint64_t offset, void* buf, std::size_t len,
            std::size_t* got) override;
   int Write(FileId id, std::uint64_t offset, const void* buf, std::size_t len) override;
+  int Reserve(FileId id, std::uint64_t offset, std::uint64_t len) override;
   int Size(FileId id, std::uint64_t* size) override;
   int Truncate(FileId id, std::uint64_t size) override;
   int Sync(FileId id) override;
@@ -44,6 +55,9 @@ class FaultyFileSystem final : public FileSystem {
  private:
   // The error this call must give, or 0 to let it through.
   int Fault(Kind kind);
+  // ENOSPC when the disk is full and bytes up to `end` do not fit in the
+  // file, else 0.
+  int NoSpace(FileId id, std::uint64_t end);
 
   FileSystem* inner_;
   unsigned kinds_ = 0;
@@ -52,6 +66,8 @@ class FaultyFileSystem final : public FileSystem {
   bool sticky_ = false;
   bool fired_ = false;
   int seen_ = 0;
+  int full_from_ = 0;
+  int growths_seen_ = 0;
 };
 
 }  // namespace platform

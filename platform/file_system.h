@@ -31,9 +31,15 @@ class FileSystem {
   // end of the file).
   virtual int Read(FileId id, std::uint64_t offset, void* buf, std::size_t len,
                    std::size_t* got) = 0;
-  // Writes all len bytes at offset, extending the file when needed.
+  // Writes all len bytes at offset, extending the file when needed. A write
+  // that fails leaves the file's length as it was: bytes that a full disk
+  // took part-way past the old end are cut off again.
   virtual int Write(FileId id, std::uint64_t offset, const void* buf,
                     std::size_t len) = 0;
+  // Takes disk space for bytes offset .. offset + len - 1, extending the
+  // file with zero bytes when it ends before them, so that writes there
+  // cannot fail for want of space. On failure the file keeps its length.
+  virtual int Reserve(FileId id, std::uint64_t offset, std::uint64_t len) = 0;
   virtual int Size(FileId id, std::uint64_t* size) = 0;
   virtual int Truncate(FileId id, std::uint64_t size) = 0;
   // Forces written data to the disk.

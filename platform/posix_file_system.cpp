@@ -62,6 +62,8 @@ class PosixFileSystem final : public FileSystem {
 
   int Write(FileId id, std::uint64_t offset, const void* buf,
             std::size_t len) override {
+    std::uint64_t old_size = 0;
+    if (int err = Size(id, &old_size); err != 0) return err;
     std::size_t done = 0;
     const auto* p = static_cast<const char*>(buf);
     while (done < len) {
@@ -69,11 +71,21 @@ class PosixFileSystem final : public FileSystem {
         return ::pwrite(id - 1, p + done, len - done,
                         static_cast<off_t>(offset + done));
       });
-      if (n < 0) return errno;
-      if (n == 0) return EIO;
+      if (n <= 0) return Undo(id, old_size, n < 0 ? errno : EIO);
       done += static_cast<std::size_t>(n);
     }
     return 0;
+  }
+
+  int Reserve(FileId id, std::uint64_t offset, std::uint64_t len) override {
+    std::uint64_t old_size = 0;
+    if (int err = Size(id, &old_size); err != 0) return err;
+    int err = 0;
+    do {
+      err = ::posix_fallocate(id - 1, static_cast<off_t>(offset),
+                              static_cast<off_t>(len));
+    } while (err == EINTR);
+    return err == 0 ? 0 : Undo(id, old_size, err);
   }
 
   int Size(FileId id, std::uint64_t* size) override {
@@ -130,6 +142,16 @@ class PosixFileSystem final : public FileSystem {
     }
     ::closedir(d);
     return 0;
+  }
+
+ private:
+  // After a failed write or reservation: a file that grew part-way goes
+  // back to its old length, so that no partial record or page stays
+  // behind. Returns err, the failure to report.
+  int Undo(FileId id, std::uint64_t old_size, int err) {
+    std::uint64_t size = 0;
+    if (Size(id, &size) == 0 && size > old_size) Truncate(id, old_size);
+    return err;
   }
 };
 
