@@ -58,7 +58,8 @@ IndexStatus Tree::Insert(const WorkKey& key, std::uint32_t record) {
   // instead of leaving pages and a header that point at a sibling that
   // was never written.
   if (needed > 0 && pool_->fs().Reserve(s_->file, std::uint64_t{s_->next_free} * kPageSize,
-                                        static_cast<std::uint64_t>(needed) * kPageSize) != 0) {
+                                        static_cast<std::uint64_t>(needed) * kPageSize,
+                                        platform::Reservation::kGrow) != 0) {
     return IndexStatus::kIoFailure;
   }
   IndexEntry e;

@@ -1,5 +1,6 @@
 #include "platform/faulty_file_system.h"
 
+#include <algorithm>
 #include <cerrno>
 
 namespace platform {
@@ -26,7 +27,7 @@ int FaultyFileSystem::Fault(Kind kind) {
 int FaultyFileSystem::NoSpace(FileId id, std::uint64_t end) {
   if (full_from_ <= 0) return 0;
   std::uint64_t size = 0;
-  if (inner_->Size(id, &size) != 0 || end <= size) return 0;
+  if (inner_->Size(id, &size) != 0 || end <= size || end <= reserved_end_[id]) return 0;
   return ++growths_seen_ >= full_from_ ? ENOSPC : 0;
 }
 
@@ -36,6 +37,7 @@ int FaultyFileSystem::Open(const std::string& path, OpenHow how, bool writable,
   return inner_->Open(path, how, writable, id);
 }
 int FaultyFileSystem::Close(FileId id) {
+  reserved_end_.erase(id);
   if (int e = Fault(kClose)) {
     inner_->Close(id);  // the handle is gone either way, as on a real failure
     return e;
@@ -53,10 +55,15 @@ int FaultyFileSystem::Write(FileId id, std::uint64_t offset, const void* buf,
   if (int e = NoSpace(id, offset + len)) return e;
   return inner_->Write(id, offset, buf, len);
 }
-int FaultyFileSystem::Reserve(FileId id, std::uint64_t offset, std::uint64_t len) {
+int FaultyFileSystem::Reserve(FileId id, std::uint64_t offset, std::uint64_t len,
+                              Reservation how) {
   if (int e = Fault(kReserve)) return e;
   if (int e = NoSpace(id, offset + len)) return e;
-  return inner_->Reserve(id, offset, len);
+  const int err = inner_->Reserve(id, offset, len, how);
+  if (err == 0 && how == Reservation::kKeepLength) {
+    reserved_end_[id] = std::max(reserved_end_[id], offset + len);
+  }
+  return err;
 }
 int FaultyFileSystem::Size(FileId id, std::uint64_t* size) {
   if (int e = Fault(kSize)) return e;

@@ -7,6 +7,7 @@
 // file longer fail.
 
 #include <cstdint>
+#include <map>
 
 #include "platform/file_system.h"
 
@@ -29,10 +30,11 @@ class FaultyFileSystem final : public FileSystem {
   // How many calls of the armed kinds were seen since Arm.
   int calls_seen() const { return seen_; }
 
-  // From the n-th call on (counted from 1) that would make a file longer, a
-  // write past its end or a reservation, every such call fails with ENOSPC
-  // and changes nothing, as on a disk without a free block; calls within a
-  // file's length still work. 0 gives the disk its space back.
+  // From the n-th call on (counted from 1) that needs new space, a write or
+  // a reservation past the end of the file and of what was reserved for
+  // it, every such call fails with ENOSPC and changes nothing, as on a disk
+  // without a free block; calls within that space still work. 0 gives the
+  // disk its space back.
   void FillDiskAt(int n) { full_from_ = n; growths_seen_ = 0; }
   // How many calls that would make a file longer were seen since FillDiskAt.
   int growths_seen() const { return growths_seen_; }
@@ -42,7 +44,8 @@ class FaultyFileSystem final : public FileSystem {
   int Read(FileId id, std::uint64_t offset, void* buf, std::size_t len,
            std::size_t* got) override;
   int Write(FileId id, std::uint64_t offset, const void* buf, std::size_t len) override;
-  int Reserve(FileId id, std::uint64_t offset, std::uint64_t len) override;
+  int Reserve(FileId id, std::uint64_t offset, std::uint64_t len,
+              Reservation how) override;
   int Size(FileId id, std::uint64_t* size) override;
   int Truncate(FileId id, std::uint64_t size) override;
   int Sync(FileId id) override;
@@ -56,7 +59,7 @@ class FaultyFileSystem final : public FileSystem {
   // The error this call must give, or 0 to let it through.
   int Fault(Kind kind);
   // ENOSPC when the disk is full and bytes up to `end` do not fit in the
-  // file, else 0.
+  // file and the space reserved for it, else 0.
   int NoSpace(FileId id, std::uint64_t end);
 
   FileSystem* inner_;
@@ -68,6 +71,7 @@ class FaultyFileSystem final : public FileSystem {
   int seen_ = 0;
   int full_from_ = 0;
   int growths_seen_ = 0;
+  std::map<FileId, std::uint64_t> reserved_end_;  // space kept past a file's end
 };
 
 }  // namespace platform

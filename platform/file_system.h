@@ -20,6 +20,8 @@ enum class OpenHow {
   kCreateNew,         // create; fail with EEXIST when the file is there
 };
 
+enum class Reservation { kGrow, kKeepLength };
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -36,10 +38,14 @@ class FileSystem {
   // took part-way past the old end are cut off again.
   virtual int Write(FileId id, std::uint64_t offset, const void* buf,
                     std::size_t len) = 0;
-  // Takes disk space for bytes offset .. offset + len - 1, extending the
-  // file with zero bytes when it ends before them, so that writes there
-  // cannot fail for want of space. On failure the file keeps its length.
-  virtual int Reserve(FileId id, std::uint64_t offset, std::uint64_t len) = 0;
+  // Takes disk space for bytes offset .. offset + len - 1, so that writes
+  // there cannot fail for want of space. kGrow extends a file that ends
+  // before them with zero bytes; kKeepLength leaves its length, the space
+  // waiting past the end for the writes (where the file system cannot
+  // reserve that way, nothing is reserved and 0 returned). On failure the
+  // file keeps its length.
+  virtual int Reserve(FileId id, std::uint64_t offset, std::uint64_t len,
+                      Reservation how) = 0;
   virtual int Size(FileId id, std::uint64_t* size) = 0;
   virtual int Truncate(FileId id, std::uint64_t size) = 0;
   // Forces written data to the disk.
