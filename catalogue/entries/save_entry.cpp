@@ -76,6 +76,7 @@ EntryScreenEnd SaveEntry(Catalogue& cat) {
   s.WriteText("   SAVING ENTRY " + std::string(30, ' '));
 
   const CatalogueEntry texts = FormTexts(cat);
+  ReserveEntryRecords(cat.files, n, level);
   const EntryRecord record = EntryToWrite(cat, n, texts);
   cat.keys.DiscardKey();
   cat.keys.DiscardKey();
