@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "catalogue/indexes/index_names.h"
+#include "catalogue/files/index_names.h"
 #include "catalogue/search/search_test_support.h"
 #include "index_engine/tree_check.h"
 #include "utility/catalogue_check.h"

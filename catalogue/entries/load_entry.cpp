@@ -7,9 +7,9 @@
 #include "catalogue/entries/field_slots.h"
 #include "catalogue/entries/glyph_output.h"
 #include "catalogue/files/entry_store.h"
+#include "catalogue/files/index_names.h"
 #include "catalogue/files/numeric_value.h"
-#include "catalogue/indexes/index_names.h"
-#include "catalogue/startup/next.h"
+#include "catalogue/state/next.h"
 
 namespace catalogue {
 namespace {

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "catalogue/startup/catalogue.h"
+#include "catalogue/state/catalogue.h"
 
 namespace catalogue {
 

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "catalogue/entries/form_mode.h"
 #include "catalogue/indexes/entry_indexes.h"
 #include "catalogue/indexes/index_test_support.h"
 #include "catalogue/startup/close_everything.h"
@@ -90,7 +89,7 @@ TEST_F(IndexFiles, AnotherCataloguesIndexesCountAsMissing) {
   EXPECT_EQ(Row(25), " THE INDEX IS OFF...");
   EXPECT_FALSE(cat.state.index_use);
   EXPECT_TRUE(AllClosed(cat));
-  UpdateEntryIndexes(cat, 1, NewEntry, {}, {"RIFLE", "BOLT", "MAUSER"});
+  UpdateEntryIndexes(cat, 1, IndexUpdate::kAdd, {}, {"RIFLE", "BOLT", "MAUSER"});
   EXPECT_EQ(Entries("COLLEC01.NDX"), IndexEntries{});
   // The same files open for their own catalogue, and for an expression
   // that another program wrote.
@@ -156,7 +155,7 @@ TEST_F(IndexFiles, IndexesOnAnotherDrive) {
 // Enough entries to split pages, so that the root moves.
 void AddMany(Catalogue& cat) {
   for (int n = 1; n <= 80; ++n) {
-    UpdateEntryIndexes(cat, n, NewEntry, {}, {"C" + std::to_string(n), "T", "M"});
+    UpdateEntryIndexes(cat, n, IndexUpdate::kAdd, {}, {"C" + std::to_string(n), "T", "M"});
   }
 }
 

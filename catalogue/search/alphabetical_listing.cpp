@@ -4,9 +4,9 @@
 
 #include "catalogue/console/masks.h"
 #include "catalogue/files/entry_store.h"
+#include "catalogue/files/index_names.h"
 #include "catalogue/indexes/entry_indexes.h"
 #include "catalogue/indexes/index_files.h"
-#include "catalogue/indexes/index_names.h"
 #include "catalogue/search/indexed_search.h"
 #include "catalogue/search/output_mode.h"
 #include "catalogue/search/report_output.h"

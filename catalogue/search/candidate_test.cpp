@@ -4,7 +4,7 @@
 
 #include "catalogue/files/entry_store.h"
 #include "catalogue/search/search_criteria.h"
-#include "catalogue/startup/next.h"
+#include "catalogue/state/next.h"
 
 namespace catalogue {
 namespace {

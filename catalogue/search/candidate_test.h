@@ -2,7 +2,7 @@
 // Testing one candidate entry of a search against the criteria.
 
 #include "catalogue/files/entry_records.h"
-#include "catalogue/startup/catalogue.h"
+#include "catalogue/state/catalogue.h"
 
 namespace catalogue {
 

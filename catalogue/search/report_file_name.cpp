@@ -1,7 +1,7 @@
 #include "catalogue/search/report_file_name.h"
 
 #include "catalogue/entries/entry_form.h"
-#include "catalogue/startup/next.h"
+#include "catalogue/state/next.h"
 
 namespace catalogue {
 namespace {

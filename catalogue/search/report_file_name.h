@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "catalogue/startup/catalogue.h"
+#include "catalogue/state/catalogue.h"
 
 namespace catalogue {
 

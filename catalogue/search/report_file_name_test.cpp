@@ -4,7 +4,7 @@
 
 #include "catalogue/console/screen_text.h"
 #include "catalogue/search/report_test_support.h"
-#include "catalogue/startup/next.h"
+#include "catalogue/state/next.h"
 #include "platform/dos_errors.h"
 
 namespace catalogue {

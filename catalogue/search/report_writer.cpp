@@ -7,7 +7,7 @@
 #include "catalogue/files/control_file.h"
 #include "catalogue/search/report_file_name.h"
 #include "catalogue/search/report_output.h"
-#include "catalogue/startup/next.h"
+#include "catalogue/state/next.h"
 
 namespace catalogue {
 namespace {

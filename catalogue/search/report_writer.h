@@ -20,7 +20,7 @@
 
 #include "catalogue/files/entry_records.h"
 #include "catalogue/search/report_layout.h"
-#include "catalogue/startup/catalogue.h"
+#include "catalogue/state/catalogue.h"
 
 namespace catalogue {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/search/report_test_support.h"
-#include "catalogue/startup/next.h"
+#include "catalogue/state/next.h"
 
 namespace catalogue {
 namespace {

@@ -15,8 +15,8 @@
 
 #include "catalogue/files/entry_records.h"
 #include "catalogue/search/candidate_test.h"
-#include "catalogue/startup/catalogue.h"
-#include "catalogue/startup/next.h"
+#include "catalogue/state/catalogue.h"
+#include "catalogue/state/next.h"
 
 namespace catalogue {
 

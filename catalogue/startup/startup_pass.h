@@ -6,8 +6,8 @@
 // beginning), 2 (the page set-up, keeping single-page mode), 3 (after the
 // page set-up) or 5 (the settings step).
 
-#include "catalogue/startup/catalogue.h"
-#include "catalogue/startup/next.h"
+#include "catalogue/state/catalogue.h"
+#include "catalogue/state/next.h"
 
 namespace catalogue {
 

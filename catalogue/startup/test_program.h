@@ -25,10 +25,10 @@
 #include <vector>
 
 #include "catalogue/console/screen_text.h"
-#include "catalogue/startup/catalogue.h"
-#include "catalogue/startup/next.h"
 #include "catalogue/startup/startup_pass.h"
 #include "catalogue/startup/trampoline.h"
+#include "catalogue/state/catalogue.h"
+#include "catalogue/state/next.h"
 #include "platform/fake_terminal.h"
 #include "platform/faulty_file_system.h"
 #include "platform/test_folder.h"
