@@ -8,6 +8,8 @@
 // ends with the command named, and the search screen that entered the
 // form acts on it.
 
+#include <variant>
+
 #include "catalogue/console/key.h"
 #include "catalogue/state/catalogue.h"
 #include "catalogue/state/next.h"
@@ -15,12 +17,13 @@
 
 namespace catalogue {
 
-// How the entry screen ended: the screen to run next, or (command not
-// kNone) a search command for the search screen that runs the form.
-struct EntryScreenEnd {
-  Next next;
-  SearchCommand command = SearchCommand::kNone;
-};
+// How the entry screen ended: with the screen to run next, or with a
+// search command for the search screen that runs the form.
+using EntryScreenEnd = std::variant<Next, SearchCommand>;
+
+// The search command the entry screen ended with; kNone when it named a
+// screen.
+SearchCommand CommandOf(const EntryScreenEnd& end);
 
 // Page 1 made visible (display pages in use), in the normal style, with
 // " ENTRY: #########," written with the current number. The cursor stays

@@ -84,7 +84,7 @@ void LoadEntry(Catalogue& cat, float n) {
   s.MoveCursor(4, 17);
   WriteGlyphs(s, loaded[EntryField::Classification]);
 
-  if (cat.keys.PollKey() == console::KeyEsc) throw Transfer(Next::StartupPass(1));
+  if (cat.keys.PollKey() == console::KeyEsc) throw Transfer(Next::Startup(StartupFrom::kBeginning));
 
   LoadShownField(cat, EntryField::Type, record.type);
   LoadShownField(cat, EntryField::Manufacturer, record.manufacturer);

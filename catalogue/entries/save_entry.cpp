@@ -108,9 +108,9 @@ EntryScreenEnd SaveEntry(Catalogue& cat) {
 
   UpdateEntryIndexes(cat, n, IndexUpdateOf(mode), cat.indexes.old_fields, KeyFieldsOf(record));
 
-  if (IsSearchResultMode(mode)) return {Next::Screen(Step::kMainMenu), SearchCommand::kShowCurrentMatch};
-  if (mode == EditEntry) return {Next::Screen(Step::kEditEntry)};
-  return {Next::Screen(Step::kNewEntryCycle)};
+  if (IsSearchResultMode(mode)) return SearchCommand::kShowCurrentMatch;
+  if (mode == EditEntry) return Next::Screen(Step::kEditEntry);
+  return Next::Screen(Step::kNewEntryCycle);
 }
 
 }  // namespace catalogue

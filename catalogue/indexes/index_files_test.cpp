@@ -27,7 +27,7 @@ struct IndexFiles : ::testing::Test, IndexedCatalogue {
   // The start-up pass from its first step, up to the main menu it names.
   Next Start() {
     ShowBanner(cat);
-    return StartupPass(cat, 1);
+    return StartupPass(cat, StartupFrom::kBeginning);
   }
   // Runs the screens from the main menu with these keys; nothing when the
   // program still waits for a key.
@@ -64,7 +64,7 @@ TEST_F(IndexFiles, MissingIndexTurnsTheIndexesOffForTheRun) {
       std::filesystem::remove(p.dir / "GUNSXX02.NDX");
     }
     ShowBanner(p.cat);
-    EXPECT_EQ(StartupPass(p.cat, 1), Next::Screen(Step::kMainMenu));
+    EXPECT_EQ(StartupPass(p.cat, StartupFrom::kBeginning), Next::Screen(Step::kMainMenu));
     EXPECT_EQ(p.Row(25), " THE INDEX IS OFF...") << some;
     EXPECT_FALSE(p.cat.state.index_use);
     EXPECT_TRUE(p.cat.state.index_setting);  // the switch itself stays on
@@ -133,7 +133,7 @@ TEST_F(IndexFiles, DigitInTheNameShowsTheFilenameScreen) {
   ASSERT_EQ(Start(), Next::Screen(Step::kMainMenu));
   WriteSettings("ARMS2.DAT", true);
   term.Type({"a", "b", "x"});  // the pass drops one key at its start and one at its settings
-  EXPECT_EQ(StartupPass(cat, 1), Next::Screen(Step::kChangeCatalogueName));
+  EXPECT_EQ(StartupPass(cat, StartupFrom::kBeginning), Next::Screen(Step::kChangeCatalogueName));
   EXPECT_EQ(Row(5), "You are using filename: ARMS2.DAT");
   EXPECT_EQ(Row(6), "");
   EXPECT_EQ(Row(7), "Numbers may not be used in a filename.");
@@ -169,7 +169,7 @@ TEST_F(IndexFiles, EveryWayOutClosesTheIndexes) {
     p.WriteSettings("GUNS.DAT", true);
     p.MakeIndexes("GUNS.DAT");
     ShowBanner(p.cat);
-    ASSERT_EQ(StartupPass(p.cat, 1), Next::Screen(Step::kMainMenu));
+    ASSERT_EQ(StartupPass(p.cat, StartupFrom::kBeginning), Next::Screen(Step::kMainMenu));
     AddMany(p.cat);
     p.term.Type({c.key});
     EXPECT_EQ(RunScreens(p.cat, Next::Screen(Step::kMainMenu)), c.end) << c.key;

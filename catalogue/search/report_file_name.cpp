@@ -39,7 +39,7 @@ void AskReportFileName(Catalogue& cat) {
     s.WriteText("use for this report: ");
     s.MoveCursor(11, 71);
     std::string line = cat.keys.ReadLine(kLongestLine);
-    if (line == "\x1b") throw Transfer(Next::StartupPass(1));
+    if (line == "\x1b") throw Transfer(Next::Startup(StartupFrom::kBeginning));
     name = ReportFileName(line);
   }
   cat.reports.file.Close();

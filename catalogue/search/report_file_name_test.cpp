@@ -82,7 +82,7 @@ TEST_F(AskTest, EscAbandonsTheReportAndADriveWithoutDiskIsAnError) {
     AskReportFileName(cat);
     FAIL() << "Esc must leave";
   } catch (const Transfer& t) {
-    EXPECT_EQ(t.next, Next::StartupPass(1));
+    EXPECT_EQ(t.next, Next::Startup(StartupFrom::kBeginning));
   }
   term.Type({"C:REPORT", "Enter"});
   try {

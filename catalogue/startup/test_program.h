@@ -100,7 +100,7 @@ struct TestProgram {
   // The banner and the first start-up pass, up to the drawn menu's wait.
   void StartToMenu() {
     ShowBanner(cat);
-    ASSERT_EQ(StartupPass(cat, 1), Next::Screen(Step::kMainMenu));
+    ASSERT_EQ(StartupPass(cat, StartupFrom::kBeginning), Next::Screen(Step::kMainMenu));
   }
 
   // Types the keys, then runs the screens from `from` until the program
