@@ -14,7 +14,7 @@
 #include <cerrno>
 #include <set>
 
-#include "catalogue/indexes/index_names.h"
+#include "catalogue/files/index_names.h"
 #include "catalogue/search/search_test_support.h"
 #include "index_engine/tree_check.h"
 #include "platform/small_disk.h"
@@ -118,7 +118,7 @@ TEST(SaveInterruption, EveryWriteOfASaveMayFail) {
           p.faulty.Disarm();
 
           // Start again (as the error handler does), leave, and look.
-          ASSERT_EQ(p.RunWith({}, Next::StartupPass(1)), std::nullopt);
+          ASSERT_EQ(p.RunWith({}, Next::Startup(StartupFrom::kBeginning)), std::nullopt);
           ASSERT_EQ(p.RunWith({"Esc"}), Next::End());
           p.faulty.FillDiskAt(0);
           ExpectWholeRecords(p);
@@ -129,7 +129,7 @@ TEST(SaveInterruption, EveryWriteOfASaveMayFail) {
             EXPECT_TRUE(old || problem.find(saved) != std::string::npos) << problem;
           }
           // The catalogue still searches to its end.
-          ASSERT_EQ(p.RunWith({}, Next::StartupPass(1)), std::nullopt);
+          ASSERT_EQ(p.RunWith({}, Next::Startup(StartupFrom::kBeginning)), std::nullopt);
           ASSERT_EQ(p.RunWith({"3", "F2", "F2", "F2", "Down", "Down", "Down", "M-", "F6", "Enter"}), std::nullopt);
           EXPECT_EQ(p.Bytes(18).substr(47, 22), "NO OTHER MATCHES FOUND");
           if (testing::Test::HasFailure() || !fired) break;
@@ -182,7 +182,7 @@ TEST(SaveInterruption, ARealFullDiskBreaksNoOtherEntry) {
         if (page.find("Your disk is full.") != std::string::npos) {
           failed.insert(next);  // refused before the entry's first record
           ++failures;
-          ASSERT_EQ(p.RunWith({}, Next::StartupPass(1)), std::nullopt);
+          ASSERT_EQ(p.RunWith({}, Next::Startup(StartupFrom::kBeginning)), std::nullopt);
         } else if (page.find("7470 - INDEXING PROBLEM") != std::string::npos) {
           failed.insert(next - 1);  // saved, but not in every index
           ++failures;
@@ -207,7 +207,7 @@ TEST(SaveInterruption, ARealFullDiskBreaksNoOtherEntry) {
         EXPECT_TRUE(names_a_failed_save) << problem;
       }
       // The program starts again on the full disk.
-      ASSERT_EQ(p.RunWith({}, Next::StartupPass(1)), std::nullopt);
+      ASSERT_EQ(p.RunWith({}, Next::Startup(StartupFrom::kBeginning)), std::nullopt);
       EXPECT_NE(p.Page().find("<5> File Name [ GUNS       ]"), std::string::npos) << p.Page();
       if (testing::Test::HasFailure()) return;
     }

@@ -326,7 +326,7 @@ TEST_F(EntriesTest, EscWhileLoadingLeavesForTheStartupPass) {
     LoadEntry(cat, 1);
     FAIL() << "the load went on";
   } catch (const Transfer& t) {
-    EXPECT_EQ(t.next, Next::StartupPass(1));
+    EXPECT_EQ(t.next, Next::Startup(StartupFrom::kBeginning));
   }
 }
 
@@ -372,7 +372,7 @@ TEST_F(EntriesTest, FullDiskRefusesANewEntryBeforeTheChain) {
     EXPECT_NE(Page().find("Your disk is full."), std::string::npos) << Page();
     faulty.FillDiskAt(0);
     for (std::size_t i = 0; i < files.size(); ++i) EXPECT_EQ(FileBytes(files[i]), before[i]) << files[i];
-    ASSERT_FALSE(RunWith({}, Next::StartupPass(1)));
+    ASSERT_FALSE(RunWith({}, Next::Startup(StartupFrom::kBeginning)));
   }
   ASSERT_FALSE(RunWith({"1", "NEW", "PgDn", "9MM", "F5"}));
   EXPECT_EQ(Entry(3).next_link, 4);
