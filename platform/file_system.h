@@ -34,8 +34,10 @@ class FileSystem {
   virtual int Read(FileId id, std::uint64_t offset, void* buf, std::size_t len,
                    std::size_t* got) = 0;
   // Writes all len bytes at offset, extending the file when needed. A write
-  // that fails leaves the file's length as it was: bytes that a full disk
-  // took part-way past the old end are cut off again.
+  // that fails leaves none of its bytes past the old end of the file: one
+  // that a full disk took part-way is cut back to where it began, which for
+  // a write at the end is the old length (one that began past the end
+  // leaves the gap before it as zero bytes).
   virtual int Write(FileId id, std::uint64_t offset, const void* buf,
                     std::size_t len) = 0;
   // Takes disk space for bytes offset .. offset + len - 1, so that writes

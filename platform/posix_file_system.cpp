@@ -62,8 +62,6 @@ class PosixFileSystem final : public FileSystem {
 
   int Write(FileId id, std::uint64_t offset, const void* buf,
             std::size_t len) override {
-    std::uint64_t old_size = 0;
-    if (int err = Size(id, &old_size); err != 0) return err;
     std::size_t done = 0;
     const auto* p = static_cast<const char*>(buf);
     while (done < len) {
@@ -71,7 +69,7 @@ class PosixFileSystem final : public FileSystem {
         return ::pwrite(id - 1, p + done, len - done,
                         static_cast<off_t>(offset + done));
       });
-      if (n <= 0) return Undo(id, old_size, n < 0 ? errno : EIO);
+      if (n <= 0) return CutWrite(id, offset, done, n < 0 ? errno : EIO);
       done += static_cast<std::size_t>(n);
     }
     return 0;
@@ -157,12 +155,22 @@ class PosixFileSystem final : public FileSystem {
   }
 
  private:
-  // After a failed write or reservation: a file that grew part-way goes
-  // back to its old length, so that no partial record or page stays
-  // behind. Returns err, the failure to report.
+  // After a failed reservation: a file that grew part-way goes back to its
+  // old length. Returns err, the failure to report.
   int Undo(FileId id, std::uint64_t old_size, int err) {
     std::uint64_t size = 0;
     if (Size(id, &size) == 0 && size > old_size) Truncate(id, old_size);
+    return err;
+  }
+
+  // After a write that failed when `done` bytes were written: a file that
+  // now ends where those bytes end was made longer by them (a full disk
+  // takes a write part-way only past the old end), so it is cut back to
+  // where the write began. Costs nothing on the way of a write that works.
+  // Returns err, the failure to report.
+  int CutWrite(FileId id, std::uint64_t offset, std::size_t done, int err) {
+    std::uint64_t size = 0;
+    if (done > 0 && Size(id, &size) == 0 && size == offset + done) Truncate(id, offset);
     return err;
   }
 };
