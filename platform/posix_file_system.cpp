@@ -77,25 +77,23 @@ class PosixFileSystem final : public FileSystem {
 
   int Reserve(FileId id, std::uint64_t offset, std::uint64_t len,
               Reservation how) override {
-    std::uint64_t old_size = 0;
-    if (int err = Size(id, &old_size); err != 0) return err;
-    int err = 0;
     if (how == Reservation::kKeepLength) {
+      // The length never changes, so a failure leaves nothing to undo.
       if (Retry([&] {
             return ::fallocate(id - 1, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset),
                                static_cast<off_t>(len));
           }) == 0) {
         return 0;
       }
-      err = errno;
-      if (err == EOPNOTSUPP) return 0;
-    } else {
-      do {
-        err = ::posix_fallocate(id - 1, static_cast<off_t>(offset), static_cast<off_t>(len));
-      } while (err == EINTR);
-      if (err == 0) return 0;
+      return errno == EOPNOTSUPP ? 0 : errno;
     }
-    return Undo(id, old_size, err);
+    std::uint64_t old_size = 0;
+    if (int err = Size(id, &old_size); err != 0) return err;
+    int err = 0;
+    do {
+      err = ::posix_fallocate(id - 1, static_cast<off_t>(offset), static_cast<off_t>(len));
+    } while (err == EINTR);
+    return err == 0 ? 0 : Undo(id, old_size, err);
   }
 
   int Size(FileId id, std::uint64_t* size) override {
