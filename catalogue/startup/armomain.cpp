@@ -1,7 +1,8 @@
 // ARMOMAIN, the catalogue program: takes over the terminal, runs the
 // screens from the banner and the first start-up pass until the user
 // leaves, then closes every file, gives the terminal back and, when the
-// user chose the catalogue utilities, starts UTILITY in its place.
+// user chose the catalogue utilities, starts UTILITY in its place, handing
+// it the catalogue's lock.
 
 #include <cstdio>
 #include <exception>
@@ -27,6 +28,7 @@ int main() {
   console::Console con(*terminal);
   platform::DosNames names(platform::HostFileSystem(), ".");
   catalogue::Catalogue cat(con, names);
+  cat.lock.TakeOverHandedOn();
 
   catalogue::Next end = catalogue::Next::End();
   std::string last_word;
@@ -49,6 +51,7 @@ int main() {
   terminal.reset();
   if (!last_word.empty()) std::fprintf(stderr, "ARMOMAIN: %s\n", last_word.c_str());
   if (status == 0 && end == catalogue::Next::HandOver()) {
+    cat.lock.HandOnAtStart();  // UTILITY goes on with the catalogue locked
     platform::StartProgram("UTILITY");
     return 1;
   }

@@ -15,6 +15,7 @@
 #include "catalogue/files/catalogue_files.h"
 #include "catalogue/files/control_file.h"
 #include "catalogue/files/entry_records.h"
+#include "catalogue/indexes/catalogue_lock.h"
 #include "catalogue/indexes/index_state.h"
 #include "catalogue/search/search_state.h"
 #include "platform/dos_names.h"
@@ -84,6 +85,7 @@ struct Catalogue {
   console::Screen& screen;
   console::Keyboard& keys;
   CatalogueFiles files;
+  CatalogueLock lock;  // taken before any file of the catalogue is opened
 
   SessionState session;
   DisplayState display;
