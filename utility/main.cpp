@@ -1,6 +1,7 @@
 // UTILITY, the catalogue's maintenance program: takes over the terminal,
 // runs the menu until the user leaves, gives the terminal back and either
-// starts the catalogue program in its place or ends.
+// starts the catalogue program in its place, handing it the catalogue's
+// lock, or ends.
 
 #include <cstdio>
 #include <exception>
@@ -23,6 +24,7 @@ int main() {
   console::Console con(*terminal);
   platform::DosNames names(platform::HostFileSystem(), ".");
   utility::Utility u(con, names);
+  u.lock.TakeOverHandedOn();
 
   utility::Leave leave = utility::Leave::kToDos;
   std::string last_word;
@@ -48,6 +50,7 @@ int main() {
   terminal.reset();
   if (!last_word.empty()) std::fprintf(stderr, "UTILITY: %s\n", last_word.c_str());
   if (status == 0 && leave == utility::Leave::kToCatalogue) {
+    u.lock.HandOnAtStart();  // the catalogue program goes on with the catalogue locked
     platform::StartProgram("ARMOMAIN");
     return 1;
   }
