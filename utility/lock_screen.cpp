@@ -1,6 +1,6 @@
 #include "utility/lock_screen.h"
 
-#include "catalogue/indexes/catalogue_lock.h"
+#include "catalogue/files/catalogue_lock.h"
 #include "utility/screen_parts.h"
 
 namespace utility {

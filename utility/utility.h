@@ -14,7 +14,7 @@
 #include "catalogue/console/screen.h"
 #include "catalogue/files/catalogue_files.h"
 #include "catalogue/files/control_file.h"
-#include "catalogue/indexes/catalogue_lock.h"
+#include "catalogue/files/catalogue_lock.h"
 #include "platform/dos_names.h"
 #include "platform/printer.h"
 #include "utility/calendar.h"

@@ -46,7 +46,7 @@ Next ChangeCatalogueName(Catalogue& cat) {
       // The menu works on the catalogue in force; when none is (its lock
       // was refused, or a failure came before it was taken), the start-up
       // pass tries again.
-      return cat.lock.Covers(cat.files.names.data) ? Next::Screen(Step::kMainMenu) : Next::StartupPass(1);
+      return cat.lock.Covers(cat.files.names.data) ? Next::Screen(Step::kMainMenu) : Next::Startup(StartupFrom::kBeginning);
     }
     if (entry.empty()) entry = "GUNS";
 
@@ -59,7 +59,7 @@ Next ChangeCatalogueName(Catalogue& cat) {
       if (CharactersPass(entry)) {
         cat.files.OpenSettings();
         WriteDataFileName(cat.files, entry + ".DAT");
-        return Next::StartupPass(1);
+        return Next::Startup(StartupFrom::kBeginning);
       }
     }
     s.WriteLine();

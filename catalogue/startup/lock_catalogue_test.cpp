@@ -32,7 +32,7 @@ struct CatalogueLockScreen : ::testing::Test, TestProgram {
 
 TEST_F(CatalogueLockScreen, ASecondProgramIsRefusedAndLeavesTheFilesAlone) {
   ASSERT_TRUE(Hold("GUNSXX.LCK", &other));
-  EXPECT_EQ(RunWith({}, Next::StartupPass(1)), std::nullopt);
+  EXPECT_EQ(RunWith({}, Next::Startup(StartupFrom::kBeginning)), std::nullopt);
   const std::string expected =
       "CATALOG IN USE.\n"
       "\n"
@@ -48,18 +48,18 @@ TEST_F(CatalogueLockScreen, ASecondProgramIsRefusedAndLeavesTheFilesAlone) {
       std::string(14, '\n');
   EXPECT_EQ(Page(), expected);
 
-  EXPECT_EQ(RunWith({"x", "Esc"}, Next::StartupPass(1)), Next::End());
+  EXPECT_EQ(RunWith({"x", "Esc"}, Next::Startup(StartupFrom::kBeginning)), Next::End());
   EXPECT_EQ(Row(1), "A R M O T H E K   Finished");
   for (const char* name : {"GUNS.DAT", "GUNS.MDR", "GUNSXX01.NDX"}) EXPECT_FALSE(Exists(name)) << name;
 }
 
 TEST_F(CatalogueLockScreen, TryAgainGoesOnOnceTheOtherProgramHasEnded) {
   ASSERT_TRUE(Hold("GUNSXX.LCK", &other));
-  EXPECT_EQ(RunWith({"F5"}, Next::StartupPass(1)), std::nullopt);
+  EXPECT_EQ(RunWith({"F5"}, Next::Startup(StartupFrom::kBeginning)), std::nullopt);
   EXPECT_EQ(Row(1), "CATALOG IN USE.");
 
   other.Release();
-  EXPECT_EQ(RunWith({"F5"}, Next::StartupPass(1)), std::nullopt);
+  EXPECT_EQ(RunWith({"F5"}, Next::Startup(StartupFrom::kBeginning)), std::nullopt);
   EXPECT_EQ(Row(18), "                             Select a function:");
   EXPECT_TRUE(Exists("GUNS.DAT"));
   EXPECT_FALSE(Free("GUNSXX.LCK"));
@@ -69,10 +69,10 @@ TEST_F(CatalogueLockScreen, AnotherCatalogueInTheSameFolderCanBeChosen) {
   ASSERT_TRUE(Hold("GUNSXX.LCK", &other));
   // Esc on the name screen leads back to the lock screen, not to a menu
   // for a catalogue this program may not use.
-  EXPECT_EQ(RunWith({"F1", "Esc"}, Next::StartupPass(1)), std::nullopt);
+  EXPECT_EQ(RunWith({"F1", "Esc"}, Next::Startup(StartupFrom::kBeginning)), std::nullopt);
   EXPECT_EQ(Row(1), "CATALOG IN USE.");
 
-  EXPECT_EQ(RunWith({"F1", "ARMS", "Enter"}, Next::StartupPass(1)), std::nullopt);
+  EXPECT_EQ(RunWith({"F1", "ARMS", "Enter"}, Next::Startup(StartupFrom::kBeginning)), std::nullopt);
   EXPECT_EQ(Row(18), "                             Select a function:");
   EXPECT_EQ(Row(13), "                            <5> File Name [ ARMS       ]");
   EXPECT_TRUE(Exists("ARMS.DAT"));
@@ -81,7 +81,7 @@ TEST_F(CatalogueLockScreen, AnotherCatalogueInTheSameFolderCanBeChosen) {
 }
 
 TEST_F(CatalogueLockScreen, ANewCatalogueIsLockedBeforeTheOldIsLetGo) {
-  ASSERT_EQ(RunWith({}, Next::StartupPass(1)), std::nullopt);
+  ASSERT_EQ(RunWith({}, Next::Startup(StartupFrom::kBeginning)), std::nullopt);
   EXPECT_FALSE(Free("GUNSXX.LCK"));
 
   bool old_held_while_taking = false;
@@ -107,18 +107,18 @@ TEST_F(CatalogueLockScreen, ALockTheSystemRefusesIsNamedAndNothingIsWritten) {
     a.reason = "No locks available";
     return a;
   };
-  EXPECT_EQ(RunWith({}, Next::StartupPass(1)), std::nullopt);
+  EXPECT_EQ(RunWith({}, Next::Startup(StartupFrom::kBeginning)), std::nullopt);
   EXPECT_EQ(Row(1), "CATALOG CANNOT BE LOCKED.");
   EXPECT_EQ(Row(3), "THE CATALOG GUNS CANNOT BE RESERVED FOR THIS PROGRAM:");
   EXPECT_EQ(Row(4), "NO LOCKS AVAILABLE.");
-  EXPECT_EQ(RunWith({"F5", "Esc"}, Next::StartupPass(1)), Next::End());
+  EXPECT_EQ(RunWith({"F5", "Esc"}, Next::Startup(StartupFrom::kBeginning)), Next::End());
   EXPECT_FALSE(Exists("GUNS.DAT"));
   EXPECT_FALSE(Exists("GUNS.MDR"));
 }
 
 TEST_F(CatalogueLockScreen, ALockFileThatCannotBeOpenedGoesToTheErrorHandler) {
   std::filesystem::create_directory(dir / "GUNSXX.LCK");
-  EXPECT_EQ(RunWith({}, Next::StartupPass(1)), std::nullopt);
+  EXPECT_EQ(RunWith({}, Next::Startup(StartupFrom::kBeginning)), std::nullopt);
   EXPECT_EQ(Row(1), "AN ERROR HAS BEEN DETECTED");
   EXPECT_EQ(Row(3), "ERROR CODE:  75");
   EXPECT_FALSE(Exists("GUNS.DAT"));

@@ -1,6 +1,6 @@
-#include "catalogue/indexes/catalogue_lock.h"
+#include "catalogue/files/catalogue_lock.h"
 
-#include "catalogue/indexes/index_names.h"
+#include "catalogue/files/index_names.h"
 #include "platform/dos_errors.h"
 
 namespace catalogue {
