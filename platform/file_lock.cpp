@@ -17,6 +17,10 @@ namespace {
 // Names the handed-on lock for the started program: "<descriptor> <path>".
 constexpr char kHandOverVariable[] = "ARMOTHEK_LOCK";
 
+// The holder's number in the file: decimal digits, padded with spaces,
+// ended by a line end.
+constexpr std::size_t kHolderWidth = 12;
+
 int LockNow(int fd) {
   int r;
   do {
@@ -27,7 +31,7 @@ int LockNow(int fd) {
 
 // The process number the holder wrote into the file, or 0.
 int ReadHolder(int fd) {
-  char text[16] = {};
+  char text[kHolderWidth] = {};
   const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
   int pid = 0;
   for (ssize_t i = 0; i < n && text[i] >= '0' && text[i] <= '9' && pid < 100000000; ++i) {
@@ -37,10 +41,15 @@ int ReadHolder(int fd) {
 }
 
 void WriteHolder(int fd) {
-  const std::string text = std::to_string(::getpid()) + "\n";
+  // Always the same width, so that the number replaces the one before
+  // without truncating the file (which some file systems answer with a
+  // flush of the file at its close).
+  std::string text = std::to_string(::getpid());
+  text.resize(kHolderWidth - 1, ' ');
+  text += '\n';
   // A holder whose number cannot be written still holds the lock; the
   // others then only cannot name it.
-  if (::ftruncate(fd, 0) == 0) (void)!::pwrite(fd, text.data(), text.size(), 0);
+  (void)!::pwrite(fd, text.data(), text.size(), 0);
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) {

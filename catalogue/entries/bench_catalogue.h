@@ -2,7 +2,8 @@
 // A LICENSED catalogue of 100,000 entries over real files in a temporary
 // folder, for the benchmarks of saving and searching: every entry has its
 // three records and its three index keys, the entries are chained in
-// order, and the indexes are open as the start-up pass leaves them.
+// order, and the catalogue is locked and the indexes are open as the
+// start-up pass leaves them.
 
 #include <array>
 #include <stdexcept>
@@ -31,6 +32,10 @@ struct BenchCatalogue {
     term.SetIdlePollLimit(1L << 40);
     cat.screen.LoadColorPair(7, 0);
     cat.files.names = DeriveFileNames("GUNS.DAT");
+    platform::FileLock none;
+    if (cat.lock.Take(names, "GUNS.DAT", &none).outcome != platform::LockOutcome::kTaken) {
+      throw std::runtime_error("catalogue not locked");
+    }
     cat.files.OpenControl();
     WriteLevelCode(cat.files, LevelLicensed);
     cat.state.level_code = LevelLicensed;

@@ -23,6 +23,12 @@ std::string FileText(const std::string& path) {
   return text;
 }
 
+// The process number the holder wrote into the lock file.
+std::string Holder(const platform::TestFolder& dir) {
+  const std::string text = FileText(dir / "GUNSXX.LCK");
+  return text.substr(0, text.find(' '));
+}
+
 // The name the kernel has for a running process ("ARMOMAIN", "UTILITY").
 std::string ProgramOf(const std::string& pid) { return FileText("/proc/" + pid + "/comm"); }
 
@@ -39,7 +45,7 @@ TEST(CatalogueLockEndToEnd, ASecondProgramOnACatalogueInUseIsRefused) {
   ASSERT_EQ(Ndxtool(dir, "create"), 0);
   TmuxSession first("ARMOMAIN", dir.path());
   ASSERT_TRUE(first.WaitFor("Select a function:")) << first.Row(1);
-  const std::string holder = FileText(dir / "GUNSXX.LCK");
+  const std::string holder = Holder(dir);
   EXPECT_EQ(ProgramOf(holder), "ARMOMAIN");
 
   TmuxSession second("ARMOMAIN", dir.path());
@@ -76,13 +82,13 @@ TEST(CatalogueLockEndToEnd, TheHandOverToUtilityAndBackKeepsTheLock) {
   ASSERT_EQ(Ndxtool(dir, "create"), 0);
   TmuxSession s("ARMOMAIN", dir.path());
   ASSERT_TRUE(s.WaitFor("Select a function:")) << s.Row(1);
-  const std::string holder = FileText(dir / "GUNSXX.LCK");
+  const std::string holder = Holder(dir);
 
   s.Text("4");
   ASSERT_TRUE(s.WaitFor("CATALOG UTILITIES")) << s.Row(1);
   ASSERT_TRUE(s.WaitFor("Select a function:")) << s.Row(3);
   EXPECT_EQ(ProgramOf(holder), "UTILITY");  // the same process, the lock passed on
-  EXPECT_EQ(FileText(dir / "GUNSXX.LCK"), holder);
+  EXPECT_EQ(Holder(dir), holder);
   EXPECT_EQ(Ndxtool(dir, "insert"), 1);
   TmuxSession second("ARMOMAIN", dir.path());
   ASSERT_TRUE(second.WaitFor("CATALOG IN USE.")) << second.Row(1);
