@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <filesystem>
 
 #include "catalogue/startup/test_program.h"
@@ -122,6 +124,18 @@ TEST_F(CatalogueLockScreen, ALockFileThatCannotBeOpenedGoesToTheErrorHandler) {
   EXPECT_EQ(Row(1), "AN ERROR HAS BEEN DETECTED");
   EXPECT_EQ(Row(3), "ERROR CODE:  75");
   EXPECT_FALSE(Exists("GUNS.DAT"));
+}
+
+TEST_F(CatalogueLockScreen, AWriteProtectedDiskKeepsItsMessage) {
+  cat.lock.take = [](const std::string&, platform::FileLock*) {
+    platform::LockAttempt a;
+    a.error = EROFS;  // the lock file cannot be made there
+    return a;
+  };
+  EXPECT_EQ(RunWith({}, Next::Startup(StartupFrom::kBeginning)), std::nullopt);
+  EXPECT_EQ(Row(3), "ERROR CODE:  70");
+  EXPECT_EQ(Row(8), "THE DISK IS WRITE PROTECTED.  Please remove write protection.");
+  EXPECT_EQ(Row(16), "Push any key to start over...");
 }
 
 }  // namespace

@@ -151,6 +151,8 @@ int Create(const Target& t, const std::vector<std::string>& args) {
     }
   }
   if (numeric) d.key_type = d.key_length;
+  platform::FileLock lock;
+  if (!LockCatalogue(t, &lock)) return kExitFailed;
   // Make the file under its own host name first, so that the engine (which
   // matches existing names whatever their case) fills this very file.
   platform::FileSystem& fs = platform::HostFileSystem();
@@ -173,6 +175,8 @@ int Create(const Target& t, const std::vector<std::string>& args) {
 }
 
 int Update(const Target& t, bool insert) {
+  platform::FileLock lock;
+  if (!LockCatalogue(t, &lock)) return kExitFailed;
   Session session(t);
   index_engine::IndexDescription d;
   if (IndexStatus st = session.Open(index_engine::kOpenExisting, &d); st != IndexStatus::kDone) {
@@ -284,13 +288,8 @@ int main(int argc, char** argv) {
   std::string why;
   if (!SplitTarget(all[1], &target, &why)) return Usage(why);
   const std::vector<std::string> args(all.begin() + 2, all.end());
-  const bool writes = command == "create" || command == "insert" || command == "delete";
-  if (!args.empty() && command != "find" && command != "create") {
-    return Usage(command + " takes no further arguments");
-  }
-  platform::FileLock lock;
-  if (writes && !LockCatalogue(target, &lock)) return kExitFailed;
   if (command == "create") return Create(target, args);
+  if (!args.empty() && command != "find") return Usage(command + " takes no further arguments");
   if (command == "insert") return Update(target, true);
   if (command == "delete") return Update(target, false);
   if (command == "find") return Find(target, args);
