@@ -138,6 +138,8 @@ void FileLock::HandOnAtStart() {
   ::fcntl(fd_, F_SETFD, 0);
   const std::string text = std::to_string(fd_) + " " + path_;
   ::setenv(kHandOverVariable, text.c_str(), 1);
+  fd_ = -1;
+  path_.clear();
 }
 
 void FileLock::Release() noexcept {

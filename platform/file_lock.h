@@ -56,8 +56,10 @@ class FileLock {
   bool held() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }
 
-  // Keeps the lock open across the next program start and tells the
-  // started program where to find it.
+  // Leaves the lock to the next program this process starts: the
+  // descriptor stays open, also through execv, and the environment tells
+  // the started program where to find it. This object holds nothing
+  // afterwards; the process keeps the lock until it ends or execs.
   void HandOnAtStart();
 
   // Lets go of the lock. Safe to call when nothing is held.

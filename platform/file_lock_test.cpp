@@ -107,14 +107,42 @@ TEST(FileLock, AFileThatCannotBeOpenedGivesItsError) {
   }
 }
 
-TEST(FileLock, AHandOverIsTakenOverOnlyForTheFileItNames) {
+TEST(FileLock, AHandedOnLockStaysTakenUntilTheNextProgramTakesItOver) {
   TestFolder dir;
-  ::setenv("ARMOTHEK_LOCK", ("7 " + (dir / "NONE.LCK")).c_str(), 1);
+  const std::string path = dir / "GUNSXX.LCK";
+  {
+    FileLock lock;
+    ASSERT_EQ(FileLock::Take(path, &lock).outcome, LockOutcome::kTaken);
+    lock.HandOnAtStart();
+    EXPECT_FALSE(lock.held());
+  }  // as the handing program's state goes before its execv
+  FileLock probe;
+  EXPECT_EQ(FileLock::Take(path, &probe).outcome, LockOutcome::kHeld);
+
+  FileLock inherited = FileLock::Inherited();
+  EXPECT_TRUE(inherited.held());
+  EXPECT_EQ(inherited.path(), path);
+  EXPECT_EQ(std::getenv("ARMOTHEK_LOCK"), nullptr);  // taken over once only
+  EXPECT_EQ(FileLock::Take(path, &probe).outcome, LockOutcome::kHeld);
+  inherited.Release();
+  EXPECT_EQ(FileLock::Take(path, &probe).outcome, LockOutcome::kTaken);
+}
+
+TEST(FileLock, AHandOverOfAnotherFileIsNotTakenOver) {
+  TestFolder dir;
+  FileLock lock;
+  ASSERT_EQ(FileLock::Take(dir / "GUNSXX.LCK", &lock).outcome, LockOutcome::kTaken);
+  lock.HandOnAtStart();
+  // The file at the named path is another one now (the handed-on
+  // descriptor stays open until the test program ends).
+  std::filesystem::rename(dir / "GUNSXX.LCK", dir / "OLD.LCK");
+  FileLock fresh;
+  ASSERT_EQ(FileLock::Take(dir / "GUNSXX.LCK", &fresh).outcome, LockOutcome::kTaken);
   EXPECT_FALSE(FileLock::Inherited().held());
-  EXPECT_EQ(std::getenv("ARMOTHEK_LOCK"), nullptr);  // forgotten either way
-  ::setenv("ARMOTHEK_LOCK", "x", 1);
-  EXPECT_FALSE(FileLock::Inherited().held());
-  EXPECT_FALSE(FileLock::Inherited().held());  // nothing handed on
+  for (const char* bad : {"x", "12", "-1 /tmp/GUNSXX.LCK"}) {
+    ::setenv("ARMOTHEK_LOCK", bad, 1);
+    EXPECT_FALSE(FileLock::Inherited().held()) << bad;
+  }
 }
 
 }  // namespace

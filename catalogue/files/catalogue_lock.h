@@ -46,7 +46,11 @@ class CatalogueLock {
     lock_.Release();
     data_file_.clear();
   }
-  void HandOnAtStart() { lock_.HandOnAtStart(); }
+  // Leaves the lock to the next program this one starts (see FileLock).
+  void HandOnAtStart() {
+    lock_.HandOnAtStart();
+    data_file_.clear();
+  }
 
   // How a lock file is locked; tests put a failing one here.
   std::function<platform::LockAttempt(const std::string&, platform::FileLock*)> take =
