@@ -46,7 +46,8 @@ Next ChangeCatalogueName(Catalogue& cat) {
       // The menu works on the catalogue in force; when none is (its lock
       // was refused, or a failure came before it was taken), the start-up
       // pass tries again.
-      return cat.lock.Covers(cat.files.names.data) ? Next::Screen(Step::kMainMenu) : Next::Startup(StartupFrom::kBeginning);
+      if (cat.lock.Covers(cat.files.names.data)) return Next::Screen(Step::kMainMenu);
+      return Next::Startup(StartupFrom::kBeginning);
     }
     if (entry.empty()) entry = "GUNS";
 
