@@ -3,6 +3,7 @@
 #include "catalogue/files/file_names.h"
 #include "catalogue/files/settings_file.h"
 #include "catalogue/indexes/index_files.h"
+#include "catalogue/startup/lock_catalogue.h"
 
 namespace catalogue {
 
@@ -36,6 +37,7 @@ Next StartupPass(Catalogue& cat, StartupFrom from) {
   cat.screen.LoadColorPair(settings.colors.fore, settings.colors.back);
 
   cat.files.names = DeriveFileNames(settings.data_file_name);
+  if (std::optional<Next> elsewhere = LockCatalogue(cat)) return *elsewhere;
   if (std::optional<Next> elsewhere = ReopenIndexes(cat)) return *elsewhere;
 
   ControlData control = ReadControl(cat.files);

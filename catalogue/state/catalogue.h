@@ -11,6 +11,7 @@
 #include "catalogue/console/keyboard.h"
 #include "catalogue/console/screen.h"
 #include "catalogue/files/catalogue_files.h"
+#include "catalogue/files/catalogue_lock.h"
 #include "catalogue/files/control_file.h"
 #include "catalogue/files/entry_records.h"
 #include "catalogue/state/form_grid.h"
@@ -84,6 +85,7 @@ struct Catalogue {
   console::Screen& screen;
   console::Keyboard& keys;
   CatalogueFiles files;
+  CatalogueLock lock;  // taken before any file of the catalogue is opened
 
   SessionState session;
   DisplayState display;
