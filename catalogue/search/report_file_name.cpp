@@ -9,9 +9,10 @@ namespace {
 // Eight name characters and ".DOC"; a drive prefix adds two.
 constexpr std::size_t kLongestName = 12;
 constexpr std::size_t kLongestDriveName = 14;
-// The longest line worth typing: a drive prefix and eight characters. It
-// keeps the echo inside row 11 behind the prompt.
-constexpr std::size_t kLongestLine = 10;
+// The echo of the typed line stops at the end of row 11, ten characters
+// behind the prompt (a drive prefix and eight characters); longer lines are
+// read whole, unseen, and refused.
+constexpr std::size_t kShownLine = 10;
 
 }  // namespace
 
@@ -38,7 +39,7 @@ void AskReportFileName(Catalogue& cat) {
     s.MoveCursor(11, 50);
     s.WriteText("use for this report: ");
     s.MoveCursor(11, 71);
-    std::string line = cat.keys.ReadLine(kLongestLine);
+    std::string line = cat.keys.ReadLine(255, kShownLine);
     if (line == "\x1b") throw Transfer(Next::StartupPass(1));
     name = ReportFileName(line);
   }

@@ -64,6 +64,18 @@ TEST_F(AskTest, RefusedNamesAreAskedAgainUntilOneIsOpened) {
   EXPECT_EQ(cat.display.form_page, 1);
 }
 
+// The rules apply to the line as typed, also past the ten characters that
+// row 11 shows: the echo never runs into row 12.
+TEST_F(AskTest, LongLinesAreRefusedWhole) {
+  term.Type({"B:ABCDEFGHI", "Enter", "B:ABCDEFGH.TXT", "Enter", "ABCDEFGHIJK", "Backspace",
+             "Enter", "B:ABCDEFGH", "Enter"});
+  AskReportFileName(cat);
+  EXPECT_EQ(term.PendingKeys(), 0u);
+  EXPECT_EQ(cat.reports.file.dos_name(), "B:ABCDEFGH.DOC");
+  EXPECT_EQ(Row(11), std::string(49, ' ') + "use for this report: B:ABCDEFGH");
+  EXPECT_EQ(Row(12), "");
+}
+
 TEST_F(AskTest, ANewReportFileClosesTheLastAndADrivePrefixIsFollowed) {
   term.Type({"FIRST", "Enter"});
   AskReportFileName(cat);
