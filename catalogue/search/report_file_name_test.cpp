@@ -76,6 +76,21 @@ TEST_F(AskTest, LongLinesAreRefusedWhole) {
   EXPECT_EQ(Row(12), "");
 }
 
+// The confirmation of a long name ends at the end of row 13 instead of
+// wrapping into row 14, and a shorter one after it leaves nothing behind.
+TEST_F(AskTest, LongNamesAreConfirmedWithinTheirRow) {
+  term.Type({"B:ABCDEFGH", "Enter"});
+  AskReportFileName(cat);
+  EXPECT_EQ(Row(13), std::string(45, ' ') + "File name: B:ABCDEFGH.DOC accepted.");
+  EXPECT_EQ(Row(14), "");
+  term.Type({"ABCDEFG", "Enter"});
+  AskReportFileName(cat);
+  EXPECT_EQ(Row(13), std::string(48, ' ') + "File name: ABCDEFG.DOC accepted.");
+  term.Type({"A", "Enter"});
+  AskReportFileName(cat);
+  EXPECT_EQ(Row(13), std::string(49, ' ') + "File name: A.DOC accepted.");
+}
+
 TEST_F(AskTest, ANewReportFileClosesTheLastAndADrivePrefixIsFollowed) {
   term.Type({"FIRST", "Enter"});
   AskReportFileName(cat);
