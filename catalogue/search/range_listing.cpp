@@ -17,16 +17,19 @@ namespace catalogue {
 namespace {
 
 // A number typed after a prompt: the first key decides. Keys above "9"
-// (letters, function keys) and extended keys are ignored; Esc, there or
-// in the rest of the line, goes to the start-up pass from step 1. Any
-// other key is shown and the rest of the number read as a line.
+// (letters, function keys) are ignored; Esc, there or in the rest of the
+// line, goes to the start-up pass from step 1. Any other key is shown as
+// its characters (an extended key as 0 and its scan code, Enter as a line
+// end) and the rest of the number read as a line; both together give the
+// number, so a first key that cannot begin one makes it 0.
 double ReadRangeNumber(Catalogue& cat) {
   console::Key key;
   do key = cat.keys.PollKey();
-  while (key.IsNone() || key.IsExtended() || key.code > '9');
+  while (key.IsNone() || (key.IsChar() && key.code > '9'));
   if (key == console::KeyEsc) throw Transfer(Next::StartupPass(1));
-  if (key.code < ' ') return 0;  // Enter, Tab, Backspace: no number
-  const std::string first(1, static_cast<char>(key.code));
+  std::string first;
+  if (key.IsExtended()) first.push_back('\0');
+  first.push_back(static_cast<char>(key.code));
   cat.screen.WriteText(first);
   const std::string rest = cat.keys.ReadLine();
   if (rest == "\x1b") throw Transfer(Next::StartupPass(1));
