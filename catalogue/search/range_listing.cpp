@@ -62,10 +62,11 @@ void PrepareListingScreen(Catalogue& cat) {
 // Lists one entry; Esc ends the listing at the search screen, F9 pauses.
 std::optional<Next> ListEntry(Catalogue& cat, float n) {
   const int mode = cat.search.output_mode;
-  LoadEntry(cat, n);
+  // A key the loader's poll took was meant for the listing.
+  console::Key key = LoadEntry(cat, n);
   if (mode != Monitor) WriteEntryReport(cat, mode, cat.entries.loaded);
   WriteAt(cat.screen, 1, 60, console::NumberMask("LISTING:#########,", n));
-  const console::Key key = cat.keys.PollKey();
+  if (key.IsNone()) key = cat.keys.PollKey();
   if (key == console::KeyEsc) {
     FinishReport(cat);
     return Next{Step::kSearch, kEnterSearchScreen};

@@ -70,6 +70,18 @@ TEST(RangeListing, ListsEveryEntryOfTheRangeWhateverItsStatus) {
   EXPECT_EQ(p.File("RANGE.DOC"), expected);
 }
 
+// F9 pauses the listing on the screen even when it arrives while the
+// entry is being loaded, whose own poll for Esc takes it.
+TEST(RangeListing, F9WhileAnEntryLoadsPausesTheListing) {
+  SearchProgram p(LevelCollector, 25);
+  p.StartToMenu();
+  // Typed ahead: the first poll after the last number is the loader's.
+  p.term.Type({"3", "x", "F3", "1", "Enter", "3", "Enter", "F9"});  // x: the screen's discard
+  ASSERT_EQ(p.RunWith({}), std::nullopt);
+  EXPECT_EQ(p.Bytes(1).substr(59, 18), "LISTING:         1");
+  EXPECT_NE(p.Bytes(16).substr(47, 14), "END OF LISTING");
+}
+
 TEST(SavingAMatch, ShowsTheEntryAgainAndCountsItOnceMore) {
   SearchProgram p(LevelLicensed, 20);
   p.StartToMenu();
