@@ -7,9 +7,9 @@
 #include "catalogue/entries/field_slots.h"
 #include "catalogue/entries/glyph_output.h"
 #include "catalogue/files/entry_store.h"
+#include "catalogue/files/index_names.h"
 #include "catalogue/files/numeric_value.h"
-#include "catalogue/indexes/index_names.h"
-#include "catalogue/startup/next.h"
+#include "catalogue/state/next.h"
 
 namespace catalogue {
 namespace {
@@ -85,7 +85,7 @@ console::Key LoadEntry(Catalogue& cat, float n) {
   WriteGlyphs(s, loaded[EntryField::Classification]);
 
   const console::Key polled = cat.keys.PollKey();
-  if (polled == console::KeyEsc) throw Transfer(Next::StartupPass(1));
+  if (polled == console::KeyEsc) throw Transfer(Next::Startup(StartupFrom::kBeginning));
 
   LoadShownField(cat, EntryField::Type, record.type);
   LoadShownField(cat, EntryField::Manufacturer, record.manufacturer);

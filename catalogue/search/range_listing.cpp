@@ -18,7 +18,7 @@ namespace {
 
 // A number typed after a prompt: the first key decides. Keys above "9"
 // (letters, function keys) are ignored; Esc, there or in the rest of the
-// line, goes to the start-up pass from step 1. Any other key is shown as
+// line, goes to the start-up pass from the beginning. Any other key is shown as
 // its characters (an extended key as 0 and its scan code, Enter as a line
 // end) and the rest of the number read as a line; both together give the
 // number, so a first key that cannot begin one makes it 0.
@@ -26,13 +26,13 @@ double ReadRangeNumber(Catalogue& cat) {
   console::Key key;
   do key = cat.keys.PollKey();
   while (key.IsNone() || (key.IsChar() && key.code > '9'));
-  if (key == console::KeyEsc) throw Transfer(Next::StartupPass(1));
+  if (key == console::KeyEsc) throw Transfer(Next::Startup(StartupFrom::kBeginning));
   std::string first;
   if (key.IsExtended()) first.push_back('\0');
   first.push_back(static_cast<char>(key.code));
   cat.screen.WriteText(first);
   const std::string rest = cat.keys.ReadLine();
-  if (rest == "\x1b") throw Transfer(Next::StartupPass(1));
+  if (rest == "\x1b") throw Transfer(Next::Startup(StartupFrom::kBeginning));
   return NumericValue(first + rest);
 }
 
@@ -69,7 +69,7 @@ std::optional<Next> ListEntry(Catalogue& cat, float n) {
   if (key.IsNone()) key = cat.keys.PollKey();
   if (key == console::KeyEsc) {
     FinishReport(cat);
-    return Next{Step::kSearch, kEnterSearchScreen};
+    return Next::Search(SearchFrom::kFresh);
   }
   if (key == console::KeyF9) cat.keys.WaitAnyKey();
   return std::nullopt;
@@ -116,7 +116,7 @@ Next RangeListing(Catalogue& cat, bool alphabetical) {
   cat.search.total_cost = 0;
   cat.search.total_value = 0;
   cat.keys.WaitAnyKey();
-  return Next{Step::kSearch, kResetSearchScreen};
+  return Next::Search(SearchFrom::kReset);
 }
 
 }  // namespace catalogue

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "catalogue/entries/entry_form.h"
-#include "catalogue/startup/next.h"
+#include "catalogue/state/next.h"
 
 namespace catalogue {
 namespace {
@@ -49,7 +49,7 @@ void AskReportFileName(Catalogue& cat) {
     s.WriteText("use for this report: ");
     s.MoveCursor(11, 71);
     std::string line = cat.keys.ReadLine(255, kShownLine);
-    if (line == "\x1b") throw Transfer(Next::StartupPass(1));
+    if (line == "\x1b") throw Transfer(Next::Startup(StartupFrom::kBeginning));
     name = ReportFileName(line);
   }
   cat.reports.file.Close();
