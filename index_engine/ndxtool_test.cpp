@@ -66,18 +66,26 @@ TEST_F(NdxtoolTest, CreatesFillsAndReadsAnIndex) {
   ASSERT_EQ(Tool("delete " + file, "RIFLE\t2\n").exit, 0);
   const ToolResult missing = Tool("delete " + file, "RIFLE\t2\n");
   EXPECT_EQ(missing.exit, 1);
-  EXPECT_NE(missing.out.find("status 122: key not found"), std::string::npos) << missing.out;
+  EXPECT_EQ(missing.out, "ndxtool: line 1: status 122: key not found\n");
   EXPECT_EQ(Tool("find " + file + " exact X").exit, 1);
   EXPECT_EQ(Tool("create " + file).exit, 1);  // exists
 }
 
 TEST_F(NdxtoolTest, CreatesLayoutTwoWithItsOptions) {
-  ASSERT_EQ(Tool("create t2.ndx --layout 2 --key-length 6 --unique --expression TYPE").exit, 0);
+  ASSERT_EQ(Tool("create t2.ndx --layout 2 --key-length 6 --expression TYPE").exit, 0);
   const ToolResult dump = Tool("dump t2.ndx");
   EXPECT_NE(dump.out.find("layout: 2\n"), std::string::npos);
   EXPECT_NE(dump.out.find("key length: 6\nentry size: 10\nmax keys: 50\n"), std::string::npos) << dump.out;
   EXPECT_EQ(Tool("create bad.ndx --key-length 1").exit, 1);
   EXPECT_FALSE(std::filesystem::exists(folder_ / "bad.ndx"));
+  // Layout 2 keeps no unique flag, so asking for one is refused.
+  const ToolResult unique = Tool("create u2.ndx --unique --layout 2");
+  EXPECT_EQ(unique.exit, 2);
+  EXPECT_TRUE(unique.out.starts_with("ndxtool: --unique needs layout 3: layout 2 stores no unique flag\n"))
+      << unique.out;
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "u2.ndx"));
+  ASSERT_EQ(Tool("create u3.ndx --unique").exit, 0);
+  EXPECT_NE(Tool("dump u3.ndx").out.find("unique: yes\n"), std::string::npos);
 }
 
 TEST_F(NdxtoolTest, ReportsDamageAndBadUsage) {
