@@ -110,4 +110,35 @@ TEST_F(NdxtoolTest, ReportsDamageAndBadUsage) {
   for (const Case& c : cases) EXPECT_EQ(Tool(c.args).exit, c.exit) << c.args;
 }
 
+// Other writers leave record number 0 in interior entries; such a file
+// meets the layout's rules and is sound. A separator whose key is not the
+// largest below it is still reported.
+TEST_F(NdxtoolTest, CheckAcceptsInteriorEntriesWithRecordNumberZero) {
+  ASSERT_EQ(Tool("create z.ndx --key-length 4").exit, 0);
+  std::string lines;
+  for (int i = 0; i < 100; ++i) lines += std::to_string(1000 + i) + "\t" + std::to_string(i + 1) + "\n";
+  ASSERT_EQ(Tool("insert z.ndx", lines).exit, 0);
+  std::string bytes = Bytes("z.ndx");
+  auto word = [&](std::size_t at) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8;
+  };
+  const std::size_t root = std::size_t{word(0)} * 512;
+  const std::uint32_t separators = word(root);
+  ASSERT_GT(separators, 0u);
+  ASSERT_NE(word(root + 4), 0u) << "the root is interior";
+  for (std::uint32_t i = 0; i < separators; ++i) bytes.replace(root + 4 + i * 12 + 4, 4, 4, '\0');
+  auto store = [&] { std::ofstream(folder_ / "z.ndx", std::ios::binary | std::ios::trunc) << bytes; };
+  store();
+  const ToolResult check = Tool("check z.ndx");
+  EXPECT_EQ(check.exit, 0) << check.out;
+  EXPECT_EQ(check.out.substr(0, 18), "sound: 100 entries");
+  bytes[root + 4 + 8 + 3] = '0';  // separator 0 no longer equals its subtree's largest key
+  store();
+  const ToolResult damaged = Tool("check z.ndx");
+  EXPECT_EQ(damaged.exit, 1);
+  EXPECT_NE(damaged.out.find("separator 0 differs from the largest key below it"), std::string::npos)
+      << damaged.out;
+}
+
 }  // namespace
