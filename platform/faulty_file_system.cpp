@@ -55,14 +55,11 @@ int FaultyFileSystem::Write(FileId id, std::uint64_t offset, const void* buf,
   if (int e = NoSpace(id, offset + len)) return e;
   return inner_->Write(id, offset, buf, len);
 }
-int FaultyFileSystem::Reserve(FileId id, std::uint64_t offset, std::uint64_t len,
-                              Reservation how) {
+int FaultyFileSystem::Reserve(FileId id, std::uint64_t offset, std::uint64_t len) {
   if (int e = Fault(kReserve)) return e;
   if (int e = NoSpace(id, offset + len)) return e;
-  const int err = inner_->Reserve(id, offset, len, how);
-  if (err == 0 && how == Reservation::kKeepLength) {
-    reserved_end_[id] = std::max(reserved_end_[id], offset + len);
-  }
+  const int err = inner_->Reserve(id, offset, len);
+  if (err == 0) reserved_end_[id] = std::max(reserved_end_[id], offset + len);
   return err;
 }
 int FaultyFileSystem::Size(FileId id, std::uint64_t* size) {

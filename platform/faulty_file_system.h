@@ -36,7 +36,7 @@ class FaultyFileSystem final : public FileSystem {
   // without a free block; calls within that space still work. 0 gives the
   // disk its space back.
   void FillDiskAt(int n) { full_from_ = n; growths_seen_ = 0; }
-  // How many calls that would make a file longer were seen since FillDiskAt.
+  // How many calls that needed new space were seen since FillDiskAt.
   int growths_seen() const { return growths_seen_; }
 
   int Open(const std::string& path, OpenHow how, bool writable, FileId* id) override;
@@ -44,8 +44,7 @@ class FaultyFileSystem final : public FileSystem {
   int Read(FileId id, std::uint64_t offset, void* buf, std::size_t len,
            std::size_t* got) override;
   int Write(FileId id, std::uint64_t offset, const void* buf, std::size_t len) override;
-  int Reserve(FileId id, std::uint64_t offset, std::uint64_t len,
-              Reservation how) override;
+  int Reserve(FileId id, std::uint64_t offset, std::uint64_t len) override;
   int Size(FileId id, std::uint64_t* size) override;
   int Truncate(FileId id, std::uint64_t size) override;
   int Sync(FileId id) override;

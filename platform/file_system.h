@@ -20,8 +20,6 @@ enum class OpenHow {
   kCreateNew,         // create; fail with EEXIST when the file is there
 };
 
-enum class Reservation { kGrow, kKeepLength };
-
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -41,13 +39,10 @@ class FileSystem {
   virtual int Write(FileId id, std::uint64_t offset, const void* buf,
                     std::size_t len) = 0;
   // Takes disk space for bytes offset .. offset + len - 1, so that writes
-  // there cannot fail for want of space. kGrow extends a file that ends
-  // before them with zero bytes; kKeepLength leaves its length, the space
-  // waiting past the end for the writes (where the file system cannot
-  // reserve that way, nothing is reserved and 0 returned). On failure the
-  // file keeps its length.
-  virtual int Reserve(FileId id, std::uint64_t offset, std::uint64_t len,
-                      Reservation how) = 0;
+  // there cannot fail for want of space. The file keeps its length: space
+  // past its end waits there for the writes. Where the file system cannot
+  // reserve space that way, nothing is reserved and 0 returned.
+  virtual int Reserve(FileId id, std::uint64_t offset, std::uint64_t len) = 0;
   virtual int Size(FileId id, std::uint64_t* size) = 0;
   virtual int Truncate(FileId id, std::uint64_t size) = 0;
   // Forces written data to the disk.

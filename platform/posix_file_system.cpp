@@ -75,25 +75,14 @@ class PosixFileSystem final : public FileSystem {
     return 0;
   }
 
-  int Reserve(FileId id, std::uint64_t offset, std::uint64_t len,
-              Reservation how) override {
-    if (how == Reservation::kKeepLength) {
-      // The length never changes, so a failure leaves nothing to undo.
-      if (Retry([&] {
-            return ::fallocate(id - 1, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset),
-                               static_cast<off_t>(len));
-          }) == 0) {
-        return 0;
-      }
-      return errno == EOPNOTSUPP ? 0 : errno;
+  int Reserve(FileId id, std::uint64_t offset, std::uint64_t len) override {
+    if (Retry([&] {
+          return ::fallocate(id - 1, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset),
+                             static_cast<off_t>(len));
+        }) == 0) {
+      return 0;
     }
-    std::uint64_t old_size = 0;
-    if (int err = Size(id, &old_size); err != 0) return err;
-    int err = 0;
-    do {
-      err = ::posix_fallocate(id - 1, static_cast<off_t>(offset), static_cast<off_t>(len));
-    } while (err == EINTR);
-    return err == 0 ? 0 : Undo(id, old_size, err);
+    return errno == EOPNOTSUPP ? 0 : errno;
   }
 
   int Size(FileId id, std::uint64_t* size) override {
@@ -153,14 +142,6 @@ class PosixFileSystem final : public FileSystem {
   }
 
  private:
-  // After a failed reservation: a file that grew part-way goes back to its
-  // old length. Returns err, the failure to report.
-  int Undo(FileId id, std::uint64_t old_size, int err) {
-    std::uint64_t size = 0;
-    if (Size(id, &size) == 0 && size > old_size) Truncate(id, old_size);
-    return err;
-  }
-
   // After a write that failed when `done` bytes were written: a file that
   // now ends where those bytes end was made longer by them (a full disk
   // takes a write part-way only past the old end), so it is cut back to

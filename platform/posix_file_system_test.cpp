@@ -28,34 +28,28 @@ TEST(FullDisk, FailedWritesLeaveTheFileAsItWasAndReservedSpaceStaysUsable) {
   SmallDisk disk(dir.path(), 64 * 1024);
   if (!disk.ok()) GTEST_SKIP() << "no small disk here (" << disk.refusal() << ")";
   FileSystem& fs = HostFileSystem();
+  FileId id = 0;
+  ASSERT_EQ(fs.Open(dir / "F", OpenHow::kCreateNew, true, &id), 0);
   const std::string first(1000, 'a');
+  ASSERT_EQ(fs.Write(id, 0, first.data(), first.size()), 0);
+  disk.Fill();
+
+  // The write fits part-way into the file's last block; the part is cut off.
   const std::string more(8192, 'b');
-  for (const Reservation how : {Reservation::kGrow, Reservation::kKeepLength}) {
-    const bool grows = how == Reservation::kGrow;
-    SCOPED_TRACE(grows ? "growing" : "keeping the length");
-    FileId id = 0;
-    ASSERT_EQ(fs.Open(dir / "F", OpenHow::kCreateIfMissing, true, &id), 0);
-    ASSERT_EQ(fs.Truncate(id, 0), 0);
-    ASSERT_EQ(fs.Write(id, 0, first.data(), first.size()), 0);
-    disk.Fill();
+  EXPECT_EQ(fs.Write(id, 1000, more.data(), more.size()), ENOSPC);
+  EXPECT_TRUE(Contents(fs, id) == first) << Contents(fs, id).size();
+  EXPECT_EQ(fs.Reserve(id, 1000, more.size()), ENOSPC);
+  EXPECT_TRUE(Contents(fs, id) == first) << Contents(fs, id).size();
 
-    // The write fits part-way into the file's last block; the part is cut off.
-    EXPECT_EQ(fs.Write(id, 1000, more.data(), more.size()), ENOSPC);
-    EXPECT_TRUE(Contents(fs, id) == first) << Contents(fs, id).size();
-    EXPECT_EQ(fs.Reserve(id, 1000, more.size(), how), ENOSPC);
-    EXPECT_TRUE(Contents(fs, id) == first) << Contents(fs, id).size();
-
-    // Space taken while there was some is there for the write later.
-    disk.Empty();
-    ASSERT_EQ(fs.Reserve(id, 1000, more.size(), how), 0);
-    EXPECT_TRUE(Contents(fs, id) == first + std::string(grows ? more.size() : 0, '\0'))
-        << Contents(fs, id).size();
-    disk.Fill();
-    EXPECT_EQ(fs.Write(id, 1000, more.data(), more.size()), 0);
-    EXPECT_TRUE(Contents(fs, id) == first + more) << Contents(fs, id).size();
-    EXPECT_EQ(fs.Close(id), 0);
-    disk.Empty();
-  }
+  // Space taken while there was some is there for the write later; the
+  // reservation itself leaves the file as it was.
+  disk.Empty();
+  ASSERT_EQ(fs.Reserve(id, 1000, more.size()), 0);
+  EXPECT_TRUE(Contents(fs, id) == first) << Contents(fs, id).size();
+  disk.Fill();
+  EXPECT_EQ(fs.Write(id, 1000, more.data(), more.size()), 0);
+  EXPECT_TRUE(Contents(fs, id) == first + more) << Contents(fs, id).size();
+  EXPECT_EQ(fs.Close(id), 0);
 }
 
 }  // namespace

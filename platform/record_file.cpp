@@ -40,7 +40,7 @@ void RecordFile::Write(std::uint32_t n, std::span<const std::uint8_t> data) {
 
 void RecordFile::Reserve(std::uint32_t n) {
   if (id_ == 0 || n == 0) throw DosError(kErrIllegalCall);
-  int err = fs_->Reserve(id_, std::uint64_t{n - 1} * length_, length_, Reservation::kKeepLength);
+  int err = fs_->Reserve(id_, std::uint64_t{n - 1} * length_, length_);
   if (err != 0) throw DosError(ErrorNumberFromErrno(err, false));
 }
 
