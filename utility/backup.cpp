@@ -59,12 +59,12 @@ std::string NewFolderName(const CalendarTime& t, const std::vector<std::string>&
 
 }  // namespace
 
-BackupResult BackUpCatalogue(Utility& u, const std::string& drive) {
-  u.files.CloseAll();
-  const platform::DosNames& names = u.files.dos_names();
-  std::vector<std::string> sources = {u.files.names.data, u.files.names.detail,
-                                      u.files.names.acquisition, u.files.names.control};
-  if (const std::optional<catalogue::IndexNames> index = CurrentIndexNames(u)) {
+BackupResult BackUpCatalogue(Session& s, const std::string& drive) {
+  s.files.CloseAll();
+  const platform::DosNames& names = s.files.dos_names();
+  std::vector<std::string> sources = {s.files.names.data, s.files.names.detail,
+                                      s.files.names.acquisition, s.files.names.control};
+  if (const std::optional<catalogue::IndexNames> index = CurrentIndexNames(s)) {
     for (const std::string& n : *index) sources.push_back(IndexFileName(n));
   }
   sources.emplace_back(catalogue::kSettingsFileName);
@@ -74,7 +74,7 @@ BackupResult BackUpCatalogue(Utility& u, const std::string& drive) {
   const std::string place = probe.rfind('/') == std::string::npos ? "." : probe.substr(0, probe.rfind('/'));
   const std::vector<std::string> before = BackupFolders(names, place);
   BackupResult result;
-  result.folder = drive + NewFolderName(u.now(), before);
+  result.folder = drive + NewFolderName(s.now(), before);
   const std::string folder_host = HostPath(names, result.folder);
   if (const int err = names.fs().MakeFolder(folder_host); err != 0) {
     throw platform::DosError(platform::ErrorNumberFromErrno(err, true));

@@ -26,6 +26,6 @@ struct BackupResult {
 // `drive` is "" for the current folder or a drive prefix "A:". Throws
 // DosError for a failure of the disk; kErrDiskMedia when a copy reads back
 // other than its source.
-BackupResult BackUpCatalogue(Utility& u, const std::string& drive);
+BackupResult BackUpCatalogue(Session& s, const std::string& drive);
 
 }  // namespace utility

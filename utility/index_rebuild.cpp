@@ -9,6 +9,8 @@
 #include "index_engine/tree_check.h"
 #include "platform/dos_errors.h"
 #include "utility/host_files.h"
+#include "utility/index_switch.h"
+#include "utility/load_catalogue.h"
 
 namespace utility {
 namespace {
@@ -97,6 +99,26 @@ RebuildResult InstallIndexes(const platform::DosNames& names,
     throw;
   }
   return RebuildResult::kDone;
+}
+
+RebuildOutcome RebuildIndexes(Session& s, const RebuildProgress& progress) {
+  RebuildOutcome outcome;
+  const std::optional<catalogue::IndexNames> index_names = CurrentIndexNames(s);
+  if (!index_names) {
+    outcome.result = RebuildOutcome::kNoIndexNames;
+    return outcome;
+  }
+  const platform::DosNames& names = s.files.dos_names();
+  for (const std::string& n : *index_names) RemoveQuietly(names, HostPath(names, NewIndexName(n)));
+  OpenDataRecords(s);
+  outcome.keys = CollectIndexKeys(s.files.data(), progress);
+  if (outcome.keys.cancelled) {
+    outcome.result = RebuildOutcome::kCancelled;
+  } else if (InstallIndexes(names, *index_names, s.files.names.data, outcome.keys) ==
+             RebuildResult::kTooManyKeys) {
+    outcome.result = RebuildOutcome::kTooManyKeys;
+  }
+  return outcome;
 }
 
 }  // namespace utility

@@ -27,8 +27,7 @@ void ShowNameProblem(Utility& u) {
 void RebuildIndexesScreen(Utility& u) {
   BeginScreen(u, " BUILD / REBUILD THE INDEXES ");
   WriteAt(u, 3, 1, "Catalog data file: " + u.files.names.data);
-  const std::optional<catalogue::IndexNames> names = CurrentIndexNames(u);
-  if (!names) return ShowNameProblem(u);
+  if (!CurrentIndexNames(u)) return ShowNameProblem(u);
 
   DrawKeyLine(u, {{1, " Esc - CANCEL "}});
   const std::uint32_t records = OpenDataRecords(u);
@@ -39,28 +38,30 @@ void RebuildIndexesScreen(Utility& u) {
     u.screen.WriteText(console::PlainNumber(n) + "of" + console::PlainNumber(records));
     u.screen.PresentIfDue();
   };
-  const IndexKeySets keys = CollectIndexKeys(u.files.data(), [&](std::uint32_t n) {
+  const RebuildOutcome outcome = RebuildIndexes(u, [&](std::uint32_t n) {
     show_count(n);
-    return u.keys.PollKey() != console::KeyEsc;
+    if (u.keys.PollKey() == console::KeyEsc) return false;
+    if (n == records) {  // every record is read: the writing begins
+      WriteAt(u, 7, 1, "Writing the new index files...");
+      u.screen.Present();
+    }
+    return true;
   });
-  show_count(keys.records_read);
+  const IndexKeySets& keys = outcome.keys;
   DrawKeyLine(u, {{1, "              "}});
-  if (keys.cancelled) {
+  if (outcome.result == RebuildOutcome::kCancelled) {
     WriteAt(u, 7, 1, "REBUILD CANCELLED.  The old index files are kept.");
     return WaitForMenu(u, 9);
   }
-
-  WriteAt(u, 7, 1, "Writing the new index files...");
-  u.screen.Present();
-  if (InstallIndexes(u.files.dos_names(), *names, u.files.names.data, keys) ==
-      RebuildResult::kTooManyKeys) {
+  if (outcome.result == RebuildOutcome::kTooManyKeys) {
     WriteAt(u, 9, 1, "TOO MANY ENTRIES FOR ONE INDEX FILE.  The old index files are kept.");
     return WaitForMenu(u, 11);
   }
+  const catalogue::IndexNames names = *CurrentIndexNames(u);
   for (int i = 0; i < catalogue::kIndexCount; ++i) {
     const auto k = static_cast<std::size_t>(i);
     WriteAt(u, 9 + i, 3,
-            std::string(kIndexTitles[k]) + "  " + IndexFileName((*names)[k]) + "  " +
+            std::string(kIndexTitles[k]) + "  " + IndexFileName(names[k]) + "  " +
                 console::NumberMask("#########", static_cast<double>(keys.keys[k].size())) +
                 " keys");
   }

@@ -31,6 +31,7 @@ Leave RunUtility(Utility& u) {
   for (;;) {
     try {
       LoadCatalogue(u);
+      u.screen.LoadColorPair(u.loaded.colors.fore, u.loaded.colors.back);
     } catch (const platform::DosError& e) {
       // Without its settings and control file there is no catalogue to work
       // on; the catalogue program's own recovery takes over from here.
