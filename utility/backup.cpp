@@ -34,7 +34,7 @@ std::vector<std::string> FolderNames(const platform::DosNames& names, const std:
                                      bool (*wanted)(const std::string&)) {
   std::vector<std::string> listed;
   const int err = names.fs().ListFolder(place, &listed);
-  if (err != 0) throw platform::DosError(platform::ErrorNumberFromErrno(err, false));
+  if (err != 0) throw platform::ErrorFromErrno(err, false);
   std::vector<std::string> found;
   for (const std::string& n : listed) {
     if (wanted(n)) found.push_back(n);
@@ -94,7 +94,7 @@ BackupResult BackUpCatalogue(Session& s, const std::string& drive) {
   const std::string unfinished = drive + day + ".NEW";
   const std::string unfinished_host = HostPath(names, unfinished);
   if (const int err = names.fs().MakeFolder(unfinished_host); err != 0) {
-    throw platform::DosError(platform::ErrorNumberFromErrno(err, true));
+    throw platform::ErrorFromErrno(err, true);
   }
   try {
     for (const std::string& source : sources) {

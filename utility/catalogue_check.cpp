@@ -229,4 +229,16 @@ std::vector<std::string> ShortListing(const CheckReport& report) {
   return lines;
 }
 
+std::vector<std::string> KindSummary(const CheckReport& report) {
+  std::vector<std::string> lines;
+  for (const ProblemKind kind : kProblemKinds) {
+    const std::size_t n = report.Count(kind);
+    if (n == 0) continue;
+    std::string name(KindName(kind));
+    name.resize(12, ' ');
+    lines.push_back(console::NumberMask("######", static_cast<double>(n)) + " " + name + std::string(MendOf(kind)));
+  }
+  return lines;
+}
+
 }  // namespace utility

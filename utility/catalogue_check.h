@@ -59,6 +59,10 @@ struct CheckReport {
 inline constexpr std::size_t kProblemsPerKind = 12;
 std::vector<std::string> ShortListing(const CheckReport& report);
 
+// A line for each kind found: its count, its name and what mends it,
+// "    30 STATUS      REPAIR: ...".
+std::vector<std::string> KindSummary(const CheckReport& report);
+
 struct CheckedCatalogue {
   const platform::RecordFile* data = nullptr;  // open on the DataFile
   std::string data_file_name;

@@ -36,18 +36,6 @@ int WritePaged(Utility& u, const std::vector<std::string>& lines) {
   return row;
 }
 
-std::vector<std::string> KindLines(const CheckReport& report) {
-  std::vector<std::string> lines;
-  for (const ProblemKind kind : kProblemKinds) {
-    const std::size_t n = report.Count(kind);
-    if (n == 0) continue;
-    std::string name(KindName(kind));
-    name.resize(12, ' ');
-    lines.push_back(console::NumberMask("######", static_cast<double>(n)) + " " + name + std::string(MendOf(kind)));
-  }
-  return lines;
-}
-
 CheckReport RunCheck(Utility& u) {
   WriteAt(u, 3, 1, "Checking " + u.files.names.data + " and its index files...");
   u.screen.Present();
@@ -99,7 +87,7 @@ void CheckCatalogueScreen(Utility& u) {
   std::vector<std::string> lines = ShortListing(report);
   if (!report.problems.empty()) {
     lines.emplace_back();
-    for (std::string& line : KindLines(report)) lines.push_back(std::move(line));
+    for (std::string& line : KindSummary(report)) lines.push_back(std::move(line));
   }
   WritePaged(u, lines);
   WriteFound(u, report);

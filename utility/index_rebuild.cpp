@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "catalogue/console/masks.h"
 #include "catalogue/files/encodings.h"
 #include "catalogue/files/entry_records.h"
 #include "index_engine/tree_check.h"
@@ -18,6 +19,8 @@ namespace {
 // Offsets of the key fields and the status in an EntryRecord.
 constexpr std::array<std::size_t, catalogue::kIndexCount> kKeyOffsets = {174, 0, 24};
 constexpr std::size_t kStatusOffset = 194;
+
+constexpr const char* kIndexTitles[] = {"CLASSIFICATION", "TYPE          ", "MANUFACTURER  "};
 
 // A file that reads back other than it was written.
 void CheckWritten(const platform::DosNames& names, const std::string& host,
@@ -119,6 +122,17 @@ RebuildOutcome RebuildIndexes(Session& s, const RebuildProgress& progress) {
     outcome.result = RebuildOutcome::kTooManyKeys;
   }
   return outcome;
+}
+
+std::vector<std::string> RebuildSummary(const catalogue::IndexNames& index_names, const IndexKeySets& keys) {
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < index_names.size(); ++i) {
+    lines.push_back(std::string(kIndexTitles[i]) + "  " + IndexFileName(index_names[i]) + "  " +
+                    console::NumberMask("#########", static_cast<double>(keys.keys[i].size())) + " keys");
+  }
+  lines.push_back("Entries indexed:" + console::PlainNumber(keys.entries_indexed) +
+                  "  (records read:" + console::PlainNumber(keys.records_read) + ")");
+  return lines;
 }
 
 }  // namespace utility

@@ -70,4 +70,8 @@ struct RebuildOutcome {
 // Throws DosError for a failure of the disk.
 RebuildOutcome RebuildIndexes(Session& s, const RebuildProgress& progress);
 
+// What a rebuild wrote: a line per index, "CLASSIFICATION  GUNSXX01.NDX
+// 3 keys", then "Entries indexed: 3  (records read: 3)".
+std::vector<std::string> RebuildSummary(const catalogue::IndexNames& index_names, const IndexKeySets& keys);
+
 }  // namespace utility

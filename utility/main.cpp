@@ -1,18 +1,50 @@
-// UTILITY, the catalogue's maintenance program: takes over the terminal,
-// runs the menu until the user leaves, gives the terminal back and either
-// starts the catalogue program in its place or ends.
+// UTILITY, the catalogue's maintenance program. With a command on its
+// command line it does that job without the terminal and ends with its
+// status (command_line.h). Without one it takes over the terminal, runs the
+// menu until the user leaves, gives the terminal back and either starts the
+// catalogue program in its place or ends.
 
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "catalogue/console/screen_text.h"
 #include "platform/curses_terminal.h"
 #include "platform/program_start.h"
+#include "utility/command_line.h"
+#include "utility/commands.h"
 #include "utility/run.h"
 
-int main() {
+namespace {
+
+constexpr int kBadUsage = 2;
+
+int RunMenu();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const utility::CommandLine line = utility::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  switch (line.kind) {
+    case utility::CommandLine::kBadUsage:
+      std::cerr << "UTILITY: " << line.problem << '\n' << utility::UsageText();
+      return kBadUsage;
+    case utility::CommandLine::kCommand: {
+      platform::DosNames names(platform::HostFileSystem(), ".");
+      utility::Session s(names);
+      return utility::RunCommand(line.command, s, std::cout, std::cerr);
+    }
+    case utility::CommandLine::kMenu: break;
+  }
+  return RunMenu();
+}
+
+namespace {
+
+int RunMenu() {
   std::unique_ptr<platform::CursesTerminal> terminal;
   try {
     terminal = platform::CursesTerminal::Start();
@@ -53,3 +85,5 @@ int main() {
   }
   return status;
 }
+
+}  // namespace

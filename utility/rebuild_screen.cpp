@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include <vector>
+
 #include "catalogue/console/masks.h"
 #include "utility/index_rebuild.h"
 #include "utility/index_switch.h"
@@ -12,8 +14,6 @@
 
 namespace utility {
 namespace {
-
-constexpr const char* kIndexTitles[] = {"CLASSIFICATION", "TYPE          ", "MANUFACTURER  "};
 
 void ShowNameProblem(Utility& u) {
   WriteAt(u, 5, 1, "You are using filename: " + u.files.names.data);
@@ -57,17 +57,9 @@ void RebuildIndexesScreen(Utility& u) {
     WriteAt(u, 9, 1, "TOO MANY ENTRIES FOR ONE INDEX FILE.  The old index files are kept.");
     return WaitForMenu(u, 11);
   }
-  const catalogue::IndexNames names = *CurrentIndexNames(u);
-  for (int i = 0; i < catalogue::kIndexCount; ++i) {
-    const auto k = static_cast<std::size_t>(i);
-    WriteAt(u, 9 + i, 3,
-            std::string(kIndexTitles[k]) + "  " + IndexFileName(names[k]) + "  " +
-                console::NumberMask("#########", static_cast<double>(keys.keys[k].size())) +
-                " keys");
-  }
-  WriteAt(u, 13, 1,
-          "Entries indexed:" + console::PlainNumber(keys.entries_indexed) + "  (records read:" +
-              console::PlainNumber(keys.records_read) + ")");
+  const std::vector<std::string> summary = RebuildSummary(*CurrentIndexNames(u), keys);
+  for (int i = 0; i < catalogue::kIndexCount; ++i) WriteAt(u, 9 + i, 3, summary[static_cast<std::size_t>(i)]);
+  WriteAt(u, 13, 1, summary.back());
   WriteAt(u, 15, 1, "THE INDEXES ARE REBUILT.");
   if (!u.loaded.index_switch) WriteAt(u, 16, 1, "The index feature is OFF: item 2 turns it on.");
   WaitForMenu(u, 18);
