@@ -235,7 +235,7 @@ std::vector<std::string> KindSummary(const CheckReport& report) {
     const std::size_t n = report.Count(kind);
     if (n == 0) continue;
     std::string name(KindName(kind));
-    name.resize(12, ' ');
+    name.resize(13, ' ');
     lines.push_back(console::NumberMask("######", static_cast<double>(n)) + " " + name + std::string(MendOf(kind)));
   }
   return lines;

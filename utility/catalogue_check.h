@@ -60,7 +60,7 @@ inline constexpr std::size_t kProblemsPerKind = 12;
 std::vector<std::string> ShortListing(const CheckReport& report);
 
 // A line for each kind found: its count, its name and what mends it,
-// "    30 STATUS      REPAIR: ...".
+// "    30 STATUS       REPAIR: ...".
 std::vector<std::string> KindSummary(const CheckReport& report);
 
 struct CheckedCatalogue {

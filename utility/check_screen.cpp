@@ -63,6 +63,7 @@ void RepairScreen(Utility& u, const RepairPlan& plan) {
   u.screen.MoveCursor(row + 1, 19, true);
   const console::Key key = WaitKey(u);
   if (!key.IsChar() || (key.code != 'Y' && key.code != 'y')) return;
+  WriteAt(u, row + 1, 19, "Y");
 
   WriteAt(u, row + 3, 1, "Repairing...");
   u.screen.Present();

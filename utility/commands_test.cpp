@@ -102,8 +102,8 @@ TEST(Commands, CheckRepairAndCheckAgain) {
             "GUNSXX01.NDX: KEY \"PISTOL    \" OF ENTRY 2 BELONGS TO NO ENTRY\n"
             "GUNSXX01.NDX: KEY \"SHOTGUN   \" OF ENTRY 4 BELONGS TO NO ENTRY\n"
             "GUNSXX02.NDX: KEY \"PUMP      \" OF ENTRY 4 BELONGS TO NO ENTRY\n"
-            "     1 STATUS      REPAIR: EACH SET TO 2 OR 0, AS THE CATALOG READS IT\n"
-            "     4 INDEXES     REPAIR OR ITEM 1: THE THREE INDEXES REBUILT\n"
+            "     1 STATUS       REPAIR: EACH SET TO 2 OR 0, AS THE CATALOG READS IT\n"
+            "     4 INDEXES      REPAIR OR ITEM 1: THE THREE INDEXES REBUILT\n"
             "PROBLEMS FOUND: 5\n");
 
   const Ran asked = RunArgs(cat.dos_names, {"repair"});

@@ -100,8 +100,8 @@ TEST(UtilityMenu, TheCheckCountsProblemsSaysWhatMendsThemAndRepairsThem) {
   RunUntilKeysEnd(run);
   const console::Screen& s = run.con.screen;
   EXPECT_EQ(VisibleRowText(s, 5),
-            "    30 STATUS      REPAIR: EACH SET TO 2 OR 0, AS THE CATALOG READS IT");
-  EXPECT_EQ(VisibleRowText(s, 6), "     3 INDEXES     REPAIR OR ITEM 1: THE THREE INDEXES REBUILT");
+            "    30 STATUS       REPAIR: EACH SET TO 2 OR 0, AS THE CATALOG READS IT");
+  EXPECT_EQ(VisibleRowText(s, 6), "     3 INDEXES      REPAIR OR ITEM 1: THE THREE INDEXES REBUILT");
   EXPECT_EQ(VisibleRowText(s, 23), "PROBLEMS FOUND: 33");
   EXPECT_EQ(VisibleRowText(s, 24), "Push R to repair, any other key for menu...");
 
