@@ -18,9 +18,8 @@ namespace {
 
 constexpr int kBadUsage = 2;
 
-platform::ProgramEnd RunMaintenance(platform::TerminalBackend& terminal) {
+platform::ProgramEnd RunMenu(platform::TerminalBackend& terminal, const platform::DosNames& names) {
   console::Console con(terminal);
-  platform::DosNames names(platform::HostFileSystem(), ".");
   utility::Utility u(con, names);
 
   utility::Leave leave = utility::Leave::kToDos;
@@ -39,21 +38,27 @@ platform::ProgramEnd RunMaintenance(platform::TerminalBackend& terminal) {
   return {0, console::LeaveBehindText(con.screen, 0), {}};
 }
 
+// The menu or the command, on the catalogue files of the current folder:
+// the one place where UTILITY starts to work on them, either way.
+int RunOnCatalogue(const utility::CommandLine& line) {
+  platform::DosNames names(platform::HostFileSystem(), ".");
+  if (line.kind == utility::CommandLine::kCommand) {
+    utility::Session s(names);
+    return utility::RunCommand(line.command, s, std::cout, std::cerr);
+  }
+  return platform::RunProgram("UTILITY", [&](platform::TerminalBackend& terminal) {
+    return RunMenu(terminal, names);
+  });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const utility::CommandLine line =
       utility::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-  switch (line.kind) {
-    case utility::CommandLine::kBadUsage:
-      std::cerr << "UTILITY: " << line.problem << '\n' << utility::UsageText();
-      return kBadUsage;
-    case utility::CommandLine::kCommand: {
-      platform::DosNames names(platform::HostFileSystem(), ".");
-      utility::Session s(names);
-      return utility::RunCommand(line.command, s, std::cout, std::cerr);
-    }
-    case utility::CommandLine::kMenu: break;
+  if (line.kind == utility::CommandLine::kBadUsage) {
+    std::cerr << "UTILITY: " << line.problem << '\n' << utility::UsageText();
+    return kBadUsage;
   }
-  return platform::RunProgram("UTILITY", RunMaintenance);
+  return RunOnCatalogue(line);
 }
