@@ -182,7 +182,7 @@ std::string_view KindName(ProblemKind kind) {
 
 std::string_view MendOf(ProblemKind kind) {
   switch (kind) {
-    case ProblemKind::kStatus: return "REPAIR: EACH SET TO 2 OR 0, AS THE CATALOG READS IT";
+    case ProblemKind::kStatus: return "REPAIR: 2 IF READ AS AN ENTRY, ELSE 9 (DELETED)";
     case ProblemKind::kCount: return "REPAIR: THE COUNT SET TO THE LAST ENTRY IN USE";
     case ProblemKind::kChain: return "REPAIR: THE ENTRIES LINKED ANEW IN NUMBER ORDER";
     case ProblemKind::kIndex: return "REPAIR OR ITEM 1: THE THREE INDEXES REBUILT";

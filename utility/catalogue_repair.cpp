@@ -13,12 +13,16 @@ constexpr std::size_t kNextLinkOffset = 140;
 constexpr std::size_t kPrevLinkOffset = 148;
 constexpr std::size_t kStatusOffset = 194;
 
+// A status read as an entry becomes 2; any other unknown one 9, so that
+// what the record holds stays in the catalogue (F7 finds it, and it can be
+// saved again or emptied) instead of becoming a free number a new entry
+// would overwrite.
 int RepairedStatus(int status) {
   if (status == catalogue::StatusEmpty || status == catalogue::StatusEntry ||
       catalogue::IsDeletedStatus(status)) {
     return status;
   }
-  return catalogue::IsStoredEntryStatus(status) ? catalogue::StatusEntry : catalogue::StatusEmpty;
+  return catalogue::IsStoredEntryStatus(status) ? catalogue::StatusEntry : catalogue::StatusDeleted;
 }
 
 // The record numbers in use, in order, after the statuses the plan sets.
@@ -47,7 +51,7 @@ RepairPlan PlanRepair(const CheckReport& report) {
 
 std::vector<std::string> DescribePlan(const RepairPlan& plan) {
   std::vector<std::string> lines;
-  if (plan.statuses) lines.emplace_back("Set each unknown status to 2 (an entry) or 0 (no entry), as it is read");
+  if (plan.statuses) lines.emplace_back("Set each unknown status to 2 where it is read as an entry, else to 9 (deleted)");
   if (plan.chain) lines.emplace_back("Link the entries in use anew, in number order, and set the chain end");
   if (plan.count) lines.emplace_back("Set the entry count to the last entry in use");
   if (plan.indexes) lines.emplace_back("Rebuild the three indexes from the data file");

@@ -1,7 +1,8 @@
 #pragma once
 // The repair of what the check found, in one step the user confirms:
-//   - a status word the catalogue does not write becomes what the catalogue
-//     reads it as: 2 (an entry) for 1 to 10, 0 (no entry) for any other;
+//   - a status word the catalogue does not write becomes 2 when the
+//     catalogue reads it as an entry (1 to 10), else 9 (deleted), so that
+//     no record's contents become free for a new entry;
 //   - the entry chain is linked anew through the records in use (status 1
 //     to 12), in number order, the first linked back to 1 and the last to
 //     itself, and the chain end set to the last; records not in use lose

@@ -136,7 +136,7 @@ TEST(CatalogueRepairRecords, HoldWhatTheCatalogueReadsAndAChainInNumberOrder) {
     int status;
     float prev, next;
   };
-  for (const Expected& e : {Expected{1, 0, 0, 0}, Expected{2, 2, 1, 3}, Expected{3, 9, 2, 4},
+  for (const Expected& e : {Expected{1, 9, 1, 2}, Expected{2, 2, 1, 3}, Expected{3, 9, 2, 4},
                             Expected{4, 2, 3, 4}}) {
     const catalogue::EntryRecord r = catalogue::ReadEntryRecord(cat.files, e.n);
     EXPECT_EQ(r.status, e.status) << e.n;

@@ -102,7 +102,7 @@ TEST(Commands, CheckRepairAndCheckAgain) {
             "GUNSXX01.NDX: KEY \"PISTOL    \" OF ENTRY 2 BELONGS TO NO ENTRY\n"
             "GUNSXX01.NDX: KEY \"SHOTGUN   \" OF ENTRY 4 BELONGS TO NO ENTRY\n"
             "GUNSXX02.NDX: KEY \"PUMP      \" OF ENTRY 4 BELONGS TO NO ENTRY\n"
-            "     1 STATUS       REPAIR: EACH SET TO 2 OR 0, AS THE CATALOG READS IT\n"
+            "     1 STATUS       REPAIR: 2 IF READ AS AN ENTRY, ELSE 9 (DELETED)\n"
             "     4 INDEXES      REPAIR OR ITEM 1: THE THREE INDEXES REBUILT\n"
             "PROBLEMS FOUND: 5\n");
 
@@ -110,7 +110,7 @@ TEST(Commands, CheckRepairAndCheckAgain) {
   EXPECT_EQ(asked.status, 1);
   EXPECT_EQ(asked.out,
             "The repair of GUNS.DAT would:\n"
-            "  Set each unknown status to 2 (an entry) or 0 (no entry), as it is read\n"
+            "  Set each unknown status to 2 where it is read as an entry, else to 9 (deleted)\n"
             "  Rebuild the three indexes from the data file\n"
             "UTILITY repair --yes repairs it.\n");
   EXPECT_EQ(cat.Load("GUNS.DAT"), damaged);

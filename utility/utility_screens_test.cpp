@@ -100,14 +100,14 @@ TEST(UtilityMenu, TheCheckCountsProblemsSaysWhatMendsThemAndRepairsThem) {
   RunUntilKeysEnd(run);
   const console::Screen& s = run.con.screen;
   EXPECT_EQ(VisibleRowText(s, 5),
-            "    30 STATUS       REPAIR: EACH SET TO 2 OR 0, AS THE CATALOG READS IT");
+            "    30 STATUS       REPAIR: 2 IF READ AS AN ENTRY, ELSE 9 (DELETED)");
   EXPECT_EQ(VisibleRowText(s, 6), "     3 INDEXES      REPAIR OR ITEM 1: THE THREE INDEXES REBUILT");
   EXPECT_EQ(VisibleRowText(s, 23), "PROBLEMS FOUND: 33");
   EXPECT_EQ(VisibleRowText(s, 24), "Push R to repair, any other key for menu...");
 
   run.term.Type({"4", "x", "R"});  // the plan, to be confirmed
   RunUntilKeysEnd(run);
-  EXPECT_EQ(VisibleRowText(s, 5), "  Set each unknown status to 2 (an entry) or 0 (no entry), as it is read");
+  EXPECT_EQ(VisibleRowText(s, 5), "  Set each unknown status to 2 where it is read as an entry, else to 9 (deleted)");
   EXPECT_EQ(VisibleRowText(s, 6), "  Rebuild the three indexes from the data file");
   EXPECT_EQ(VisibleRowText(s, 8), "Repair now (Y/N)?");
   run.term.Type({"4", "x", "R", "N"});  // declined: nothing changes
