@@ -54,8 +54,9 @@ struct CheckReport {
   std::vector<std::string> Texts() const;
 };
 
-// A listing for the screen: at most kProblemsPerKind lines of each group,
-// then, after the lines of all groups, one line per group counting the rest.
+// A listing for the screen: at most kProblemsPerKind lines of each group;
+// after the records' problems and again after the indexes' ones, a line
+// for each of their groups that had more, counting the rest.
 inline constexpr std::size_t kProblemsPerKind = 12;
 std::vector<std::string> ShortListing(const CheckReport& report);
 
