@@ -1,7 +1,6 @@
 #include "utility/commands.h"
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -62,7 +61,8 @@ bool OpenCatalogue(const Command& c, Session& s, std::ostream& err) {
     LoadSettings(s);
   }
   if (!FileExists(names, HostPath(names, s.files.names.data))) {
-    WriteError(err, c.name, platform::kErrFileNotFound, s.files.names.data + ": " + std::strerror(ENOENT));
+    const platform::DosError missing(platform::kErrFileNotFound, ENOENT);
+    WriteError(err, c.name, missing.number, s.files.names.data + ": " + platform::CauseText(missing));
     return false;
   }
   LoadControl(s);
