@@ -20,9 +20,8 @@ constexpr const char* kTitle = " CHECK THE CATALOG ";
 
 std::string CountText(std::size_t n) { return console::PlainNumber(static_cast<double>(n)); }
 
-// Writes the lines from kFirstRow on, a page at a time; gives the row after
-// the last line.
-int WritePaged(Utility& u, const std::vector<std::string>& lines) {
+// Writes the lines from kFirstRow on, a page at a time.
+void WritePaged(Utility& u, const std::vector<std::string>& lines) {
   int row = kFirstRow;
   for (const std::string& line : lines) {
     if (row > kLastRow) {
@@ -33,7 +32,6 @@ int WritePaged(Utility& u, const std::vector<std::string>& lines) {
     }
     WriteAt(u, row++, 1, line.substr(0, 80));
   }
-  return row;
 }
 
 CheckReport RunCheck(Utility& u) {
