@@ -20,18 +20,21 @@ constexpr const char* kTitle = " CHECK THE CATALOG ";
 
 std::string CountText(std::size_t n) { return console::PlainNumber(static_cast<double>(n)); }
 
-// Writes the lines from kFirstRow on, a page at a time.
-void WritePaged(Utility& u, const std::vector<std::string>& lines) {
+// Writes the lines from kFirstRow on, a page at a time; false when the
+// user left the list.
+bool WritePaged(Utility& u, const std::vector<std::string>& lines) {
   int row = kFirstRow;
   for (const std::string& line : lines) {
     if (row > kLastRow) {
       WriteAt(u, 23, 1, "Push any key for more... ");
-      WaitKey(u);
+      // Esc (or F10) leaves the list for the menu; any other key turns the page.
+      if (WaitKey(u) == console::KeyEsc) return false;
       BeginScreen(u, kTitle);
       row = kFirstRow;
     }
     WriteAt(u, row++, 1, line.substr(0, 80));
   }
+  return true;
 }
 
 CheckReport RunCheck(Utility& u) {
@@ -88,7 +91,7 @@ void CheckCatalogueScreen(Utility& u) {
     lines.emplace_back();
     for (std::string& line : KindSummary(report)) lines.push_back(std::move(line));
   }
-  WritePaged(u, lines);
+  if (!WritePaged(u, lines)) return;
   WriteFound(u, report);
   const RepairPlan plan = PlanRepair(report);
   if (plan.empty()) return WaitForMenu(u, 24);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "catalogue/console/masks.h"
+#include "catalogue/files/catalogue_lock.h"
 #include "catalogue/files/file_names.h"
 #include "platform/cp437.h"
 #include "platform/dos_errors.h"
@@ -51,8 +52,9 @@ void WriteError(std::ostream& err, CommandName name, int number, const std::stri
   err << '\n';
 }
 
-// Loads the catalogue the command names. False, with the error written,
-// when its data file is not there.
+// Loads and locks the catalogue the command names, as the menu does. False,
+// with the error written, when its data file is not there or another
+// program holds it.
 bool OpenCatalogue(const Command& c, Session& s, std::ostream& err) {
   const platform::DosNames& names = s.files.dos_names();
   if (!c.catalogue.empty()) {
@@ -63,6 +65,14 @@ bool OpenCatalogue(const Command& c, Session& s, std::ostream& err) {
   if (!FileExists(names, HostPath(names, s.files.names.data))) {
     const platform::DosError missing(platform::kErrFileNotFound, ENOENT);
     WriteError(err, c.name, missing.number, s.files.names.data + ": " + platform::CauseText(missing));
+    return false;
+  }
+  try {
+    LockCatalogue(s);
+  } catch (const CatalogueUnavailable& e) {
+    for (const std::string& line : catalogue::LockProblemLines(e.attempt, s.files.names.catalogue)) {
+      if (!line.empty()) err << "UTILITY " << Word(c.name) << ": " << line << '\n';  // the screen's gaps left out
+    }
     return false;
   }
   LoadControl(s);

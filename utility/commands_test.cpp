@@ -4,12 +4,14 @@
 #include "utility/commands.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <sstream>
 
 #include "platform/faulty_file_system.h"
+#include "platform/file_lock.h"
 #include "utility/test_catalogue.h"
 
 namespace utility {
@@ -177,6 +179,26 @@ TEST(Commands, FailuresGoToTheErrorStreamWithTheirNumberAndReason) {
   EXPECT_EQ(full.status, 1);
   EXPECT_EQ(full.out, "");
   EXPECT_EQ(full.err, "UTILITY export-csv: ERROR CODE 61: Your disk is full. (No space left on device)\n");
+}
+
+TEST(Commands, ACatalogueInUseIsRefusedAndLeftAlone) {
+  TestCatalogue cat;
+  cat.Seed({Keyed("RIFLE")});
+  platform::FileLock other;  // another program's lock
+  ASSERT_EQ(platform::FileLock::Take(cat.folder / "GUNSXX.LCK", &other).outcome,
+            platform::LockOutcome::kTaken);
+  const catalogue::ByteVector mdr = cat.Load("GUNS.MDR");
+  const Ran r = RunArgs(cat.dos_names, {"repair", "--yes"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "UTILITY repair: CATALOG IN USE.\n"
+                   "UTILITY repair: THE CATALOG GUNS IS OPEN IN ANOTHER PROGRAM (PROCESS " +
+                       std::to_string(::getpid()) + ").\n"
+                   "UTILITY repair: ONLY ONE PROGRAM AT A TIME MAY WORK ON A CATALOG.\n");
+  EXPECT_EQ(cat.Load("GUNS.MDR"), mdr);
+  EXPECT_FALSE(cat.Exists("GUNSXX01.NDX"));
+  other.Release();
+  EXPECT_EQ(RunArgs(cat.dos_names, {"repair", "--yes"}).status, 0);
 }
 
 }  // namespace

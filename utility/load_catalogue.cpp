@@ -22,6 +22,18 @@ void LoadSettings(Session& s) {
   l.colors = settings.colors;
 }
 
+// Every screen works on the files of the catalogue loaded last, and UTILITY
+// closes them all before it loads again: the lock held before can go as
+// soon as the new one is taken.
+void LockCatalogue(Session& s) {
+  platform::FileLock previous;
+  platform::LockAttempt attempt = s.lock.Take(s.files.dos_names(), s.files.names.data, &previous);
+  if (attempt.outcome == platform::LockOutcome::kTaken) return;
+  s.files.CloseAll();
+  s.lock.Release();
+  throw CatalogueUnavailable(std::move(attempt));
+}
+
 void LoadControl(Session& s) {
   const catalogue::ControlData control = catalogue::ReadControl(s.files);
   LoadedCatalogue& l = s.loaded;
@@ -34,6 +46,7 @@ void LoadControl(Session& s) {
 
 void LoadCatalogue(Session& s) {
   LoadSettings(s);
+  LockCatalogue(s);
   LoadControl(s);
 }
 

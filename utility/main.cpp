@@ -2,7 +2,7 @@
 // command line it does that job without the terminal and ends with its
 // status (command_line.h). Without one it runs the menu until the user
 // leaves, closes its files and either has the catalogue program started in
-// its place or ends.
+// its place, handing it the catalogue's lock, or ends.
 
 #include <iostream>
 #include <string>
@@ -21,6 +21,7 @@ constexpr int kBadUsage = 2;
 platform::ProgramEnd RunMenu(platform::TerminalBackend& terminal, const platform::DosNames& names) {
   console::Console con(terminal);
   utility::Utility u(con, names);
+  u.lock.TakeOverHandedOn();
 
   utility::Leave leave = utility::Leave::kToDos;
   try {
@@ -30,7 +31,10 @@ platform::ProgramEnd RunMenu(platform::TerminalBackend& terminal, const platform
     throw;
   }
   u.files.CloseAll();
-  if (leave == utility::Leave::kToCatalogue) return {0, {}, "ARMOMAIN"};
+  if (leave == utility::Leave::kToCatalogue) {
+    u.lock.HandOnAtStart();  // the catalogue program goes on with the catalogue locked
+    return {0, {}, "ARMOMAIN"};
+  }
   con.screen.SetPages(0, 0);
   con.screen.UseNormalStyle();
   con.screen.ClearPage();

@@ -15,6 +15,7 @@
 #include "catalogue/console/screen.h"
 #include "catalogue/files/catalogue_files.h"
 #include "catalogue/files/control_file.h"
+#include "catalogue/files/catalogue_lock.h"
 #include "catalogue/files/settings_file.h"
 #include "platform/dos_names.h"
 #include "platform/printer.h"
@@ -41,6 +42,7 @@ struct Session {
       : files(dos_names), now(std::move(clock)) {}
 
   catalogue::CatalogueFiles files;
+  catalogue::CatalogueLock lock;  // taken before any file of the catalogue is opened
   std::function<CalendarTime()> now;  // dates reports and backups
   // The printer the environment names, made when a report is first printed
   // (tests put their own here).
