@@ -126,5 +126,22 @@ TEST(UtilityEndToEnd, CommandsForScripts) {
       << backup.out;
 }
 
+TEST(UtilityEndToEnd, ACommandIsRefusedWhileTheCatalogueProgramHoldsTheCatalogue) {
+  platform::TestFolder dir;
+  SeedCatalogue(dir.path());
+  {
+    TmuxSession s("ARMOMAIN", dir.path());
+    ASSERT_TRUE(s.WaitFor("Select a function:")) << s.Row(1);
+    const Ran refused = RunUtility(dir.path(), "rebuild");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err.substr(0, 41), "UTILITY rebuild: CATALOG IN USE.\nUTILITY ") << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "GUNSXX01.NDX"));
+    s.Keys({"F10"});
+    EXPECT_EQ(s.WaitForExit(), 0);
+  }
+  EXPECT_EQ(RunUtility(dir.path(), "rebuild").status, 0);
+}
+
 }  // namespace
 }  // namespace e2e
