@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 
 #include "platform/file_system.h"
 
@@ -70,7 +71,10 @@ class FaultyFileSystem final : public FileSystem {
   int seen_ = 0;
   int full_from_ = 0;
   int growths_seen_ = 0;
-  std::map<FileId, std::uint64_t> reserved_end_;  // space kept past a file's end
+  // Space reserved past a file's end belongs to the file, not to one open
+  // of it, as on a real disk.
+  std::map<FileId, std::string> paths_;
+  std::map<std::string, std::uint64_t> reserved_end_;
 };
 
 }  // namespace platform
