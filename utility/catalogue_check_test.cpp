@@ -59,7 +59,7 @@ TEST_P(CatalogueCheck, ReportsWhatIsWrong) {
   cat.Seed({Keyed("RIFLE", "BOLT"), Keyed("PISTOL", "", "COLT"),
             Keyed("RIFLE", "LEVER", "", catalogue::StatusDeleted), Keyed("SHOTGUN", "PUMP")});
   cat.files.OpenDataFile();
-  ASSERT_EQ(InstallIndexes(cat.dos_names, kNames, "GUNS.DAT", CollectIndexKeys(cat.files.data(), nullptr)),
+  ASSERT_EQ(InstallIndexes(cat.dos_names, kNames, "GUNS.DAT", GatherIndexKeys(cat.dos_names, kNames, cat.files.data(), nullptr)),
             RebuildResult::kDone);
   cat.files.CloseAll();
 
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                              Keyed("SHOTGUN", "PUMP")});
                  other.files.OpenDataFile();
                  ASSERT_EQ(InstallIndexes(other.dos_names, kNames, "GUNSHOW.DAT",
-                                          CollectIndexKeys(other.files.data(), nullptr)),
+                                          GatherIndexKeys(other.dos_names, kNames, other.files.data(), nullptr)),
                            RebuildResult::kDone);
                  std::filesystem::copy_file(other.folder / "GUNSXX01.NDX", c.folder / "GUNSXX01.NDX",
                                             std::filesystem::copy_options::overwrite_existing);

@@ -39,10 +39,11 @@ void RebuildIndexesScreen(Utility& u) {
     u.screen.WriteText(console::PlainNumber(n) + "of" + console::PlainNumber(records));
     u.screen.PresentIfDue();
   };
-  const IndexKeySets keys = CollectIndexKeys(u.files.data(), [&](std::uint32_t n) {
-    show_count(n);
-    return u.keys.PollKey() != console::KeyEsc;
-  });
+  const GatheredKeys keys =
+      GatherIndexKeys(u.files.dos_names(), *names, u.files.data(), [&](std::uint32_t n) {
+        show_count(n);
+        return u.keys.PollKey() != console::KeyEsc;
+      });
   show_count(keys.records_read);
   DrawKeyLine(u, {{1, "              "}});
   if (keys.cancelled) {
@@ -61,7 +62,7 @@ void RebuildIndexesScreen(Utility& u) {
     const auto k = static_cast<std::size_t>(i);
     WriteAt(u, 9 + i, 3,
             std::string(kIndexTitles[k]) + "  " + IndexFileName((*names)[k]) + "  " +
-                console::NumberMask("#########", static_cast<double>(keys.keys[k].size())) +
+                console::NumberMask("#########", static_cast<double>(keys.runs.count(i))) +
                 " keys");
   }
   WriteAt(u, 13, 1,
