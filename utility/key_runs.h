@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/indexes/index_names.h"
+#include "catalogue/files/index_names.h"
 #include "platform/dos_names.h"
 #include "utility/host_files.h"
 
