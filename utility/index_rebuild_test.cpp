@@ -96,7 +96,9 @@ TEST(IndexRebuild, GivesTheIndexesThatSavingTheEntriesGives) {
   TestCatalogue rebuilt;
   rebuilt.Seed(kEntries);
 
+  rebuilt.Store(SortFileName(kNames[0]), catalogue::Bytes("left by a rebuild that crashed"));
   const GatheredKeys keys = Gather(rebuilt);
+  EXPECT_FALSE(rebuilt.Exists(SortFileName(kNames[0])));
   EXPECT_EQ(keys.records_read, kEntries.size());
   EXPECT_EQ(keys.entries_indexed, kEntries.size());
   ASSERT_EQ(InstallIndexes(rebuilt.dos_names, kNames, "GUNS.DAT", keys), RebuildResult::kDone);

@@ -36,7 +36,9 @@ std::uint64_t EntriesBefore(const std::array<std::uint32_t, catalogue::kIndexCou
 }  // namespace
 
 KeyRuns::KeyRuns(const platform::DosNames& names, std::string temp_host, std::size_t run_keys)
-    : names_(&names), temp_host_(std::move(temp_host)), run_keys_(std::max<std::size_t>(run_keys, 1)) {}
+    : names_(&names), temp_host_(std::move(temp_host)), run_keys_(std::max<std::size_t>(run_keys, 1)) {
+  RemoveQuietly(*names_, temp_host_);  // left by a rebuild that did not end
+}
 
 KeyRuns::~KeyRuns() {
   if (file_ == nullptr) return;

@@ -34,8 +34,8 @@ class KeyRuns {
   };
   static constexpr std::size_t kEntrySize = sizeof(Entry);
 
-  // Runs beyond the first go to the file at temp_host, which is removed
-  // when this is destroyed.
+  // Runs go to the file at temp_host when there is more than one; it is
+  // removed when this is made (a file left by a crash) and destroyed.
   KeyRuns(const platform::DosNames& names, std::string temp_host, std::size_t run_keys);
   ~KeyRuns();
   KeyRuns(KeyRuns&&) = default;  // the moved-from one no longer owns the file
