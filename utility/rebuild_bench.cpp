@@ -2,8 +2,8 @@
 // entries: reading the data file, gathering the keys in sorted runs,
 // writing, checking and installing the new files. The files it builds must
 // pass the checking walker (`ndxtool check`). Reported beside the time: the
-// peak resident memory of the process so far (run one size per process to
-// read it for that size alone).
+// peak resident memory of the process before the first rebuild and after
+// the last (run one size per process to read it for that size alone).
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -63,6 +63,7 @@ void BM_RebuildIndexes(benchmark::State& state) {
   platform::DosNames names(platform::HostFileSystem(), dir.path());
   catalogue::CatalogueFiles files(names);
   const catalogue::IndexNames index_names = *catalogue::DeriveIndexNames("GUNS.DAT");
+  state.counters["rss_before_MiB"] = PeakResidentMiB();
   for (auto _ : state) {
     files.OpenDataFile();
     const utility::GatheredKeys keys =
