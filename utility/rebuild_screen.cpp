@@ -1,5 +1,6 @@
 // Menu item 1: the rebuild with its progress counter and summary.
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -39,22 +40,33 @@ void RebuildIndexesScreen(Utility& u) {
     u.screen.WriteText(console::PlainNumber(n) + "of" + console::PlainNumber(records));
     u.screen.PresentIfDue();
   };
-  const GatheredKeys keys =
-      GatherIndexKeys(u.files.dos_names(), *names, u.files.data(), [&](std::uint32_t n) {
-        show_count(n);
-        return u.keys.PollKey() != console::KeyEsc;
-      });
-  show_count(keys.records_read);
-  DrawKeyLine(u, {{1, "              "}});
-  if (keys.cancelled) {
+  KeyScan scan;
+  RebuildResult result = RebuildResult::kDone;
+  std::array<std::uint32_t, catalogue::kIndexCount> key_counts{};
+  {
+    // The keys and their temporary file go before the summary waits.
+    const GatheredKeys keys =
+        GatherIndexKeys(u.files.dos_names(), *names, u.files.data(), [&](std::uint32_t n) {
+          show_count(n);
+          return u.keys.PollKey() != console::KeyEsc;
+        });
+    scan = keys;
+    show_count(keys.records_read);
+    DrawKeyLine(u, {{1, "              "}});
+    if (!keys.cancelled) {
+      WriteAt(u, 7, 1, "Writing the new index files...");
+      u.screen.Present();
+      result = InstallIndexes(u.files.dos_names(), *names, u.files.names.data, keys);
+      for (int i = 0; i < catalogue::kIndexCount; ++i) {
+        key_counts[static_cast<std::size_t>(i)] = keys.runs.count(i);
+      }
+    }
+  }
+  if (scan.cancelled) {
     WriteAt(u, 7, 1, "REBUILD CANCELLED.  The old index files are kept.");
     return WaitForMenu(u, 9);
   }
-
-  WriteAt(u, 7, 1, "Writing the new index files...");
-  u.screen.Present();
-  if (InstallIndexes(u.files.dos_names(), *names, u.files.names.data, keys) ==
-      RebuildResult::kTooManyKeys) {
+  if (result == RebuildResult::kTooManyKeys) {
     WriteAt(u, 9, 1, "TOO MANY ENTRIES FOR ONE INDEX FILE.  The old index files are kept.");
     return WaitForMenu(u, 11);
   }
@@ -62,12 +74,12 @@ void RebuildIndexesScreen(Utility& u) {
     const auto k = static_cast<std::size_t>(i);
     WriteAt(u, 9 + i, 3,
             std::string(kIndexTitles[k]) + "  " + IndexFileName((*names)[k]) + "  " +
-                console::NumberMask("#########", static_cast<double>(keys.runs.count(i))) +
+                console::NumberMask("#########", static_cast<double>(key_counts[k])) +
                 " keys");
   }
   WriteAt(u, 13, 1,
-          "Entries indexed:" + console::PlainNumber(keys.entries_indexed) + "  (records read:" +
-              console::PlainNumber(keys.records_read) + ")");
+          "Entries indexed:" + console::PlainNumber(scan.entries_indexed) + "  (records read:" +
+              console::PlainNumber(scan.records_read) + ")");
   WriteAt(u, 15, 1, "THE INDEXES ARE REBUILT.");
   if (!u.loaded.index_switch) WriteAt(u, 16, 1, "The index feature is OFF: item 2 turns it on.");
   WaitForMenu(u, 18);
