@@ -5,12 +5,15 @@
 #include <memory>
 #include <optional>
 
+#include "catalogue/console/masks.h"
 #include "catalogue/files/encodings.h"
 #include "catalogue/files/entry_records.h"
 #include "index_engine/tree_check.h"
 #include "platform/dos_errors.h"
 #include "utility/host_files.h"
+#include "utility/index_switch.h"
 #include "utility/index_writer.h"
+#include "utility/load_catalogue.h"
 
 namespace utility {
 namespace {
@@ -18,6 +21,8 @@ namespace {
 // Offsets of the key fields and the status in an EntryRecord.
 constexpr std::array<std::size_t, catalogue::kIndexCount> kKeyOffsets = {174, 0, 24};
 constexpr std::size_t kStatusOffset = 194;
+
+constexpr const char* kIndexTitles[] = {"CLASSIFICATION", "TYPE          ", "MANUFACTURER  "};
 
 using AddKey = std::function<void(int index, std::string_view key, std::uint32_t record)>;
 
@@ -176,6 +181,44 @@ RebuildResult InstallIndexes(const platform::DosNames& names,
     throw;
   }
   return RebuildResult::kDone;
+}
+
+RebuildOutcome RebuildIndexes(Session& s, const RebuildProgress& progress) {
+  RebuildOutcome outcome;
+  const std::optional<catalogue::IndexNames> index_names = CurrentIndexNames(s);
+  if (!index_names) {
+    outcome.result = RebuildOutcome::kNoIndexNames;
+    return outcome;
+  }
+  const platform::DosNames& names = s.files.dos_names();
+  for (const std::string& n : *index_names) RemoveQuietly(names, HostPath(names, NewIndexName(n)));
+  OpenDataRecords(s);
+  // The keys and their temporary file go when this returns.
+  const GatheredKeys keys = GatherIndexKeys(names, *index_names, s.files.data(), progress);
+  outcome.scan = keys;
+  for (int i = 0; i < catalogue::kIndexCount; ++i) {
+    outcome.key_counts[static_cast<std::size_t>(i)] = keys.runs.count(i);
+  }
+  if (keys.cancelled) {
+    outcome.result = RebuildOutcome::kCancelled;
+  } else if (InstallIndexes(names, *index_names, s.files.names.data, keys) ==
+             RebuildResult::kTooManyKeys) {
+    outcome.result = RebuildOutcome::kTooManyKeys;
+  }
+  return outcome;
+}
+
+std::vector<std::string> RebuildSummary(const catalogue::IndexNames& index_names,
+                                        const RebuildOutcome& outcome) {
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < index_names.size(); ++i) {
+    lines.push_back(std::string(kIndexTitles[i]) + "  " + IndexFileName(index_names[i]) + "  " +
+                    console::NumberMask("#########", static_cast<double>(outcome.key_counts[i])) +
+                    " keys");
+  }
+  lines.push_back("Entries indexed:" + console::PlainNumber(outcome.scan.entries_indexed) +
+                  "  (records read:" + console::PlainNumber(outcome.scan.records_read) + ")");
+  return lines;
 }
 
 }  // namespace utility

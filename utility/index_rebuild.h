@@ -26,6 +26,7 @@
 #include "platform/dos_names.h"
 #include "platform/record_file.h"
 #include "utility/key_runs.h"
+#include "utility/utility.h"
 
 namespace utility {
 
@@ -91,5 +92,22 @@ enum class RebuildResult { kDone, kTooManyKeys };
 RebuildResult InstallIndexes(const platform::DosNames& names,
                              const catalogue::IndexNames& index_names,
                              std::string_view data_file_name, const GatheredKeys& keys);
+
+// The whole rebuild of the session's catalogue, as menu item 1, the repair
+// and the command line run it: first removes the new files an interrupted
+// rebuild left behind, then reads the data file and installs the indexes.
+// The keys and their temporary file are gone when it returns.
+struct RebuildOutcome {
+  enum Result { kDone, kNoIndexNames, kCancelled, kTooManyKeys } result = kDone;
+  KeyScan scan;
+  std::array<std::uint32_t, catalogue::kIndexCount> key_counts{};  // per index
+};
+// Throws DosError for a failure of the disk.
+RebuildOutcome RebuildIndexes(Session& s, const RebuildProgress& progress);
+
+// What a rebuild wrote: a line per index, "CLASSIFICATION  GUNSXX01.NDX
+// 3 keys", then "Entries indexed: 3  (records read: 3)".
+std::vector<std::string> RebuildSummary(const catalogue::IndexNames& index_names,
+                                        const RebuildOutcome& outcome);
 
 }  // namespace utility

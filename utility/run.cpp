@@ -3,6 +3,7 @@
 #include "platform/dos_errors.h"
 #include "utility/error_screen.h"
 #include "utility/load_catalogue.h"
+#include "utility/lock_screen.h"
 #include "utility/menu.h"
 #include "utility/screens.h"
 
@@ -25,12 +26,21 @@ bool RunItem(Utility& u, MenuChoice choice) {
   return false;
 }
 
+// The colours of the settings, for the menu and for the screen of a
+// catalogue in use alike.
+void UseCatalogueColors(Utility& u) { u.screen.LoadColorPair(u.loaded.colors.fore, u.loaded.colors.back); }
+
 }  // namespace
 
 Leave RunUtility(Utility& u) {
   for (;;) {
     try {
       LoadCatalogue(u);
+      UseCatalogueColors(u);
+    } catch (const CatalogueUnavailable& e) {
+      UseCatalogueColors(u);
+      if (CatalogueUnavailableScreen(u, e.attempt)) continue;
+      return u.loaded.started_from_catalogue ? Leave::kToCatalogue : Leave::kToDos;
     } catch (const platform::DosError& e) {
       // Without its settings and control file there is no catalogue to work
       // on; the catalogue program's own recovery takes over from here.

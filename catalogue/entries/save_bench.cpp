@@ -3,7 +3,11 @@
 // (chain, three records, three keys added) and an edited one (three keys
 // removed and three added). Typing the fields is not timed. Beside them,
 // the floor a new entry's save is held to: its prescribed I/O alone on the
-// same files.
+// same files. The catalogue is locked once, as at start-up; a save does not
+// touch the lock. The lock's own cost is measured beside: taking and letting
+// go of it (the first start-up pass on a catalogue, or a change of
+// catalogue) and the check of each later start-up pass that finds it held
+// already.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -94,6 +98,25 @@ void BM_NewEntryIoFloor(benchmark::State& state) {
   ::close(control);
 }
 BENCHMARK(BM_NewEntryIoFloor)->Unit(benchmark::kMicrosecond);
+void BM_TakeAndReleaseLock(benchmark::State& state) {
+  BenchCatalogue& bench = TheBenchCatalogue();
+  CatalogueLock other;
+  for (auto _ : state) {
+    platform::FileLock previous;
+    benchmark::DoNotOptimize(other.Take(bench.names, "ARMS.DAT", &previous));
+    other.Release();
+  }
+}
+BENCHMARK(BM_TakeAndReleaseLock)->Unit(benchmark::kMicrosecond);
+
+void BM_LockAlreadyHeld(benchmark::State& state) {
+  BenchCatalogue& bench = TheBenchCatalogue();
+  for (auto _ : state) {
+    platform::FileLock previous;
+    benchmark::DoNotOptimize(bench.cat.lock.Take(bench.names, "GUNS.DAT", &previous));
+  }
+}
+BENCHMARK(BM_LockAlreadyHeld)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace catalogue
