@@ -30,6 +30,10 @@ class FaultyFileSystem final : public FileSystem {
   void Disarm() { remaining_ = 0; sticky_ = false; }
   // How many calls of the armed kinds were seen since Arm.
   int calls_seen() const { return seen_; }
+  // Views of files are refused unless allowed, so that every read is a
+  // call that can be counted or failed; allowed, they pass to the inner
+  // file system and the reads made through them are not seen here.
+  void AllowViews(bool allow) { views_allowed_ = allow; }
 
   // From the n-th call on (counted from 1) that needs new space, a write or
   // a reservation past the end of the file and of what was reserved for
@@ -54,6 +58,8 @@ class FaultyFileSystem final : public FileSystem {
   int Exists(const std::string& path, bool* exists) override;
   int MakeFolder(const std::string& path) override;
   int ListFolder(const std::string& path, std::vector<std::string>* names) override;
+  int Map(FileId id, std::uint64_t span, const std::uint8_t** view) override;
+  void Unmap(const std::uint8_t* view, std::uint64_t span) override;
 
  private:
   // The error this call must give, or 0 to let it through.
@@ -69,6 +75,7 @@ class FaultyFileSystem final : public FileSystem {
   bool sticky_ = false;
   bool fired_ = false;
   int seen_ = 0;
+  bool views_allowed_ = false;
   int full_from_ = 0;
   int growths_seen_ = 0;
   // Space reserved past a file's end belongs to the file, not to one open
