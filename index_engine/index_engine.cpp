@@ -54,6 +54,14 @@ IndexHeader CreatedHeader(const IndexDescription& d) {
   return NewHeader(layout3, key_length, numeric ? d.key_length : 0, d.unique, d.key_expression);
 }
 
+// The undo journal's DOS name: the index's with the extension JNL.
+std::string JournalName(const std::string& dos_name) {
+  const std::size_t dot = dos_name.rfind('.');
+  const std::size_t folder = dos_name.find_last_of("\\/:");
+  const bool has_extension = dot != std::string::npos && (folder == std::string::npos || dot > folder);
+  return (has_extension ? dos_name.substr(0, dot) : dos_name) + ".JNL";
+}
+
 IndexStatus DosStatus(int err, bool creating) {
   return static_cast<IndexStatus>(platform::DosCodeFromErrno(err, creating));
 }
@@ -76,8 +84,10 @@ class IndexEngine::Impl {
   HandleSlot* OpenSlot(IndexHandle handle);
   int TakeSlot();
   void AbandonSlot(int slot_no, const std::string& created_path);
-  IndexStatus OpenExisting(int slot_no, const std::string& path, bool empty, IndexDescription* d);
-  IndexStatus Create(int slot_no, const std::string& path, bool replace, IndexDescription* d);
+  IndexStatus OpenExisting(int slot_no, const std::string& path, const std::string& journal,
+                           bool empty, IndexDescription* d);
+  IndexStatus Create(int slot_no, const std::string& path, const std::string& journal,
+                     bool replace, IndexDescription* d);
   IndexStatus WriteHeader(int slot_no);
   // Checks a key's length and prepares it for comparison.
   IndexStatus PrepareKey(const HandleSlot& s, std::string_view key, bool full_length,
@@ -135,6 +145,7 @@ void IndexEngine::Impl::AbandonSlot(int slot_no, const std::string& created_path
   HandleSlot& s = pool_.slot(slot_no);
   pool_.ClearStack(slot_no);
   pool_.DropHandle(slot_no);
+  pool_.journal(slot_no).Detach(names_->fs(), true);
   if (s.file_open) pool_.CloseFile(slot_no);
   if (!created_path.empty()) names_->fs().Remove(created_path);
   s = HandleSlot{};
@@ -163,6 +174,10 @@ IndexStatus IndexEngine::Impl::Open(IndexHandle* handle, std::string_view file_n
   }
   std::string path;
   if (int err = names_->Resolve(dos_name, &path); err != 0) return DosStatus(err, creating);
+  std::string journal;
+  if (int err = names_->Resolve(JournalName(dos_name), &journal); err != 0 || journal == path) {
+    journal.clear();  // an index named like a journal goes without one
+  }
   if (base == kCreateNew) {
     bool exists = false;
     if (int err = names_->fs().Exists(path, &exists); err != 0) return DosStatus(err, true);
@@ -171,8 +186,8 @@ IndexStatus IndexEngine::Impl::Open(IndexHandle* handle, std::string_view file_n
   const int slot_no = TakeSlot();
   if (slot_no == 0) return IndexStatus::kNoFreeHandle;
   *handle = slot_no;
-  const IndexStatus st = creating ? Create(slot_no, path, base == kCreateReplace, d)
-                                  : OpenExisting(slot_no, path, base == kOpenAndEmpty, d);
+  const IndexStatus st = creating ? Create(slot_no, path, journal, base == kCreateReplace, d)
+                                  : OpenExisting(slot_no, path, journal, base == kOpenAndEmpty, d);
   if (st != IndexStatus::kDone) {
     AbandonSlot(slot_no, creating && pool_.slot(slot_no).file_open ? path : std::string());
     *handle = 0;
@@ -180,11 +195,15 @@ IndexStatus IndexEngine::Impl::Open(IndexHandle* handle, std::string_view file_n
   }
   HandleSlot& s = pool_.slot(slot_no);
   s.deferred = (open_mode & kDeferredWrites) != 0;
+  // Deferred handles write files that are renamed into place only once
+  // they are whole, so they need no journal.
+  pool_.journal(slot_no).Attach(s.deferred ? std::string() : journal);
   s.open = true;
   return IndexStatus::kDone;
 }
 
-IndexStatus IndexEngine::Impl::OpenExisting(int slot_no, const std::string& path, bool empty,
+IndexStatus IndexEngine::Impl::OpenExisting(int slot_no, const std::string& path,
+                                            const std::string& journal, bool empty,
                                             IndexDescription* d) {
   HandleSlot& s = pool_.slot(slot_no);
   platform::FileSystem& fs = names_->fs();
@@ -192,6 +211,11 @@ IndexStatus IndexEngine::Impl::OpenExisting(int slot_no, const std::string& path
     return DosStatus(err, false);
   }
   s.file_open = true;
+  // An update cut short is undone before any page is read, and before the
+  // file has a view (it may be shortened).
+  if (!journal.empty() && UndoJournal::Recover(fs, journal, s.file) != 0) {
+    return IndexStatus::kIoFailure;
+  }
   IndexHeader h;
   {
     PagePool::PageRef ref;
@@ -235,10 +259,17 @@ IndexStatus IndexEngine::Impl::OpenExisting(int slot_no, const std::string& path
   return IndexStatus::kDone;
 }
 
-IndexStatus IndexEngine::Impl::Create(int slot_no, const std::string& path, bool replace,
+IndexStatus IndexEngine::Impl::Create(int slot_no, const std::string& path,
+                                      const std::string& journal, bool replace,
                                       IndexDescription* d) {
   HandleSlot& s = pool_.slot(slot_no);
   platform::FileSystem& fs = names_->fs();
+  // A journal left by an earlier file of this name must never be applied
+  // to the new one.
+  if (bool exists = false; !journal.empty() && fs.Exists(journal, &exists) == 0 && exists &&
+                           fs.Remove(journal) != 0) {
+    return IndexStatus::kIoFailure;
+  }
   const auto how = replace ? platform::OpenHow::kCreateIfMissing : platform::OpenHow::kCreateNew;
   if (int err = fs.Open(path, how, true, &s.file); err != 0) return DosStatus(err, true);
   s.file_open = true;
@@ -273,6 +304,7 @@ IndexStatus IndexEngine::Impl::WriteHeader(int slot_no) {
   if (IndexStatus st = pool_.GetPage(slot_no, 0, &ref); st != IndexStatus::kDone) return st;
   PageBytes page;
   std::memcpy(page.data(), ref.bytes(), kPageSize);
+  pool_.journal(slot_no).Capture(0, ref.bytes());
   PatchHeaderPages(s.geometry.layout3, s.root, s.next_free, &page);
   std::memcpy(ref.bytes(), page.data(), kPageSize);
   if (IndexStatus st = pool_.ReleasePage(ref); st != IndexStatus::kDone) return st;
@@ -291,6 +323,7 @@ IndexStatus IndexEngine::Impl::Close(IndexHandle* handle) {
     result = IndexStatus::kIoFailure;
   }
   if (pool_.FlushHandle(slot_no) != IndexStatus::kDone) result = IndexStatus::kIoFailure;
+  pool_.journal(slot_no).Detach(names_->fs(), result == IndexStatus::kDone);
   pool_.CloseFile(slot_no);
   *s = HandleSlot{};
   *handle = 0;
@@ -374,7 +407,12 @@ IndexStatus IndexEngine::Impl::FinishUpdate(int slot_no, IndexStatus result) {
   pool_.ClearStack(slot_no);
   if (s.header_changed && !s.deferred && WriteHeader(slot_no) != IndexStatus::kDone &&
       result == IndexStatus::kDone) {
-    return IndexStatus::kIoFailure;
+    result = IndexStatus::kIoFailure;
+  }
+  // Every page of the update is written: the journal's images are stale.
+  const bool written = result != IndexStatus::kIoFailure;
+  if (pool_.journal(slot_no).Finish(names_->fs(), written) != 0 && result == IndexStatus::kDone) {
+    result = IndexStatus::kIoFailure;
   }
   return result;
 }

@@ -15,6 +15,7 @@
 #include "index_engine/handle_slot.h"
 #include "index_engine/index_engine.h"
 #include "index_engine/page_format.h"
+#include "index_engine/undo_journal.h"
 #include "platform/file_system.h"
 
 namespace index_engine {
@@ -74,6 +75,8 @@ class PagePool {
 
   // Slots are numbered 1..25.
   HandleSlot& slot(int n) { return slots_[static_cast<std::size_t>(n - 1)]; }
+  // The slot's undo journal; every write of its pages goes through it.
+  UndoJournal& journal(int n) { return journals_[static_cast<std::size_t>(n - 1)]; }
 
   // Gives the page of the slot's file, read when it is not cached.
   // kDamaged for a short page, kIoFailure for a failed read.
@@ -131,6 +134,7 @@ class PagePool {
   std::vector<PageBytes> buffers_;
   std::array<HandleSlot, kHandleCount> slots_{};
   std::array<FileView, kHandleCount> views_{};
+  std::array<UndoJournal, kHandleCount> journals_{};
   int hand_ = 0;
 };
 

@@ -93,6 +93,8 @@ class Tree {
   // belong to no whole tree, and they would reach the file later. The
   // failure is the update's result.
   void Write(const PageRef& ref);
+  // The page is about to change: a protected update keeps its old bytes.
+  void Changing(const PageRef& ref) { pool_->journal(slot_no_).Capture(ref.page(), ref.bytes()); }
 
   PagePool* pool_;
   int slot_no_;

@@ -62,6 +62,9 @@ IndexStatus Tree::Insert(const WorkKey& key, std::uint32_t record) {
                                         static_cast<std::uint64_t>(needed) * kPageSize) != 0) {
     return IndexStatus::kIoFailure;
   }
+  // A split writes several pages: a kill between them must not leave half
+  // of it in the file.
+  if (needed > 0) pool_->journal(slot_no_).Protect();
   IndexEntry e;
   e.record = record;
   std::memcpy(e.key.data(), key.bytes.data(), static_cast<std::size_t>(s_->geometry.key_length));
@@ -81,6 +84,7 @@ IndexStatus Tree::InsertAt(int i, IndexEntry e) {
   if (IndexStatus st = Load(s_->current_page, &p); st != IndexStatus::kDone) return st;
   bool leaf = true;
   while (true) {
+    Changing(p);
     TreePage tp = View(p);
     if (tp.KeyCount() < m) {
       tp.InsertEntry(i, e.child, e.record, e.key.data());
@@ -127,6 +131,7 @@ IndexStatus Tree::InsertAt(int i, IndexEntry e) {
     }
     if (IndexStatus st = Load(parent.page, &p); st != IndexStatus::kDone) return st;
     if (parent.index > View(p).KeyCount()) return IndexStatus::kDamaged;
+    Changing(p);
     View(p).SetChild(parent.index, n_no);
     ++s_->next_free;
     e = separator;
@@ -160,6 +165,13 @@ IndexStatus Tree::DeleteAt(const WorkKey& key, std::uint32_t record) {
   if (IndexStatus st = Load(s_->current_page, &l); st != IndexStatus::kDone) return st;
   TreePage tl = View(l);
   const int i = s_->current_index;
+  // Emptying the leaf or changing its largest key climbs, writing more
+  // pages than the leaf.
+  const int left = tl.KeyCount() - 1;
+  if (s_->current_page != s_->root && (left == 0 || i >= left)) {
+    pool_->journal(slot_no_).Protect();
+  }
+  Changing(l);
   tl.RemoveEntry(i);
   Write(l);
   if (s_->current_page == s_->root) return IndexStatus::kDone;
@@ -178,6 +190,7 @@ IndexStatus Tree::DeleteAt(const WorkKey& key, std::uint32_t record) {
   TreePage tq = View(q);
   const int kq = tq.KeyCount();
   if (q_at.index > kq || kq == 0) return IndexStatus::kDamaged;
+  Changing(q);
   bool pending = false;
   IndexEntry replacement;
   if (q_at.index < kq) {
@@ -208,6 +221,7 @@ IndexStatus Tree::Climb(bool bypass, std::uint32_t x_trailing, bool pending,
     TreePage ty = View(ref);
     const int ky = ty.KeyCount();
     if (y.index > ky) return IndexStatus::kDamaged;
+    Changing(ref);
     if (bypass) ty.SetChild(y.index, x_trailing);
     const bool bounded = y.index < ky;
     if (bounded && pending) ty.SetKeyAndRecord(y.index, replacement.key.data(), replacement.record);
