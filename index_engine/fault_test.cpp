@@ -271,3 +271,70 @@ TEST_F(FaultTest, EveryTruncationGivesAStatusOrAnIndex) {
 
 }  // namespace
 }  // namespace index_engine
+
+namespace index_engine {
+namespace {
+
+// A process killed at any write of an update: from the n-th write (or
+// truncation) on nothing reaches the file, the handle is abandoned without
+// a close, and another engine opens the file. It must be sound and hold
+// exactly the entries from before the update, or from after it when the
+// update had finished. The updates run from one leaf to three levels and
+// include root, interior and leaf splits and deletes that empty a leaf or
+// change its largest key, so that every multi-page write order is cut at
+// each of its writes.
+TEST_F(FaultTest, AKillAtAnyWriteOfAnUpdateLeavesASoundIndex) {
+  using Entries = std::vector<std::pair<std::string, std::uint32_t>>;
+  auto entries = [&] {
+    IndexFileReport r = Check("KILL.NDX");
+    EXPECT_TRUE(r.sound()) << (r.problems.empty() ? "unreadable" : r.problems.front());
+    Entries e;
+    for (const CheckedEntry& c : r.entries) e.emplace_back(c.key, c.record);
+    return e;
+  };
+  for (const int size : {20, 60, 800}) {
+    {
+      IndexHandle h = Create("KILL", {}, kCreateReplace);
+      for (int i = 1; i <= size; ++i) ASSERT_EQ(engine_.InsertKey(h, Numbered(i), i), IndexStatus::kDone);
+      Close(&h);
+    }
+    // Appends that fill and split the last leaf, a duplicate in the
+    // middle, then deletes from the end until the last leaf empties.
+    struct Update { bool insert; int key; std::uint32_t record; };
+    std::vector<Update> updates;
+    for (int i = 1; i <= 30; ++i) updates.push_back({true, size + i, static_cast<std::uint32_t>(size + i)});
+    updates.push_back({true, size / 2, 99999});
+    for (int i = 30; i >= -15; --i) updates.push_back({false, size + i, 0});
+    for (const Update& u : updates) {
+      const std::string before_bytes = Bytes("KILL.NDX");
+      const Entries before = entries();
+      for (int n = 1;; ++n) {
+        WriteBytes("KILL.NDX", before_bytes);
+        bool finished = false;
+        {
+          IndexEngine killed(names_);
+          IndexHandle h = 0;
+          IndexDescription d;
+          ASSERT_EQ(killed.OpenIndex(&h, "KILL", kOpenExisting, &d), IndexStatus::kDone);
+          faulty_.Arm(n, EIO, FaultyFileSystem::kWrite | FaultyFileSystem::kTruncate, true);
+          (void)(u.insert ? killed.InsertKey(h, Numbered(u.key), u.record)
+                          : killed.DeleteKey(h, Numbered(u.key), u.record));
+          finished = faulty_.calls_seen() < n;
+          faulty_.Disarm();
+        }  // abandoned: the handle is never closed
+        IndexHandle h = Open("KILL");
+        Close(&h);
+        EXPECT_FALSE(std::filesystem::exists(Path("KILL.JNL")));
+        const Entries now = entries();
+        if (finished) {
+          EXPECT_NE(now, before) << "size " << size << " key " << u.key;
+          break;  // the file now holds the update for the next one
+        }
+        EXPECT_EQ(now, before) << "size " << size << " key " << u.key << " killed at write " << n;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace index_engine
