@@ -57,7 +57,17 @@ std::string NewFolderName(const CalendarTime& t, const std::vector<std::string>&
   throw platform::DosError(platform::kErrTooManyFiles);
 }
 
+// The host folder of the place: where a name on that drive would lie.
+std::string PlaceOf(const platform::DosNames& names, const std::string& drive) {
+  const std::string probe = HostPath(names, drive + "BACKUP");
+  return probe.rfind('/') == std::string::npos ? "." : probe.substr(0, probe.rfind('/'));
+}
+
 }  // namespace
+
+std::vector<std::string> BackupsOn(const platform::DosNames& names, const std::string& drive) {
+  return BackupFolders(names, PlaceOf(names, drive));
+}
 
 BackupResult BackUpCatalogue(Utility& u, const std::string& drive) {
   u.files.CloseAll();
@@ -69,9 +79,7 @@ BackupResult BackUpCatalogue(Utility& u, const std::string& drive) {
   }
   sources.emplace_back(catalogue::kSettingsFileName);
 
-  // The host folder of the place: where a name on that drive would lie.
-  const std::string probe = HostPath(names, drive + "BACKUP");
-  const std::string place = probe.rfind('/') == std::string::npos ? "." : probe.substr(0, probe.rfind('/'));
+  const std::string place = PlaceOf(names, drive);
   const std::vector<std::string> before = BackupFolders(names, place);
   BackupResult result;
   result.folder = drive + NewFolderName(u.now(), before);

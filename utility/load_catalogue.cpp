@@ -4,6 +4,7 @@
 
 #include "catalogue/files/encodings.h"
 #include "catalogue/files/settings_file.h"
+#include "utility/restore.h"
 
 namespace utility {
 namespace {
@@ -35,6 +36,13 @@ void LoadCatalogue(Utility& u) {
   l.started_from_catalogue = l.started_from_catalogue || marker;
   u.screen.LoadColorPair(settings.colors.fore, settings.colors.back);
   LockCatalogue(u);
+  // A restore cut short after it committed is finished before anything of
+  // the catalogue is read, and the restored settings are read anew.
+  u.files.CloseAll();
+  if (CompleteRestore(u)) {
+    LoadCatalogue(u);
+    return;
+  }
   const catalogue::ControlData control = catalogue::ReadControl(u.files);
 
   l.index_switch = settings.index_use;

@@ -23,7 +23,8 @@ struct CatalogueUnavailable : std::exception {
 // Reads the settings file: notes whether the hand-over marker of the
 // catalogue program is set and sets it back to 0; takes the index switch
 // and the data file name; derives the companion names. Then locks the
-// catalogue (see catalogue_lock.h) and reads the control file. Leaves the
+// catalogue (see catalogue_lock.h), finishes a restore that was cut short
+// (restore.h) and reads the control file. Leaves the
 // control file on channel 3 and opens no other file. Throws DosError when a
 // file cannot be opened, read or written, and CatalogueUnavailable, with
 // every file closed and no lock kept, when the lock is refused.

@@ -1,0 +1,253 @@
+#include "utility/restore.h"
+
+#include <algorithm>
+#include <optional>
+#include <span>
+#include <sstream>
+
+#include "catalogue/files/catalogue_files.h"
+#include "catalogue/files/encodings.h"
+#include "catalogue/files/file_names.h"
+#include "platform/dos_errors.h"
+#include "utility/backup.h"
+#include "utility/catalogue_check.h"
+#include "utility/host_files.h"
+#include "utility/index_rebuild.h"
+#include "utility/index_switch.h"
+#include "utility/load_catalogue.h"
+
+namespace utility {
+namespace {
+
+// One file of the catalogue as the restore sees it: its DOS name where the
+// catalogue keeps it, and the record length it must be a multiple of (0 for
+// an index file, whose soundness the index check judges).
+struct CatalogueFile {
+  std::string name;
+  std::size_t record_length;
+  bool required;
+};
+
+std::vector<CatalogueFile> FilesOf(const Utility& u) {
+  const catalogue::FileNames& n = u.files.names;
+  std::vector<CatalogueFile> files = {
+      {n.data, catalogue::kDataRecordLength, true},
+      {n.detail, catalogue::kDetailRecordLength, false},
+      {n.acquisition, catalogue::kAcquisitionRecordLength, false},
+      {n.control, catalogue::kControlRecordLength, true},
+  };
+  if (const std::optional<catalogue::IndexNames> index = CurrentIndexNames(u)) {
+    for (const std::string& i : *index) files.push_back({IndexFileName(i), 0, false});
+  }
+  files.push_back({std::string(catalogue::kSettingsFileName), catalogue::kSettingsRecordLength, true});
+  return files;
+}
+
+// The name a catalogue file has inside a backup folder: without its drive.
+std::string BaseName(const std::string& dos_name) {
+  const std::size_t colon = dos_name.rfind(':');
+  return colon == std::string::npos ? dos_name : dos_name.substr(colon + 1);
+}
+
+std::string InFolder(const std::string& folder, const std::string& dos_name) {
+  return folder + "\\" + BaseName(dos_name);
+}
+
+// The data file name GUNCAT.KSV names, read as the start-up reads it.
+std::string SettingsDataName(const std::vector<std::uint8_t>& settings) {
+  const std::string stored =
+      catalogue::TrimTrailingSpaces(catalogue::GetText(std::span(settings).subspan(4, 14)));
+  if (stored.empty() || static_cast<unsigned char>(stored[0]) < 48) return "GUNS.DAT";
+  return stored;
+}
+
+// "12/22/2024" from the folder name "20241222.001".
+std::string FolderDate(const std::string& folder) {
+  const std::string base = BaseName(folder);
+  return base.substr(4, 2) + "/" + base.substr(6, 2) + "/" + base.substr(0, 4);
+}
+
+}  // namespace
+
+FoundBackup ExamineBackup(Utility& u, const std::string& folder) {
+  const platform::DosNames& names = u.files.dos_names();
+  FoundBackup found{folder, FolderDate(folder), 0, 0, {}};
+  std::optional<std::vector<std::uint8_t>> data, control, settings;
+  for (const CatalogueFile& f : FilesOf(u)) {
+    const std::string host = HostPath(names, InFolder(folder, f.name));
+    if (!FileExists(names, host)) {
+      if (f.required && found.damage.empty()) found.damage = BaseName(f.name) + " MISSING";
+      continue;
+    }
+    std::vector<std::uint8_t> bytes = ReadWholeFile(names, host);
+    found.bytes += bytes.size();
+    if (f.record_length != 0 && bytes.size() % f.record_length != 0 && found.damage.empty()) {
+      found.damage = BaseName(f.name) + " CUT SHORT";
+    }
+    if (f.name == u.files.names.data) data = std::move(bytes);
+    if (f.name == u.files.names.control) control = std::move(bytes);
+    if (f.name == catalogue::kSettingsFileName) settings = std::move(bytes);
+  }
+  if (control && control->size() >= catalogue::kControlRecordLength) {
+    found.entries = catalogue::GetDouble(std::span(*control).subspan(2, 8));
+  }
+  if (!found.damage.empty()) return found;
+  if (settings->size() >= catalogue::kSettingsRecordLength &&
+      SettingsDataName(*settings) != u.files.names.data) {
+    found.damage = "A BACKUP OF " + SettingsDataName(*settings);
+  } else if (found.entries > static_cast<double>(data->size() / catalogue::kDataRecordLength)) {
+    found.damage = BaseName(u.files.names.data) + " SHORT OF ITS ENTRIES";
+  }
+  return found;
+}
+
+std::vector<FoundBackup> FindBackups(Utility& u, const std::string& drive) {
+  std::vector<std::string> folders = BackupsOn(u.files.dos_names(), drive);
+  std::reverse(folders.begin(), folders.end());
+  std::vector<FoundBackup> found;
+  for (const std::string& f : folders) found.push_back(ExamineBackup(u, drive + f));
+  return found;
+}
+
+namespace {
+
+constexpr std::string_view kPut = "PUT ";
+constexpr std::string_view kRemove = "REMOVE ";
+constexpr std::string_view kEnd = "END";
+
+struct Journal {
+  std::vector<std::string> put, remove;  // DOS names
+};
+
+std::string JournalText(const Journal& j) {
+  std::string text;
+  for (const std::string& n : j.put) text += std::string(kPut) + n + "\n";
+  for (const std::string& n : j.remove) text += std::string(kRemove) + n + "\n";
+  return text + std::string(kEnd) + "\n";
+}
+
+std::optional<Journal> ParseJournal(const std::vector<std::uint8_t>& bytes) {
+  std::istringstream in(std::string(bytes.begin(), bytes.end()));
+  Journal j;
+  for (std::string line; std::getline(in, line);) {
+    if (line == kEnd) return j;
+    if (line.starts_with(kPut)) {
+      j.put.push_back(line.substr(kPut.size()));
+    } else if (line.starts_with(kRemove)) {
+      j.remove.push_back(line.substr(kRemove.size()));
+    } else {
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string StagedPath(const platform::DosNames& names, const std::string& dos_name) {
+  return HostPath(names, dos_name) + std::string(kStagedSuffix);
+}
+
+// Moves every copy over its file and removes what the backup did not have;
+// each step may be repeated, so that a run cut short can be finished.
+void CarryOut(const platform::DosNames& names, const Journal& j) {
+  for (const std::string& n : j.put) {
+    const std::string staged = StagedPath(names, n);
+    if (FileExists(names, staged)) ReplaceFile(names, staged, HostPath(names, n));
+  }
+  for (const std::string& n : j.remove) {
+    const std::string host = HostPath(names, n);
+    if (FileExists(names, host)) {
+      if (const int err = names.fs().Remove(host); err != 0) throw platform::DosError(platform::ErrorNumberFromErrno(err, false));
+    }
+  }
+  const std::string journal = HostPath(names, kRestoreJournal);
+  if (const int err = names.fs().Remove(journal); err != 0) {
+    throw platform::DosError(platform::ErrorNumberFromErrno(err, false));
+  }
+}
+
+// Whether the check finds the index files at odds with the data file: it
+// finds more problems with them than without them.
+bool IndexesDisagree(Utility& u) {
+  CheckedCatalogue c{&u.files.data(), u.files.names.data, u.loaded.entry_count,
+                     u.loaded.chain_tail, CurrentIndexNames(u)};
+  const std::size_t with_indexes = CheckCatalogue(u.files.dos_names(), c).problems.size();
+  c.index_names.reset();
+  return with_indexes > CheckCatalogue(u.files.dos_names(), c).problems.size();
+}
+
+bool AnyIndexFile(const Utility& u) {
+  const std::optional<catalogue::IndexNames> index = CurrentIndexNames(u);
+  if (!index) return false;
+  return std::any_of(index->begin(), index->end(), [&](const std::string& n) {
+    return FileExists(u.files.dos_names(), HostPath(u.files.dos_names(), IndexFileName(n)));
+  });
+}
+
+}  // namespace
+
+bool CompleteRestore(Utility& u) {
+  const platform::DosNames& names = u.files.dos_names();
+  const std::string journal = HostPath(names, kRestoreJournal);
+  if (FileExists(names, journal)) {
+    if (const std::optional<Journal> j = ParseJournal(ReadWholeFile(names, journal))) {
+      CarryOut(names, *j);
+      return true;
+    }
+    RemoveQuietly(names, journal);
+  }
+  // Copies left by a restore stopped before its journal was written.
+  for (const CatalogueFile& f : FilesOf(u)) RemoveQuietly(names, StagedPath(names, f.name));
+  RemoveQuietly(names, journal + std::string(kStagedSuffix));
+  return false;
+}
+
+RestoreResult RestoreBackup(Utility& u, const std::string& folder) {
+  RestoreResult result;
+  result.refused = ExamineBackup(u, folder).damage;
+  if (!result.refused.empty()) return result;
+  u.files.CloseAll();
+  const platform::DosNames& names = u.files.dos_names();
+
+  Journal journal;
+  try {
+    for (const CatalogueFile& f : FilesOf(u)) {
+      const std::string from = HostPath(names, InFolder(folder, f.name));
+      if (!FileExists(names, from)) {
+        if (FileExists(names, HostPath(names, f.name))) journal.remove.push_back(f.name);
+        continue;
+      }
+      const std::vector<std::uint8_t> bytes = ReadWholeFile(names, from);
+      const std::string staged = StagedPath(names, f.name);
+      journal.put.push_back(f.name);
+      WriteNewFile(names, staged, bytes);
+      if (ReadWholeFile(names, staged) != bytes) throw platform::DosError(platform::kErrDiskMedia);
+    }
+    result.saved_to = BackUpCatalogue(u, "").folder;
+    const std::string text = JournalText(journal);
+    const std::string journal_host = HostPath(names, kRestoreJournal);
+    const std::string unfinished = journal_host + std::string(kStagedSuffix);
+    WriteNewFile(names, unfinished, std::vector<std::uint8_t>(text.begin(), text.end()));
+    ReplaceFile(names, unfinished, journal_host);
+  } catch (...) {
+    for (const std::string& n : journal.put) RemoveQuietly(names, StagedPath(names, n));
+    RemoveQuietly(names, HostPath(names, kRestoreJournal) + std::string(kStagedSuffix));
+    throw;
+  }
+  CarryOut(names, journal);
+  for (const std::string& n : journal.put) result.files.push_back(BaseName(n));
+  for (const std::string& n : journal.remove) result.removed.push_back(BaseName(n));
+
+  LoadCatalogue(u);
+  OpenDataRecords(u);
+  if ((u.loaded.index_switch || AnyIndexFile(u)) && IndexesDisagree(u)) {
+    const IndexKeySets keys = CollectIndexKeys(u.files.data(), nullptr);
+    if (const std::optional<catalogue::IndexNames> index = CurrentIndexNames(u)) {
+      result.indexes_rebuilt =
+          InstallIndexes(names, *index, u.files.names.data, keys) == RebuildResult::kDone;
+    }
+  }
+  u.files.CloseAll();
+  return result;
+}
+
+}  // namespace utility
