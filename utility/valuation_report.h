@@ -44,6 +44,24 @@ struct ValuationTotals {
   void Add(double price, double value);
 };
 
+// One stored entry of the report.
+struct ValuationItem {
+  std::string key;  // the grouping field as shown, CP437
+  std::uint32_t number;
+  double price, value;
+  // The fields as shown, CP437: classification, type, manufacturer, model,
+  // serial number, purchase date.
+  std::string classification, type, manufacturer, model, serial, purchase_date;
+  std::string text;  // the block's lines in the text report
+};
+
+// The entries of one group, by number, and their sums.
+struct ValuationGroup {
+  std::string key;
+  std::vector<const ValuationItem*> items;
+  ValuationTotals totals;
+};
+
 class ValuationReport {
  public:
   ValuationReport(const catalogue::FieldLabels& labels, ValuationOptions options);
@@ -54,18 +72,24 @@ class ValuationReport {
   std::string Text(std::string_view catalogue_name, std::string_view date) const;
   const ValuationTotals& totals() const { return totals_; }
 
- private:
-  struct Block {
-    std::string key;  // the grouping field as shown, CP437
-    std::uint32_t number;
-    double price, value;
-    std::string text;  // the block's lines
-  };
+  // The groups in the report's order; they point into this report.
+  std::vector<ValuationGroup> Groups() const;
+  const catalogue::FieldLabels& labels() const { return labels_; }
+  const ValuationOptions& options() const { return options_; }
+  // The name of the grouping field, "CLASSIFICATION".
+  std::string GroupName() const;
 
+ private:
   catalogue::FieldLabels labels_;
   ValuationOptions options_;
-  std::vector<Block> blocks_;
+  std::vector<ValuationItem> items_;
   ValuationTotals totals_;
 };
+
+// "(NONE)" for an empty group key, else the key in UTF-8.
+std::string GroupKeyText(const std::string& key);
+
+// An amount as the report shows it: "$1,234.50", "$-12.00".
+std::string AmountText(double amount);
 
 }  // namespace utility
