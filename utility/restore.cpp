@@ -28,15 +28,15 @@ struct CatalogueFile {
   bool required;
 };
 
-std::vector<CatalogueFile> FilesOf(const Utility& u) {
-  const catalogue::FileNames& n = u.files.names;
+std::vector<CatalogueFile> FilesOf(const Session& s) {
+  const catalogue::FileNames& n = s.files.names;
   std::vector<CatalogueFile> files = {
       {n.data, catalogue::kDataRecordLength, true},
       {n.detail, catalogue::kDetailRecordLength, false},
       {n.acquisition, catalogue::kAcquisitionRecordLength, false},
       {n.control, catalogue::kControlRecordLength, true},
   };
-  if (const std::optional<catalogue::IndexNames> index = CurrentIndexNames(u)) {
+  if (const std::optional<catalogue::IndexNames> index = CurrentIndexNames(s)) {
     for (const std::string& i : *index) files.push_back({IndexFileName(i), 0, false});
   }
   files.push_back({std::string(catalogue::kSettingsFileName), catalogue::kSettingsRecordLength, true});
@@ -69,11 +69,11 @@ std::string FolderDate(const std::string& folder) {
 
 }  // namespace
 
-FoundBackup ExamineBackup(Utility& u, const std::string& folder) {
-  const platform::DosNames& names = u.files.dos_names();
+FoundBackup ExamineBackup(Session& s, const std::string& folder) {
+  const platform::DosNames& names = s.files.dos_names();
   FoundBackup found{folder, FolderDate(folder), 0, 0, {}};
   std::optional<std::vector<std::uint8_t>> data, control, settings;
-  for (const CatalogueFile& f : FilesOf(u)) {
+  for (const CatalogueFile& f : FilesOf(s)) {
     const std::string host = HostPath(names, InFolder(folder, f.name));
     if (!FileExists(names, host)) {
       if (f.required && found.damage.empty()) found.damage = BaseName(f.name) + " MISSING";
@@ -84,8 +84,8 @@ FoundBackup ExamineBackup(Utility& u, const std::string& folder) {
     if (f.record_length != 0 && bytes.size() % f.record_length != 0 && found.damage.empty()) {
       found.damage = BaseName(f.name) + " CUT SHORT";
     }
-    if (f.name == u.files.names.data) data = std::move(bytes);
-    if (f.name == u.files.names.control) control = std::move(bytes);
+    if (f.name == s.files.names.data) data = std::move(bytes);
+    if (f.name == s.files.names.control) control = std::move(bytes);
     if (f.name == catalogue::kSettingsFileName) settings = std::move(bytes);
   }
   if (control && control->size() >= catalogue::kControlRecordLength) {
@@ -93,19 +93,19 @@ FoundBackup ExamineBackup(Utility& u, const std::string& folder) {
   }
   if (!found.damage.empty()) return found;
   if (settings->size() >= catalogue::kSettingsRecordLength &&
-      SettingsDataName(*settings) != u.files.names.data) {
+      SettingsDataName(*settings) != s.files.names.data) {
     found.damage = "A BACKUP OF " + SettingsDataName(*settings);
   } else if (found.entries > static_cast<double>(data->size() / catalogue::kDataRecordLength)) {
-    found.damage = BaseName(u.files.names.data) + " SHORT OF ITS ENTRIES";
+    found.damage = BaseName(s.files.names.data) + " SHORT OF ITS ENTRIES";
   }
   return found;
 }
 
-std::vector<FoundBackup> FindBackups(Utility& u, const std::string& drive) {
-  std::vector<std::string> folders = BackupsOn(u.files.dos_names(), drive);
+std::vector<FoundBackup> FindBackups(Session& s, const std::string& drive) {
+  std::vector<std::string> folders = BackupsOn(s.files.dos_names(), drive);
   std::reverse(folders.begin(), folders.end());
   std::vector<FoundBackup> found;
-  for (const std::string& f : folders) found.push_back(ExamineBackup(u, drive + f));
+  for (const std::string& f : folders) found.push_back(ExamineBackup(s, drive + f));
   return found;
 }
 
@@ -165,28 +165,24 @@ void CarryOut(const platform::DosNames& names, const Journal& j) {
   }
 }
 
-// Whether the check finds the index files at odds with the data file: it
-// finds more problems with them than without them.
-bool IndexesDisagree(Utility& u) {
-  CheckedCatalogue c{&u.files.data(), u.files.names.data, u.loaded.entry_count,
-                     u.loaded.chain_tail, CurrentIndexNames(u)};
-  const std::size_t with_indexes = CheckCatalogue(u.files.dos_names(), c).problems.size();
-  c.index_names.reset();
-  return with_indexes > CheckCatalogue(u.files.dos_names(), c).problems.size();
+bool IndexesDisagree(Session& s) {
+  const CheckedCatalogue c{&s.files.data(), s.files.names.data, s.loaded.entry_count,
+                           s.loaded.chain_tail, CurrentIndexNames(s)};
+  return CheckCatalogue(s.files.dos_names(), c).Count(ProblemKind::kIndex) > 0;
 }
 
-bool AnyIndexFile(const Utility& u) {
-  const std::optional<catalogue::IndexNames> index = CurrentIndexNames(u);
+bool AnyIndexFile(const Session& s) {
+  const std::optional<catalogue::IndexNames> index = CurrentIndexNames(s);
   if (!index) return false;
   return std::any_of(index->begin(), index->end(), [&](const std::string& n) {
-    return FileExists(u.files.dos_names(), HostPath(u.files.dos_names(), IndexFileName(n)));
+    return FileExists(s.files.dos_names(), HostPath(s.files.dos_names(), IndexFileName(n)));
   });
 }
 
 }  // namespace
 
-bool CompleteRestore(Utility& u) {
-  const platform::DosNames& names = u.files.dos_names();
+bool CompleteRestore(Session& s) {
+  const platform::DosNames& names = s.files.dos_names();
   const std::string journal = HostPath(names, kRestoreJournal);
   if (FileExists(names, journal)) {
     if (const std::optional<Journal> j = ParseJournal(ReadWholeFile(names, journal))) {
@@ -196,21 +192,21 @@ bool CompleteRestore(Utility& u) {
     RemoveQuietly(names, journal);
   }
   // Copies left by a restore stopped before its journal was written.
-  for (const CatalogueFile& f : FilesOf(u)) RemoveQuietly(names, StagedPath(names, f.name));
+  for (const CatalogueFile& f : FilesOf(s)) RemoveQuietly(names, StagedPath(names, f.name));
   RemoveQuietly(names, journal + std::string(kStagedSuffix));
   return false;
 }
 
-RestoreResult RestoreBackup(Utility& u, const std::string& folder) {
+RestoreResult RestoreBackup(Session& s, const std::string& folder) {
   RestoreResult result;
-  result.refused = ExamineBackup(u, folder).damage;
+  result.refused = ExamineBackup(s, folder).damage;
   if (!result.refused.empty()) return result;
-  u.files.CloseAll();
-  const platform::DosNames& names = u.files.dos_names();
+  s.files.CloseAll();
+  const platform::DosNames& names = s.files.dos_names();
 
   Journal journal;
   try {
-    for (const CatalogueFile& f : FilesOf(u)) {
+    for (const CatalogueFile& f : FilesOf(s)) {
       const std::string from = HostPath(names, InFolder(folder, f.name));
       if (!FileExists(names, from)) {
         if (FileExists(names, HostPath(names, f.name))) journal.remove.push_back(f.name);
@@ -222,7 +218,7 @@ RestoreResult RestoreBackup(Utility& u, const std::string& folder) {
       WriteNewFile(names, staged, bytes);
       if (ReadWholeFile(names, staged) != bytes) throw platform::DosError(platform::kErrDiskMedia);
     }
-    result.saved_to = BackUpCatalogue(u, "").folder;
+    result.saved_to = BackUpCatalogue(s, "").folder;
     const std::string text = JournalText(journal);
     const std::string journal_host = HostPath(names, kRestoreJournal);
     const std::string unfinished = journal_host + std::string(kStagedSuffix);
@@ -237,16 +233,12 @@ RestoreResult RestoreBackup(Utility& u, const std::string& folder) {
   for (const std::string& n : journal.put) result.files.push_back(BaseName(n));
   for (const std::string& n : journal.remove) result.removed.push_back(BaseName(n));
 
-  LoadCatalogue(u);
-  OpenDataRecords(u);
-  if ((u.loaded.index_switch || AnyIndexFile(u)) && IndexesDisagree(u)) {
-    const IndexKeySets keys = CollectIndexKeys(u.files.data(), nullptr);
-    if (const std::optional<catalogue::IndexNames> index = CurrentIndexNames(u)) {
-      result.indexes_rebuilt =
-          InstallIndexes(names, *index, u.files.names.data, keys) == RebuildResult::kDone;
-    }
+  LoadCatalogue(s);
+  OpenDataRecords(s);
+  if ((s.loaded.index_switch || AnyIndexFile(s)) && IndexesDisagree(s)) {
+    result.indexes_rebuilt = RebuildIndexes(s, nullptr).result == RebuildOutcome::kDone;
   }
-  u.files.CloseAll();
+  s.files.CloseAll();
   return result;
 }
 

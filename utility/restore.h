@@ -45,11 +45,11 @@ struct FoundBackup {
 
 // The backups on the drive ("" for the current folder, or "A:"), newest
 // first. Reads them only. Throws DosError when the drive cannot be listed.
-std::vector<FoundBackup> FindBackups(Utility& u, const std::string& drive);
+std::vector<FoundBackup> FindBackups(Session& s, const std::string& drive);
 
 // One backup folder by its DOS name, examined as FindBackups does; a folder
 // that is not there is damaged.
-FoundBackup ExamineBackup(Utility& u, const std::string& folder);
+FoundBackup ExamineBackup(Session& s, const std::string& folder);
 
 struct RestoreResult {
   std::string refused;               // the damage that stopped it; nothing was changed
@@ -62,13 +62,13 @@ struct RestoreResult {
 // Restores the backup folder (a DOS name) over the loaded catalogue and
 // loads it again. Throws DosError for a failure of the disk, after which the
 // catalogue is the old one, or the restored one once CompleteRestore ran.
-RestoreResult RestoreBackup(Utility& u, const std::string& folder);
+RestoreResult RestoreBackup(Session& s, const std::string& folder);
 
-// Finishes a restore of the catalogue named in u.files.names that was cut
+// Finishes a restore of the catalogue named in s.files.names that was cut
 // short after its journal was written, and gives true; otherwise removes
 // what one cut short earlier left (a journal that does not read as a whole
 // one counts as not written) and gives false. Throws DosError for a failure
 // of the disk, leaving the journal for the next try.
-bool CompleteRestore(Utility& u);
+bool CompleteRestore(Session& s);
 
 }  // namespace utility
