@@ -26,6 +26,7 @@ struct CatalogueFile {
   std::string name;
   std::size_t record_length;
   bool required;
+  bool belongs_to_catalogue = true;  // removed when the backup has none
 };
 
 std::vector<CatalogueFile> FilesOf(const Session& s) {
@@ -39,7 +40,10 @@ std::vector<CatalogueFile> FilesOf(const Session& s) {
   if (const std::optional<catalogue::IndexNames> index = CurrentIndexNames(s)) {
     for (const std::string& i : *index) files.push_back({IndexFileName(i), 0, false});
   }
-  files.push_back({std::string(catalogue::kSettingsFileName), catalogue::kSettingsRecordLength, true});
+  // The installation's settings are taken from a backup that has them (a
+  // catalogue worked on by name may have none) and otherwise kept.
+  files.push_back({std::string(catalogue::kSettingsFileName), catalogue::kSettingsRecordLength, false,
+                   false});
   return files;
 }
 
@@ -61,9 +65,10 @@ std::string SettingsDataName(const std::vector<std::uint8_t>& settings) {
   return stored;
 }
 
-// "12/22/2024" from the folder name "20241222.001".
+// "12/22/2024" from the folder name "20241222.001"; "" from another name.
 std::string FolderDate(const std::string& folder) {
   const std::string base = BaseName(folder);
+  if (base.size() != 12) return "";
   return base.substr(4, 2) + "/" + base.substr(6, 2) + "/" + base.substr(0, 4);
 }
 
@@ -72,6 +77,10 @@ std::string FolderDate(const std::string& folder) {
 FoundBackup ExamineBackup(Session& s, const std::string& folder) {
   const platform::DosNames& names = s.files.dos_names();
   FoundBackup found{folder, FolderDate(folder), 0, 0, {}};
+  if (!FileExists(names, HostPath(names, folder))) {
+    found.damage = "NO SUCH BACKUP";
+    return found;
+  }
   std::optional<std::vector<std::uint8_t>> data, control, settings;
   for (const CatalogueFile& f : FilesOf(s)) {
     const std::string host = HostPath(names, InFolder(folder, f.name));
@@ -92,7 +101,7 @@ FoundBackup ExamineBackup(Session& s, const std::string& folder) {
     found.entries = catalogue::GetDouble(std::span(*control).subspan(2, 8));
   }
   if (!found.damage.empty()) return found;
-  if (settings->size() >= catalogue::kSettingsRecordLength &&
+  if (settings && settings->size() >= catalogue::kSettingsRecordLength &&
       SettingsDataName(*settings) != s.files.names.data) {
     found.damage = "A BACKUP OF " + SettingsDataName(*settings);
   } else if (found.entries > static_cast<double>(data->size() / catalogue::kDataRecordLength)) {
@@ -209,7 +218,9 @@ RestoreResult RestoreBackup(Session& s, const std::string& folder) {
     for (const CatalogueFile& f : FilesOf(s)) {
       const std::string from = HostPath(names, InFolder(folder, f.name));
       if (!FileExists(names, from)) {
-        if (FileExists(names, HostPath(names, f.name))) journal.remove.push_back(f.name);
+        if (f.belongs_to_catalogue && FileExists(names, HostPath(names, f.name))) {
+          journal.remove.push_back(f.name);
+        }
         continue;
       }
       const std::vector<std::uint8_t> bytes = ReadWholeFile(names, from);

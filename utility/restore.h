@@ -1,11 +1,13 @@
 #pragma once
 // Restoring the catalogue from one of its backups (backup.h).
 //
-// A backup can be restored when it holds the catalogue's data file, control
-// file and GUNCAT.KSV, that GUNCAT.KSV names the catalogue's own data file,
-// every one of its record files is a whole number of records long, and the
-// data file holds as many records as its control file counts entries. The
-// DA2, DA3 and index files are taken when the backup has them.
+// A backup can be restored when it holds the catalogue's data file and
+// control file, its GUNCAT.KSV (when it has one) names the catalogue's own
+// data file, every one of its record files is a whole number of records
+// long, and the data file holds as many records as its control file counts
+// entries. The DA2, DA3, index and settings files are taken when the backup
+// has them; the catalogue's own DA2, DA3 and index files that the backup
+// lacks are removed, GUNCAT.KSV is kept.
 //
 // The restore never leaves a mix of the two catalogues:
 //   1. every file of the backup is copied beside the file it replaces, under

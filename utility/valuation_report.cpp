@@ -6,9 +6,11 @@
 #include "catalogue/console/masks.h"
 #include "catalogue/files/numeric_value.h"
 #include "platform/cp437.h"
+#include "platform/dos_errors.h"
 #include "utility/entry_reader.h"
 #include "utility/field_names.h"
 #include "utility/host_files.h"
+#include "utility/valuation_pdf.h"
 #include "platform/system_printer.h"
 
 namespace utility {
@@ -97,6 +99,7 @@ void ValuationReport::Add(const catalogue::CatalogueEntry& entry) {
                   ShownText(entry[EntryField::Manufacturer]),
                   ShownText(entry[EntryField::ModelNo]),
                   ShownText(entry[EntryField::SerialNo]),
+                  ShownText(entry[EntryField::CaliberGauge]),
                   ShownText(entry[EntryField::PurchDate]),
                   {}};
   const auto field = [&](EntryField f) {
@@ -166,6 +169,14 @@ ValuationTotals WriteValuationReport(Session& s, ValuationOptions options,
                                      const std::optional<std::string>& host_path) {
   ValuationReport report(s.loaded.labels, options);
   ForEachEntry(s, [&](const catalogue::CatalogueEntry& entry) { report.Add(entry); });
+  if (host_path && options.pdf) {
+    const std::vector<std::uint8_t> pdf =
+        ValuationPdf(report, s.files.names.catalogue, DateText(s.now()),
+                     options.paper.value_or(platform::PaperOfEnvironment()));
+    if (pdf.empty()) throw platform::DosError(platform::kErrDeviceIo);
+    WriteNewFile(s.files.dos_names(), *host_path, pdf);
+    return report.totals();
+  }
   const std::string text = report.Text(s.files.names.catalogue, DateText(s.now()));
   if (host_path) {
     WriteNewFile(s.files.dos_names(), *host_path, std::vector<std::uint8_t>(text.begin(), text.end()));

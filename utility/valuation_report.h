@@ -26,6 +26,7 @@
 
 #include "catalogue/files/control_file.h"
 #include "catalogue/files/entry_records.h"
+#include "platform/pdf_canvas.h"
 #include "utility/utility.h"
 
 namespace utility {
@@ -35,6 +36,8 @@ enum class Grouping { kClassification, kType, kManufacturer };
 struct ValuationOptions {
   Grouping grouping = Grouping::kClassification;
   bool serial_numbers = true;
+  bool pdf = false;                     // a PDF document (valuation_pdf.h), not text
+  std::optional<platform::Paper> paper = std::nullopt;  // the PDF's paper; none: the locale's
 };
 
 struct ValuationTotals {
@@ -52,8 +55,8 @@ struct ValuationItem {
   std::uint32_t number;
   double price, value;
   // The fields as shown, CP437: classification, type, manufacturer, model,
-  // serial number, purchase date.
-  std::string classification, type, manufacturer, model, serial, purchase_date;
+  // serial number, caliber, purchase date.
+  std::string classification, type, manufacturer, model, serial, caliber, purchase_date;
   std::string text;  // the block's lines in the text report
 };
 
@@ -95,9 +98,10 @@ std::string GroupKeyText(const std::string& key);
 std::string AmountText(double amount);
 
 // Writes the report of the session's catalogue (loaded), dated now: as a
-// new file at the host path, or without one as one print job to the
-// session's printer (made from the environment when there is none). Throws
-// DosError for a failure of the disk or the printer.
+// new file at the host path (text, or a PDF document with options.pdf), or
+// without one as one print job of the text to the session's printer (made
+// from the environment when there is none). Throws DosError for a failure
+// of the disk or the printer.
 ValuationTotals WriteValuationReport(Session& s, ValuationOptions options,
                                      const std::optional<std::string>& host_path);
 
