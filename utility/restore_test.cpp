@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 
+#include "catalogue/console/screen_text.h"
 #include "catalogue/files/encodings.h"
 #include "platform/dos_errors.h"
 #include "platform/faulty_file_system.h"
@@ -17,6 +18,7 @@
 #include "utility/index_rebuild.h"
 #include "utility/index_switch.h"
 #include "utility/load_catalogue.h"
+#include "utility/run.h"
 #include "utility/test_catalogue.h"
 
 namespace utility {
@@ -189,6 +191,23 @@ TEST(Restore, AnInterruptionAtAnyStepLeavesTheOldOrTheRestoredCatalogue) {
     EXPECT_GT(old_kept, 0);
     EXPECT_GT(restored, 0);
   }
+}
+
+TEST(Restore, TheScreenListsChoosesAsksAndRestores) {
+  ChangedSinceBackup c;
+  ASSERT_EQ(BackUpCatalogue(c.run.u, "").folder, "19991231.002");
+  fs::remove(c.cat.folder / "19991231.002/GUNS.DAT");
+  c.run.term.Type({"7", "r", "Enter", "Enter", "1", "2", "y"});
+  EXPECT_THROW(RunUtility(c.run.u), platform::ScriptExhausted);
+  const console::Screen& screen = c.run.con.screen;
+  EXPECT_EQ(console::VisibleRowText(screen, 7), "     FOLDER         DATE       ENTRIES       BYTES");
+  EXPECT_TRUE(console::VisibleRowText(screen, 8).starts_with(" <1> 19991231.002   12/31/1999       3"));
+  EXPECT_TRUE(console::VisibleRowText(screen, 8).ends_with("DAMAGED: GUNS.DAT MISSING"));
+  EXPECT_TRUE(console::VisibleRowText(screen, 9).starts_with(" <2> 19991231.001   12/31/1999       2"));
+  EXPECT_EQ(console::VisibleRowText(screen, 21),
+            "RESTORED. The catalog before it is the backup 19991231.003.");
+  EXPECT_EQ(FilesIn(c.cat.folder.path()), c.backup);
+  EXPECT_EQ(c.run.u.loaded.entry_count, 2);
 }
 
 }  // namespace

@@ -12,29 +12,6 @@
 #include "utility/valuation_report.h"
 
 namespace utility {
-namespace {
-
-// Asks at row, column 1 until one of the answer keys is pressed (letters in
-// either case); gives it in upper case, or nothing after Esc (or F10).
-std::optional<char> AskKey(Utility& u, int row, std::string_view prompt, std::string_view answers) {
-  WriteAt(u, row, 1, prompt);
-  const int column = u.screen.CursorCol();
-  for (;;) {
-    u.screen.MoveCursor(row, column, true);
-    const console::Key key = WaitKey(u);
-    if (key == console::KeyEsc) return std::nullopt;
-    if (!key.IsChar()) continue;
-    char c = static_cast<char>(key.code);
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (answers.find(c) != std::string_view::npos) {
-      WriteAt(u, row, column, std::string(1, c));
-      return c;
-    }
-  }
-}
-
-}  // namespace
-
 void ValuationReportScreen(Utility& u) {
   BeginScreen(u, " VALUATION REPORT FOR INSURANCE ");
   WriteAt(u, 3, 1,
