@@ -32,7 +32,7 @@ struct CatalogueFile {
 std::vector<CatalogueFile> FilesOf(const Session& s) {
   const catalogue::FileNames& n = s.files.names;
   std::vector<CatalogueFile> files = {
-      {n.data, catalogue::kDataRecordLength, true},
+      {n.data, catalogue::kDataRecordLength, false},  // an empty catalogue may have none
       {n.detail, catalogue::kDetailRecordLength, false},
       {n.acquisition, catalogue::kAcquisitionRecordLength, false},
       {n.control, catalogue::kControlRecordLength, true},
@@ -100,11 +100,14 @@ FoundBackup ExamineBackup(Session& s, const std::string& folder) {
   if (control && control->size() >= catalogue::kControlRecordLength) {
     found.entries = catalogue::GetDouble(std::span(*control).subspan(2, 8));
   }
+  if (!data && found.entries > 0 && found.damage.empty()) {
+    found.damage = BaseName(s.files.names.data) + " MISSING";
+  }
   if (!found.damage.empty()) return found;
   if (settings && settings->size() >= catalogue::kSettingsRecordLength &&
       SettingsDataName(*settings) != s.files.names.data) {
     found.damage = "A BACKUP OF " + SettingsDataName(*settings);
-  } else if (found.entries > static_cast<double>(data->size() / catalogue::kDataRecordLength)) {
+  } else if (data && found.entries > static_cast<double>(data->size() / catalogue::kDataRecordLength)) {
     found.damage = BaseName(s.files.names.data) + " SHORT OF ITS ENTRIES";
   }
   return found;

@@ -93,6 +93,20 @@ TEST(Restore, RebuildsIndexesThatDisagreeWithTheRestoredData) {
   EXPECT_EQ(c.cat.Load("GUNSXX01.NDX"), c.backup.at("GUNSXX01.NDX"));
 }
 
+TEST(Restore, AnEmptyCataloguesBackupHasNoDataFileAndRestores) {
+  TestCatalogue cat;
+  TestRun run(cat.dos_names);
+  LoadCatalogue(run.u);
+  ASSERT_EQ(BackUpCatalogue(run.u, "").files, (std::vector<std::string>{"GUNS.MDR", "GUNCAT.KSV"}));
+  cat.Seed({Keyed("RIFLE")});
+  LoadCatalogue(run.u);
+  const RestoreResult r = RestoreBackup(run.u, "19991231.001");
+  EXPECT_EQ(r.refused, "");
+  EXPECT_EQ(r.removed, (std::vector<std::string>{"GUNS.DAT", "GUNS.DA2"}));
+  EXPECT_TRUE(cat.Load("GUNS.DAT").empty());  // opened again, as the catalogue opens it
+  EXPECT_EQ(run.u.loaded.entry_count, 0);
+}
+
 TEST(Restore, ListsBackupsNewestFirstAndRefusesDamagedOnes) {
   struct Case {
     const char* what;
