@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <optional>
 #include <span>
-#include <sstream>
 
 #include "catalogue/files/catalogue_files.h"
 #include "catalogue/files/encodings.h"
 #include "catalogue/files/file_names.h"
+#include "catalogue/files/restore_journal.h"
 #include "platform/dos_errors.h"
 #include "utility/backup.h"
 #include "utility/catalogue_check.h"
@@ -123,59 +123,10 @@ std::vector<FoundBackup> FindBackups(Session& s, const std::string& drive) {
 
 namespace {
 
-constexpr std::string_view kPut = "PUT ";
-constexpr std::string_view kRemove = "REMOVE ";
-constexpr std::string_view kEnd = "END";
-
-struct Journal {
-  std::vector<std::string> put, remove;  // DOS names
-};
-
-std::string JournalText(const Journal& j) {
-  std::string text;
-  for (const std::string& n : j.put) text += std::string(kPut) + n + "\n";
-  for (const std::string& n : j.remove) text += std::string(kRemove) + n + "\n";
-  return text + std::string(kEnd) + "\n";
-}
-
-std::optional<Journal> ParseJournal(const std::vector<std::uint8_t>& bytes) {
-  std::istringstream in(std::string(bytes.begin(), bytes.end()));
-  Journal j;
-  for (std::string line; std::getline(in, line);) {
-    if (line == kEnd) return j;
-    if (line.starts_with(kPut)) {
-      j.put.push_back(line.substr(kPut.size()));
-    } else if (line.starts_with(kRemove)) {
-      j.remove.push_back(line.substr(kRemove.size()));
-    } else {
-      return std::nullopt;
-    }
-  }
-  return std::nullopt;
-}
-
-std::string StagedPath(const platform::DosNames& names, const std::string& dos_name) {
-  return HostPath(names, dos_name) + std::string(kStagedSuffix);
-}
-
-// Moves every copy over its file and removes what the backup did not have;
-// each step may be repeated, so that a run cut short can be finished.
-void CarryOut(const platform::DosNames& names, const Journal& j) {
-  for (const std::string& n : j.put) {
-    const std::string staged = StagedPath(names, n);
-    if (FileExists(names, staged)) ReplaceFile(names, staged, HostPath(names, n));
-  }
-  for (const std::string& n : j.remove) {
-    const std::string host = HostPath(names, n);
-    if (FileExists(names, host)) {
-      if (const int err = names.fs().Remove(host); err != 0) throw platform::DosError(platform::ErrorNumberFromErrno(err, false));
-    }
-  }
-  const std::string journal = HostPath(names, kRestoreJournal);
-  if (const int err = names.fs().Remove(journal); err != 0) {
-    throw platform::DosError(platform::ErrorNumberFromErrno(err, false));
-  }
-}
+using catalogue::kRestoreJournal;
+using catalogue::kStagedSuffix;
+using catalogue::RestoreJournal;
+using catalogue::StagedPath;
 
 bool IndexesDisagree(Session& s) {
   const CheckedCatalogue c{&s.files.data(), s.files.names.data, s.loaded.entry_count,
@@ -195,17 +146,10 @@ bool AnyIndexFile(const Session& s) {
 
 bool CompleteRestore(Session& s) {
   const platform::DosNames& names = s.files.dos_names();
-  const std::string journal = HostPath(names, kRestoreJournal);
-  if (FileExists(names, journal)) {
-    if (const std::optional<Journal> j = ParseJournal(ReadWholeFile(names, journal))) {
-      CarryOut(names, *j);
-      return true;
-    }
-    RemoveQuietly(names, journal);
-  }
+  if (catalogue::FinishRestore(names) == catalogue::JournalFound::kFinished) return true;
   // Copies left by a restore stopped before its journal was written.
   for (const CatalogueFile& f : FilesOf(s)) RemoveQuietly(names, StagedPath(names, f.name));
-  RemoveQuietly(names, journal + std::string(kStagedSuffix));
+  RemoveQuietly(names, HostPath(names, kRestoreJournal) + std::string(kStagedSuffix));
   return false;
 }
 
@@ -216,7 +160,7 @@ RestoreResult RestoreBackup(Session& s, const std::string& folder) {
   s.files.CloseAll();
   const platform::DosNames& names = s.files.dos_names();
 
-  Journal journal;
+  RestoreJournal journal;
   try {
     for (const CatalogueFile& f : FilesOf(s)) {
       const std::string from = HostPath(names, InFolder(folder, f.name));
@@ -233,7 +177,7 @@ RestoreResult RestoreBackup(Session& s, const std::string& folder) {
       if (ReadWholeFile(names, staged) != bytes) throw platform::DosError(platform::kErrDiskMedia);
     }
     result.saved_to = BackUpCatalogue(s, "").folder;
-    const std::string text = JournalText(journal);
+    const std::string text = catalogue::JournalText(journal);
     const std::string journal_host = HostPath(names, kRestoreJournal);
     const std::string unfinished = journal_host + std::string(kStagedSuffix);
     WriteNewFile(names, unfinished, std::vector<std::uint8_t>(text.begin(), text.end()));
@@ -243,7 +187,7 @@ RestoreResult RestoreBackup(Session& s, const std::string& folder) {
     RemoveQuietly(names, HostPath(names, kRestoreJournal) + std::string(kStagedSuffix));
     throw;
   }
-  CarryOut(names, journal);
+  catalogue::CarryOut(names, journal);
   for (const std::string& n : journal.put) result.files.push_back(BaseName(n));
   for (const std::string& n : journal.remove) result.removed.push_back(BaseName(n));
 

@@ -14,13 +14,15 @@
 //      the host name of that file with kStagedSuffix, forced to the disk and
 //      read back; a failure removes the copies and changes nothing;
 //   2. the current catalogue is backed up (a failure removes the copies);
-//   3. the journal RESTORE.JNL is written under a temporary name and moved
-//      into place: from that moment the restore counts as done;
+//   3. the journal RESTORE.JNL (catalogue/files/restore_journal.h) is
+//      written under a temporary name and moved into place: from that
+//      moment the restore counts as done;
 //   4. each copy is moved over its file, files of the catalogue that the
 //      backup does not have are removed, and the journal is removed.
 // A run cut short in step 4 is finished by CompleteRestore, which the next
-// load of the catalogue calls; the copies left by one cut short before
-// step 3 are removed by it.
+// load of the catalogue in UTILITY calls (and the catalogue program's
+// start-up pass through FinishRestore); the copies left by one cut short
+// before step 3 are removed by it.
 // Then the indexes are checked against the restored data file and rebuilt
 // when they disagree with it.
 
@@ -33,9 +35,6 @@
 #include "utility/utility.h"
 
 namespace utility {
-
-inline constexpr std::string_view kRestoreJournal = "RESTORE.JNL";
-inline constexpr std::string_view kStagedSuffix = ".RESTORE";
 
 struct FoundBackup {
   std::string folder;       // DOS name of the folder, "A:20241222.001"
