@@ -42,7 +42,8 @@ Files FilesIn(const fs::path& folder) {
 void BuildIndexes(TestCatalogue& cat) {
   cat.files.OpenDataFile();
   ASSERT_EQ(InstallIndexes(cat.dos_names, *catalogue::DeriveIndexNames("GUNS.DAT"), "GUNS.DAT",
-                           CollectIndexKeys(cat.files.data(), nullptr)),
+                           GatherIndexKeys(cat.dos_names, *catalogue::DeriveIndexNames("GUNS.DAT"),
+                                           cat.files.data(), nullptr)),
             RebuildResult::kDone);
   cat.files.CloseAll();
 }
