@@ -8,6 +8,11 @@
 #include <iterator>
 #include <string>
 
+// fontconfig, which cairo finds its fonts through, keeps its configuration
+// and caches for the life of the process; the leak checker of sanitizer
+// builds is told so, for every program and test that draws a PDF.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace platform {
 
 struct PdfCanvas::Cairo {
