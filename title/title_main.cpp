@@ -6,14 +6,19 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include "catalogue/console/keyboard.h"
 #include "platform/clock.h"
 #include "platform/curses_terminal.h"
 #include "platform/program_start.h"
+#include "title/title_help.h"
 #include "title/title_screen.h"
 
-int main() {
+int main(int argc, char** argv) {
+  if (std::optional<int> answered = platform::CheckNoArguments(argc, argv, title::TitleHelp())) {
+    return *answered;
+  }
   std::unique_ptr<platform::CursesTerminal> terminal;
   try {
     terminal = platform::CursesTerminal::Start();

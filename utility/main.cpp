@@ -5,14 +5,19 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "catalogue/console/screen_text.h"
 #include "platform/curses_terminal.h"
 #include "platform/program_start.h"
 #include "utility/run.h"
+#include "utility/utility_help.h"
 
-int main() {
+int main(int argc, char** argv) {
+  const platform::ProgramHelp help = utility::UtilityHelp();
+  if (std::optional<int> answered = platform::AnswerHelpOrVersion(argc, argv, help)) return *answered;
+  if (argc > 1) return platform::BadUsage(help, std::string("unknown argument: ") + argv[1]);
   std::unique_ptr<platform::CursesTerminal> terminal;
   try {
     terminal = platform::CursesTerminal::Start();

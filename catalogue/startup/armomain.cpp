@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "catalogue/console/screen_text.h"
+#include "catalogue/startup/armomain_help.h"
 #include "catalogue/startup/close_everything.h"
 #include "catalogue/startup/startup_pass.h"
 #include "catalogue/startup/trampoline.h"
@@ -16,7 +18,10 @@
 #include "platform/dos_errors.h"
 #include "platform/program_start.h"
 
-int main() {
+int main(int argc, char** argv) {
+  if (std::optional<int> answered = platform::CheckNoArguments(argc, argv, catalogue::ArmomainHelp())) {
+    return *answered;
+  }
   std::unique_ptr<platform::CursesTerminal> terminal;
   try {
     terminal = platform::CursesTerminal::Start();
