@@ -77,7 +77,7 @@ Next AskEntryNumber(Catalogue& cat) {
     WriteAt(s, 6, 1, "ENTER ENTRY NUMBER TO EDIT: ");
 
     const std::optional<std::string> typed = ReadEntryNumber(cat);
-    if (!typed) return Next::StartupPass(5);
+    if (!typed) return Next::Startup(StartupFrom::kSettings);
     // An entry number is whole: "1.5" opens entry 1, never a record
     // between two entries.
     const double v = std::trunc(NumericValue(*typed));

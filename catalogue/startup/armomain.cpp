@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
   int status = 0;
   try {
     catalogue::ShowBanner(cat);
-    end = catalogue::RunScreens(cat, catalogue::Next::StartupPass(1));
+    end = catalogue::RunScreens(cat, catalogue::Next::Startup(catalogue::StartupFrom::kBeginning));
   } catch (const console::TerminateRequested&) {
     status = 130;
   } catch (const catalogue::UnhandledError& e) {

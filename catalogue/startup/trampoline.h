@@ -6,8 +6,8 @@
 // TerminateRequested (Ctrl-C, SIGTERM) passes through to the caller, which
 // ends the program in order.
 
-#include "catalogue/startup/catalogue.h"
-#include "catalogue/startup/next.h"
+#include "catalogue/state/catalogue.h"
+#include "catalogue/state/next.h"
 
 namespace catalogue {
 
