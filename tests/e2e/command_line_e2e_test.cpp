@@ -99,7 +99,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "ARMOMAIN: unknown argument: --help\nusage: ARMOMAIN"},
         ArgumentCase{"utility_bad", "UTILITY", {"frobnicate"}, 2, false, "UTILITY: "},
         ArgumentCase{"ndxtool_bad", "ndxtool", {"frobnicate", "A.NDX"}, 2, false,
-                     "ndxtool: unknown command: frobnicate\nusage: ndxtool"}),
+                     "ndxtool: unknown command: frobnicate\nusage: ndxtool"},
+        ArgumentCase{"armothek_help", "armothek", {"--help"}, 0, true, "usage: armothek"},
+        ArgumentCase{"armothek_version", "armothek", {"--version"}, 0, true, Version("armothek")},
+        ArgumentCase{"armothek_bad", "armothek", {"--data"}, 2, false,
+                     "armothek: unknown argument: --data\nusage: armothek"}),
     platform::CaseName());
 
 struct TerminalCase {
