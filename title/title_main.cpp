@@ -1,41 +1,29 @@
 // The title program: shows the title screen for about twelve seconds or
-// until a key, gives the terminal back and starts ARMOMAIN in its place.
-// If ARMOMAIN cannot be started, the message for a missing program is the
-// only report.
+// until a key, then has ARMOMAIN started in its place. If ARMOMAIN cannot
+// be started, the message for a missing program is the only report.
 
-#include <cstdio>
-#include <exception>
-#include <memory>
 #include <optional>
 
 #include "catalogue/console/keyboard.h"
 #include "platform/clock.h"
-#include "platform/curses_terminal.h"
-#include "platform/program_start.h"
+#include "platform/program_main.h"
 #include "title/title_help.h"
 #include "title/title_screen.h"
+
+namespace {
+
+platform::ProgramEnd ShowTitle(platform::TerminalBackend& terminal) {
+  console::Console con(terminal);
+  title::DrawTitleScreen(con.screen);
+  title::TitleWait(con.keys, platform::SystemClock());
+  return {0, {}, "ARMOMAIN"};
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (std::optional<int> answered = platform::CheckNoArguments(argc, argv, title::TitleHelp())) {
     return *answered;
   }
-  std::unique_ptr<platform::CursesTerminal> terminal;
-  try {
-    terminal = platform::CursesTerminal::Start();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "title: %s\n", e.what());
-    return 1;
-  }
-  console::Console con(*terminal);
-  try {
-    title::DrawTitleScreen(con.screen);
-    title::TitleWait(con.keys, platform::SystemClock());
-  } catch (const console::TerminateRequested&) {
-    terminal->Stop({});
-    return 130;
-  }
-  terminal->Stop({});
-  terminal.reset();
-  platform::StartProgram("ARMOMAIN");
-  return 1;
+  return platform::RunProgram("title", ShowTitle);
 }

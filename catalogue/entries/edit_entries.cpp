@@ -20,11 +20,6 @@ namespace {
 constexpr int kMostKeys = 22;
 constexpr int kAnswerColumn = 29;
 
-void WriteAt(console::Screen& s, int row, int col, std::string_view text) {
-  s.MoveCursor(row, col);
-  s.WriteText(text);
-}
-
 // Reads keys at the prompt until Enter; nothing when Esc (or F10) leaves.
 std::optional<std::string> ReadEntryNumber(Catalogue& cat) {
   console::Screen& s = cat.screen;

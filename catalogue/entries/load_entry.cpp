@@ -14,11 +14,6 @@
 namespace catalogue {
 namespace {
 
-void WriteAt(console::Screen& s, int row, int col, std::string_view text) {
-  s.MoveCursor(row, col);
-  s.WriteText(text);
-}
-
 // Fills the field's cells from the stored text (byte k at column first + k)
 // and keeps the sanitized text as loaded.
 void FillField(Catalogue& cat, EntryField field, const std::string& stored) {

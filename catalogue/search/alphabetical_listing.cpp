@@ -10,7 +10,6 @@
 #include "catalogue/search/indexed_search.h"
 #include "catalogue/search/output_mode.h"
 #include "catalogue/search/report_output.h"
-#include "catalogue/search/screen_writes.h"
 #include "catalogue/search/search_criteria.h"
 #include "catalogue/search/search_run.h"
 

@@ -11,7 +11,6 @@
 #include "catalogue/search/report_file_name.h"
 #include "catalogue/search/report_output.h"
 #include "catalogue/search/report_writer.h"
-#include "catalogue/search/screen_writes.h"
 
 namespace catalogue {
 namespace {

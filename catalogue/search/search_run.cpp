@@ -11,7 +11,6 @@
 #include "catalogue/search/indexed_search.h"
 #include "catalogue/search/output_mode.h"
 #include "catalogue/search/report_writer.h"
-#include "catalogue/search/screen_writes.h"
 #include "catalogue/search/search_criteria.h"
 #include "catalogue/search/search_screen.h"
 

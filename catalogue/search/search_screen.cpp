@@ -11,7 +11,6 @@
 #include "catalogue/search/output_mode.h"
 #include "catalogue/search/range_listing.h"
 #include "catalogue/search/report_output.h"
-#include "catalogue/search/screen_writes.h"
 #include "catalogue/search/search_run.h"
 
 namespace catalogue {
