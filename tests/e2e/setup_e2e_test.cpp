@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -54,6 +55,22 @@ std::string AsUser(const std::string& command) {
 const std::string kSource = ARMOTHEK_SOURCE_DIR;
 const std::string kWrapper = std::string(ARMOTHEK_BUILD_DIR) + "/bin/armothek";
 
+// Copies the scripts into `dir`, made readable for every user: the source
+// and build folders may be closed to the ordinary user the test runs them
+// as.
+void CopyForUser(const platform::TestFolder& dir) {
+  namespace fs = std::filesystem;
+  fs::create_directories(dir / "setup");
+  fs::copy_file(kSource + "/armothek", dir / "armothek");
+  fs::copy_file(kSource + "/setup/needs.bash", dir / "setup/needs.bash");
+  fs::copy_file(kWrapper, dir / "wrapper");
+  for (const char* path : {"", "/setup"}) {
+    fs::permissions(dir.path() + path, fs::perms::owner_all | fs::perms::group_read |
+                                           fs::perms::group_exec | fs::perms::others_read |
+                                           fs::perms::others_exec);
+  }
+}
+
 TEST(SetUpScripts, AsRootOnDebianInstallsWhatIsMissingWithAptGet) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root";
   platform::TestFolder dir;
@@ -73,8 +90,10 @@ TEST(SetUpScripts, AsRootOnDebianInstallsWhatIsMissingWithAptGet) {
 }
 
 TEST(SetUpScripts, AsAUserNamesTheCommandToRunAndStops) {
+  platform::TestFolder dir;
+  CopyForUser(dir);
   const Outcome o =
-      RunShell(AsUser("env ARMOTHEK_PRETEND_MISSING=libncurses-dev '" + kSource + "/armothek'"));
+      RunShell(AsUser("env ARMOTHEK_PRETEND_MISSING=libncurses-dev '" + (dir / "armothek") + "'"));
   EXPECT_EQ(o.err,
             "armothek: missing packages: libncurses-dev\n"
             "armothek: install them with:  sudo apt-get install libncurses-dev\n");
@@ -94,7 +113,10 @@ TEST(SetUpScripts, WithoutHomeTheHomeComesFromThePasswordDatabase) {
   ASSERT_NE(nobody, nullptr);
   const std::string home = nobody->pw_dir;
   if (::access(home.c_str(), F_OK) == 0) GTEST_SKIP() << "nobody's home exists here";
-  const Outcome o = RunShell(AsUser("env -u HOME -u XDG_DATA_HOME -u ARMOTHEK_DATA '" + kWrapper + "'"));
+  platform::TestFolder dir;
+  CopyForUser(dir);
+  const Outcome o =
+      RunShell(AsUser("env -u HOME -u XDG_DATA_HOME -u ARMOTHEK_DATA '" + (dir / "wrapper") + "'"));
   EXPECT_EQ(o.err, "armothek: cannot make the data folder " + home + "/.local/share/armothek\n");
   EXPECT_EQ(o.status, 1);
 }
