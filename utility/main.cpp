@@ -1,6 +1,6 @@
 // UTILITY, the catalogue's maintenance program: runs the menu until the
 // user leaves, closes its files and either has the catalogue program
-// started in its place or ends.
+// started in its place, handing it the catalogue's lock, or ends.
 
 #include <optional>
 #include <string>
@@ -17,6 +17,7 @@ platform::ProgramEnd RunMaintenance(platform::TerminalBackend& terminal) {
   console::Console con(terminal);
   platform::DosNames names(platform::HostFileSystem(), ".");
   utility::Utility u(con, names);
+  u.lock.TakeOverHandedOn();
 
   utility::Leave leave = utility::Leave::kToDos;
   try {
@@ -26,7 +27,10 @@ platform::ProgramEnd RunMaintenance(platform::TerminalBackend& terminal) {
     throw;
   }
   u.files.CloseAll();
-  if (leave == utility::Leave::kToCatalogue) return {0, {}, "ARMOMAIN"};
+  if (leave == utility::Leave::kToCatalogue) {
+    u.lock.HandOnAtStart();  // the catalogue program goes on with the catalogue locked
+    return {0, {}, "ARMOMAIN"};
+  }
   con.screen.SetPages(0, 0);
   con.screen.UseNormalStyle();
   con.screen.ClearPage();

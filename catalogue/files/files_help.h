@@ -12,6 +12,7 @@ inline constexpr char kCatalogueFilesHelp[] =
     "  GUNS.DA2, GUNS.DA3   the detail and purchase fields\n"
     "  GUNS.MDR             the control file: level, entry count, field labels\n"
     "  GUNSXX01.NDX ... GUNSXX03.NDX\n"
-    "                       the indexes by classification, type and manufacturer\n";
+    "                       the indexes by classification, type and manufacturer\n"
+    "  GUNSXX.LCK           the catalogue's lock, held by the program working on it\n";
 
 }  // namespace catalogue

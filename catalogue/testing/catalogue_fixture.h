@@ -64,7 +64,7 @@ struct FixtureOptions {
 
   FixtureKeys keys = FixtureKeys::kAsTyped;
   // Polls without a key after which the fake terminal ends the script;
-  // nothing keeps the terminal's own limit.
+  // unset, the terminal keeps its own limit.
   std::optional<long> idle_poll_limit;
   // The level code stored in the control file and set in the state.
   std::optional<int> level;
