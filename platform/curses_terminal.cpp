@@ -170,6 +170,8 @@ CursesTerminal::CursesTerminal(const CursesOptions& options) : options_(options)
 
 CursesTerminal::~CursesTerminal() { Stop(""); }
 
+int CursesTerminal::TerminateStatus() { return platform::TerminateStatus(); }
+
 bool CursesTerminal::FlushDue() { return NowUs() - last_flush_us_ >= kFlushIntervalUs; }
 
 void CursesTerminal::DrawRow(int row) {

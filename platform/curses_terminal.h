@@ -3,8 +3,8 @@
 // window (or a message asking for a larger window while it is smaller),
 // CP437 glyphs as Unicode, the 16 DOS colours, keys decoded as the DOS
 // keyboard gave them. The terminal is given back on every way out: Stop,
-// normal exit (atexit), SIGINT/SIGTERM through the program's orderly end,
-// and crashes through the signal handlers.
+// normal exit (atexit), SIGINT/SIGTERM/SIGHUP through the program's
+// orderly end, and crashes through the signal handlers.
 //
 // Typical use in main():
 //   auto terminal = platform::CursesTerminal::Start();
@@ -37,6 +37,10 @@ class CursesTerminal final : public TerminalBackend {
   // (standard input or output is not a terminal). One at a time.
   static std::unique_ptr<CursesTerminal> Start(const CursesOptions& options = {});
   ~CursesTerminal() override;
+
+  // The exit status of a program that ends because a signal asked it to:
+  // 128 + the signal's number (Ctrl-C 130, SIGTERM 143, SIGHUP 129).
+  static int TerminateStatus();
 
   int DisplayPages() const override { return 4; }
   bool FlushDue() override;

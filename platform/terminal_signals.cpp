@@ -9,14 +9,14 @@
 namespace platform {
 namespace {
 
-constexpr int kTerminateSignals[] = {SIGINT, SIGTERM};
-constexpr int kCrashSignals[] = {SIGHUP, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
+constexpr int kTerminateSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
 
 // Everything the handlers touch is set up before they are installed.
 char g_reset[256];
 std::size_t g_reset_length = 0;
 termios g_saved_modes;
-volatile std::sig_atomic_t g_terminate = 0;
+volatile std::sig_atomic_t g_terminate = 0;  // the first request's signal, 0 none
 struct sigaction g_previous[2][8];
 
 void PutTerminalBack() {
@@ -33,11 +33,12 @@ void OnCrash(int sig) {
 }
 
 void OnTerminate(int sig) {
-  if (g_terminate) {
+  if (g_terminate == 0) {
+    g_terminate = sig;
+  } else if (sig != SIGHUP) {
     PutTerminalBack();
     _exit(128 + sig);
   }
-  g_terminate = 1;
 }
 
 void Install(const int* signals, std::size_t n, void (*handler)(int), struct sigaction* previous) {
@@ -69,5 +70,7 @@ void RemoveTerminalSignals() {
 }
 
 bool TerminateRequested() { return g_terminate != 0; }
+
+int TerminateStatus() { return 128 + (g_terminate != 0 ? static_cast<int>(g_terminate) : SIGINT); }
 
 }  // namespace platform

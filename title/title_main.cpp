@@ -27,7 +27,7 @@ int main() {
     title::TitleWait(con.keys, platform::SystemClock());
   } catch (const console::TerminateRequested&) {
     terminal->Stop({});
-    return 130;
+    return platform::CursesTerminal::TerminateStatus();
   }
   terminal->Stop({});
   terminal.reset();

@@ -30,7 +30,7 @@ int main() {
   try {
     leave = utility::RunUtility(u);
   } catch (const console::TerminateRequested&) {
-    status = 130;
+    status = platform::CursesTerminal::TerminateStatus();
   } catch (const std::exception& e) {
     last_word = e.what();
     status = 1;

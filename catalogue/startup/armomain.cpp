@@ -35,7 +35,7 @@ int main() {
     catalogue::ShowBanner(cat);
     end = catalogue::RunScreens(cat, catalogue::Next::StartupPass(1));
   } catch (const console::TerminateRequested&) {
-    status = 130;
+    status = platform::CursesTerminal::TerminateStatus();
   } catch (const catalogue::UnhandledError& e) {
     last_word = platform::DescribeErrorNumber(e.number);
     status = 1;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "catalogue/files/catalogue_files.h"
 #include "catalogue/files/control_file.h"
 #include "platform/test_folder.h"
@@ -94,6 +96,45 @@ TEST(EntriesEndToEnd, MakeCopyEditDeleteAndFindThemAgain) {
   ASSERT_TRUE(s.WaitFor("Select a function:"));
   s.Keys({"F10"});
   EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+// Entries saved and the program then ended by `kill` or by closing its
+// window: it ends in order with the signal's usual status, and the next
+// run knows every saved entry (the edit prompt opens the last one).
+TEST(EntriesEndToEnd, SignalsEndInOrderAndKeepTheCount) {
+  const struct {
+    int signal;
+    int status;
+  } kCases[] = {{SIGTERM, 143}, {SIGHUP, 129}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.signal);
+    platform::TestFolder dir;
+    {
+      TmuxSession s("ARMOMAIN", dir.path());
+      ASSERT_TRUE(s.WaitFor("Select a function:"));
+      s.Text("1");
+      ASSERT_TRUE(s.WaitFor("ENTRY:          1"));
+      s.Text("RIFLE");
+      s.Keys({"F5"});
+      ASSERT_TRUE(s.WaitFor("ENTRY:          2"));
+      s.Text("PISTOL");
+      s.Keys({"F5"});
+      ASSERT_TRUE(s.WaitFor("ENTRY:          3"));
+      ASSERT_TRUE(s.Signal(c.signal));
+      EXPECT_EQ(s.WaitForExit(), c.status);
+    }
+    TmuxSession s("ARMOMAIN", dir.path());
+    ASSERT_TRUE(s.WaitFor("Select a function:"));
+    s.Text("2");
+    ASSERT_TRUE(s.WaitFor("ENTER ENTRY NUMBER TO EDIT:"));
+    s.Text("2");
+    s.Keys({"Enter"});
+    ASSERT_TRUE(s.WaitFor("CLASSIFICATION ◄PISTOL")) << s.Row(4);
+    s.Keys({"F10"});
+    ASSERT_TRUE(s.WaitFor("Select a function:"));
+    s.Keys({"F10"});
+    EXPECT_EQ(s.WaitForExit(), 0);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tests/e2e/tmux_session.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <array>
@@ -106,6 +107,15 @@ bool TmuxSession::WaitFor(const std::string& text, std::chrono::milliseconds tim
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
   } while (std::chrono::steady_clock::now() < until);
   return false;
+}
+
+bool TmuxSession::Signal(int signal) {
+  // The pane runs a shell whose one child is the program.
+  const std::string shell = Tmux("display -p '#{pane_pid}'");
+  std::ifstream children("/proc/" + std::to_string(std::atoi(shell.c_str())) + "/task/" +
+                         std::to_string(std::atoi(shell.c_str())) + "/children");
+  int pid = 0;
+  return children >> pid && pid > 0 && ::kill(pid, signal) == 0;
 }
 
 int TmuxSession::WaitForExit(std::chrono::milliseconds timeout) {

@@ -31,6 +31,10 @@ class TmuxSession {
   // Waits until some row contains `text`; false after the timeout.
   bool WaitFor(const std::string& text,
                std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // Sends a signal to the program (not to the shell around it), as `kill`
+  // or a closing terminal window does. False when it is not running.
+  bool Signal(int signal);
+
   // Waits for the program to end; its exit status, or -1 after the timeout.
   int WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
