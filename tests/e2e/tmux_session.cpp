@@ -1,5 +1,7 @@
 #include "tests/e2e/tmux_session.h"
 
+#include <gtest/gtest.h>
+
 #include <signal.h>
 #include <unistd.h>
 
@@ -49,11 +51,19 @@ TmuxSession::TmuxSession(const std::string& program, const std::string& folder,
   static int counter = 0;
   socket_ = "armothek-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
   status_file_ = (std::filesystem::temp_directory_path() / (socket_ + ".status")).string();
+  sanitizer_log_ = (std::filesystem::temp_directory_path() / (socket_ + ".sanitizer")).string();
   // tmux cannot always tell a dead pane's exit status (its SIGCHLD may be
   // taken by the utmp helper), so the shell around the program writes it.
   // bash waits for a program that handles Ctrl-C itself and goes on.
   std::string cmd = "cd " + Quote(folder) + " && env -u LINES -u COLUMNS TERM=tmux-256color";
   for (const std::string& e : env) cmd += " " + Quote(e);
+  // A report would otherwise be drawn over the program's screen, where no
+  // test reads it; each program of the session writes its own file.
+  for (const char* options : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+    const char* given = std::getenv(options);
+    cmd += " " + Quote(std::string(options) + "=" + (given != nullptr ? given : "") +
+                       ":log_path=" + sanitizer_log_);
+  }
   cmd += " " + Quote(BinFolder() + "/" + program);
   cmd += "; echo $? > " + Quote(status_file_);
   Tmux("-f /dev/null start-server \\; set -g default-shell /bin/bash \\; "
@@ -67,6 +77,16 @@ TmuxSession::~TmuxSession() {
   Tmux("kill-server");
   std::error_code ec;
   std::filesystem::remove(status_file_, ec);
+  // The sanitizers add the process number to the log's name.
+  const std::filesystem::path log(sanitizer_log_);
+  for (const auto& f : std::filesystem::directory_iterator(log.parent_path(), ec)) {
+    if (f.path().filename().string().rfind(log.filename().string() + ".", 0) != 0) continue;
+    std::ifstream in(f.path());
+    std::stringstream report;
+    report << in.rdbuf();
+    ADD_FAILURE() << "a program in the session made a sanitizer report:\n" << report.str();
+    std::filesystem::remove(f.path(), ec);
+  }
 }
 
 std::string TmuxSession::Tmux(const std::string& args) {

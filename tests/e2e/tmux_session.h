@@ -1,7 +1,9 @@
 #pragma once
 // Drives a real program of the suite in a detached tmux session at 80x25,
 // as a user at a terminal would: send keys, read the screen back. Each
-// session has its own tmux server socket and its own data folder.
+// session has its own tmux server socket and its own data folder. In a
+// sanitizer build the programs' reports go to a file instead of onto the
+// screen, and a session whose programs made one fails its test.
 
 #include <chrono>
 #include <string>
@@ -43,6 +45,7 @@ class TmuxSession {
 
   std::string socket_;
   std::string status_file_;
+  std::string sanitizer_log_;  // where a sanitized program's reports go
 };
 
 // The folder of the suite's executables ($ARMOTHEK_BIN).
