@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -28,9 +29,12 @@ enum ErrorNumber : int {
 };
 
 struct DosError : std::exception {
-  explicit DosError(int n) : number(n) {}
+  explicit DosError(int n, std::string why = {}) : number(n), reason(std::move(why)) {}
   const char* what() const noexcept override { return "DOS error"; }
   int number;
+  // The system's own words for the failure, where the layer that raised it
+  // has them (the printer's: "lp was not found"); empty otherwise.
+  std::string reason;
 };
 
 // The program's error number for a host errno value. `creating` tells that
