@@ -6,6 +6,7 @@
 // serves headless tests.
 
 #include <cstdint>
+#include <exception>
 #include <string_view>
 
 namespace platform {
@@ -47,6 +48,13 @@ struct KeyEvent {
   Kind kind = kNone;
   std::uint8_t code = 0;
   friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
+};
+
+// Thrown above the platform once a kTerminate arrived (Ctrl-C, SIGTERM),
+// so that the program ends in order: its files closed, the terminal given
+// back, no message.
+struct Interrupted : std::exception {
+  const char* what() const noexcept override { return "terminate requested"; }
 };
 
 class TerminalBackend {

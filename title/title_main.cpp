@@ -1,36 +1,21 @@
 // The title program: shows the title screen for about twelve seconds or
-// until a key, gives the terminal back and starts ARMOMAIN in its place.
-// If ARMOMAIN cannot be started, the message for a missing program is the
-// only report.
-
-#include <cstdio>
-#include <exception>
-#include <memory>
+// until a key, then has ARMOMAIN started in its place. If ARMOMAIN cannot
+// be started, the message for a missing program is the only report.
 
 #include "catalogue/console/keyboard.h"
 #include "platform/clock.h"
-#include "platform/curses_terminal.h"
-#include "platform/program_start.h"
+#include "platform/program_main.h"
 #include "title/title_screen.h"
 
-int main() {
-  std::unique_ptr<platform::CursesTerminal> terminal;
-  try {
-    terminal = platform::CursesTerminal::Start();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "title: %s\n", e.what());
-    return 1;
-  }
-  console::Console con(*terminal);
-  try {
-    title::DrawTitleScreen(con.screen);
-    title::TitleWait(con.keys, platform::SystemClock());
-  } catch (const console::TerminateRequested&) {
-    terminal->Stop({});
-    return platform::CursesTerminal::TerminateStatus();
-  }
-  terminal->Stop({});
-  terminal.reset();
-  platform::StartProgram("ARMOMAIN");
-  return 1;
+namespace {
+
+platform::ProgramEnd ShowTitle(platform::TerminalBackend& terminal) {
+  console::Console con(terminal);
+  title::DrawTitleScreen(con.screen);
+  title::TitleWait(con.keys, platform::SystemClock());
+  return {0, {}, "ARMOMAIN"};
 }
+
+}  // namespace
+
+int main() { return platform::RunProgram("title", ShowTitle); }

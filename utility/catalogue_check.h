@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/indexes/index_names.h"
+#include "catalogue/files/index_names.h"
 #include "platform/dos_names.h"
 #include "platform/record_file.h"
 

@@ -10,7 +10,7 @@
 
 #include "catalogue/console/screen_text.h"
 #include "catalogue/files/entry_store.h"
-#include "catalogue/indexes/index_names.h"
+#include "catalogue/files/index_names.h"
 #include "platform/damaged_bytes.h"
 #include "utility/index_rebuild.h"
 #include "utility/run.h"

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/indexes/index_names.h"
+#include "catalogue/files/index_names.h"
 #include "platform/dos_names.h"
 #include "platform/record_file.h"
 #include "utility/index_image.h"

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "catalogue/indexes/index_names.h"
+#include "catalogue/files/index_names.h"
 #include "utility/utility.h"
 
 namespace utility {

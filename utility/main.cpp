@@ -1,55 +1,34 @@
-// UTILITY, the catalogue's maintenance program: takes over the terminal,
-// runs the menu until the user leaves, gives the terminal back and either
-// starts the catalogue program in its place or ends.
-
-#include <cstdio>
-#include <exception>
-#include <memory>
-#include <string>
+// UTILITY, the catalogue's maintenance program: runs the menu until the
+// user leaves, closes its files and either has the catalogue program
+// started in its place or ends.
 
 #include "catalogue/console/screen_text.h"
-#include "platform/curses_terminal.h"
-#include "platform/program_start.h"
+#include "platform/program_main.h"
 #include "utility/run.h"
 
-int main() {
-  std::unique_ptr<platform::CursesTerminal> terminal;
-  try {
-    terminal = platform::CursesTerminal::Start();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "UTILITY: %s\n", e.what());
-    return 1;
-  }
-  console::Console con(*terminal);
+namespace {
+
+platform::ProgramEnd RunMaintenance(platform::TerminalBackend& terminal) {
+  console::Console con(terminal);
   platform::DosNames names(platform::HostFileSystem(), ".");
   utility::Utility u(con, names);
 
   utility::Leave leave = utility::Leave::kToDos;
-  std::string last_word;
-  int status = 0;
   try {
     leave = utility::RunUtility(u);
-  } catch (const console::TerminateRequested&) {
-    status = platform::CursesTerminal::TerminateStatus();
-  } catch (const std::exception& e) {
-    last_word = e.what();
-    status = 1;
+  } catch (...) {
+    u.files.CloseAll();
+    throw;
   }
   u.files.CloseAll();
-  if (status == 0 && leave == utility::Leave::kToDos) {
-    con.screen.SetPages(0, 0);
-    con.screen.UseNormalStyle();
-    con.screen.ClearPage();
-    con.screen.WriteLine("CATALOG UTILITIES   Finished");
-  }
-  terminal->Stop(status == 0 && leave == utility::Leave::kToDos
-                     ? console::LeaveBehindText(con.screen, 0)
-                     : std::string());
-  terminal.reset();
-  if (!last_word.empty()) std::fprintf(stderr, "UTILITY: %s\n", last_word.c_str());
-  if (status == 0 && leave == utility::Leave::kToCatalogue) {
-    platform::StartProgram("ARMOMAIN");
-    return 1;
-  }
-  return status;
+  if (leave == utility::Leave::kToCatalogue) return {0, {}, "ARMOMAIN"};
+  con.screen.SetPages(0, 0);
+  con.screen.UseNormalStyle();
+  con.screen.ClearPage();
+  con.screen.WriteLine("CATALOG UTILITIES   Finished");
+  return {0, console::LeaveBehindText(con.screen, 0), {}};
 }
+
+}  // namespace
+
+int main() { return platform::RunProgram("UTILITY", RunMaintenance); }

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "catalogue/indexes/index_names.h"
+#include "catalogue/files/index_names.h"
 #include "catalogue/search/search_test_support.h"
 #include "index_engine/tree_check.h"
 #include "utility/catalogue_check.h"
@@ -82,7 +82,7 @@ TEST(SaveInterruption, EveryWriteOfASaveMayFail) {
         p.faulty.Disarm();
 
         // Start again (as the error handler does), leave, and look.
-        ASSERT_EQ(p.RunWith({}, Next::StartupPass(1)), std::nullopt);
+        ASSERT_EQ(p.RunWith({}, Next::Startup(StartupFrom::kBeginning)), std::nullopt);
         ASSERT_EQ(p.RunWith({"Esc"}), Next::End());
         const IndexNames files = *DeriveIndexNames("GUNS.DAT");
         for (const std::string& f : files) {
@@ -96,7 +96,7 @@ TEST(SaveInterruption, EveryWriteOfASaveMayFail) {
           EXPECT_TRUE(old || problem.find(saved) != std::string::npos) << problem;
         }
         // The catalogue still searches to its end.
-        ASSERT_EQ(p.RunWith({}, Next::StartupPass(1)), std::nullopt);
+        ASSERT_EQ(p.RunWith({}, Next::Startup(StartupFrom::kBeginning)), std::nullopt);
         ASSERT_EQ(p.RunWith({"3", "F2", "F2", "F2", "Down", "Down", "Down", "M-", "F6", "Enter"}), std::nullopt);
         EXPECT_EQ(p.Bytes(18).substr(47, 22), "NO OTHER MATCHES FOUND");
         if (testing::Test::HasFailure() || !fired) break;

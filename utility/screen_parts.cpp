@@ -35,8 +35,7 @@ void WriteAt(Utility& u, int row, int column, std::string_view text) {
     if (c == console::kBellChar || c == '\n' || c == '\r') c = ' ';
   }
   u.screen.UseNormalStyle();
-  u.screen.MoveCursor(row, column);
-  u.screen.WriteText(shown);
+  console::WriteAt(u.screen, row, column, shown);
 }
 
 console::Key WaitKey(Utility& u) {

@@ -22,9 +22,7 @@
 
 namespace console {
 
-struct TerminateRequested : std::exception {
-  const char* what() const noexcept override { return "terminate requested"; }
-};
+struct TerminateRequested : platform::Interrupted {};
 
 class Keyboard {
  public:

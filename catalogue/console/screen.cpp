@@ -1,6 +1,7 @@
 #include "catalogue/console/screen.h"
 
 #include <algorithm>
+#include <string>
 
 #include "catalogue/console/characters.h"
 #include "platform/dos_errors.h"
@@ -199,6 +200,15 @@ bool Screen::TakeWriteMark() {
   bool w = wrote_;
   wrote_ = false;
   return w;
+}
+
+void WriteAt(Screen& s, int row, int col, std::string_view text) {
+  s.MoveCursor(row, col);
+  s.WriteText(text);
+}
+
+void BlankAt(Screen& s, int row, int col, int width) {
+  WriteAt(s, row, col, std::string(static_cast<std::size_t>(width), ' '));
 }
 
 }  // namespace console

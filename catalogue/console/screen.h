@@ -146,4 +146,9 @@ class Screen {
   int mark_color_ = 7;
 };
 
+// Writes text at row, col of the active page: MoveCursor, then WriteText.
+void WriteAt(Screen& s, int row, int col, std::string_view text);
+// Writes `width` spaces at row, col, blanking a message area.
+void BlankAt(Screen& s, int row, int col, int width);
+
 }  // namespace console

@@ -11,9 +11,9 @@
 #include "catalogue/files/control_file.h"
 #include "catalogue/files/entry_store.h"
 #include "catalogue/files/file_names.h"
+#include "catalogue/files/index_names.h"
 #include "catalogue/indexes/index_files.h"
-#include "catalogue/indexes/index_names.h"
-#include "catalogue/startup/catalogue.h"
+#include "catalogue/state/catalogue.h"
 #include "platform/fake_terminal.h"
 #include "platform/test_folder.h"
 

@@ -20,11 +20,6 @@ namespace {
 constexpr int kMostKeys = 22;
 constexpr int kAnswerColumn = 29;
 
-void WriteAt(console::Screen& s, int row, int col, std::string_view text) {
-  s.MoveCursor(row, col);
-  s.WriteText(text);
-}
-
 // Reads keys at the prompt until Enter; nothing when Esc (or F10) leaves.
 std::optional<std::string> ReadEntryNumber(Catalogue& cat) {
   console::Screen& s = cat.screen;
@@ -77,7 +72,7 @@ Next AskEntryNumber(Catalogue& cat) {
     WriteAt(s, 6, 1, "ENTER ENTRY NUMBER TO EDIT: ");
 
     const std::optional<std::string> typed = ReadEntryNumber(cat);
-    if (!typed) return Next::StartupPass(5);
+    if (!typed) return Next::Startup(StartupFrom::kSettings);
     // An entry number is whole: "1.5" opens entry 1, never a record
     // between two entries.
     const double v = std::trunc(NumericValue(*typed));

@@ -3,8 +3,8 @@
 // number, and the keys of an open entry that step to the previous or next
 // entry and mark it deleted or take the mark back.
 
-#include "catalogue/startup/catalogue.h"
-#include "catalogue/startup/next.h"
+#include "catalogue/state/catalogue.h"
+#include "catalogue/state/next.h"
 
 namespace catalogue {
 

@@ -44,11 +44,6 @@ std::span<const Hint> KeyHints(int mode) {
 constexpr std::string_view kNextPageHint = " PgDn - NEXT PAGE     ";
 constexpr std::string_view kPreviousPageHint = " PgUp - PREVIOUS PAGE ";
 
-void WriteAt(console::Screen& s, int row, int col, std::string_view text) {
-  s.MoveCursor(row, col);
-  s.WriteText(text);
-}
-
 void WriteHints(Catalogue& cat, int page) {
   console::Screen& s = cat.screen;
   int level = cat.state.level_code;

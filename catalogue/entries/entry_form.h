@@ -7,7 +7,7 @@
 // flag is cleared; showing it again is a page switch. In single-page mode
 // every showing draws the page afresh on the one page in use.
 
-#include "catalogue/startup/catalogue.h"
+#include "catalogue/state/catalogue.h"
 
 namespace catalogue {
 

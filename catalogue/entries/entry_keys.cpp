@@ -3,7 +3,7 @@
 #include <array>
 #include <cassert>
 
-#include "catalogue/entries/form_mode.h"
+#include "catalogue/state/form_mode.h"
 
 namespace catalogue {
 namespace {

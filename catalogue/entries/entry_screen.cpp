@@ -1,6 +1,7 @@
 #include "catalogue/entries/entry_screen.h"
 
 #include <optional>
+#include <variant>
 
 #include "catalogue/entries/edit_entries.h"
 #include "catalogue/entries/entry_form.h"
@@ -49,9 +50,9 @@ Outcome RunFunctionKey(Catalogue& cat, Key key) {
       ToggleDeleted(cat);
       break;
     case KeyAction::kAskEntryNumber:
-      return EntryScreenEnd{Next::Screen(Step::kEditEntry)};
+      return Next::Screen(Step::kEditEntry);
     case KeyAction::kSearch:
-      return EntryScreenEnd{Next::Screen(Step::kMainMenu), rule.command};
+      return rule.command;
   }
   // Browsing and deleting load an entry and start the screen again.
   cat.keys.DiscardKey();
@@ -76,7 +77,7 @@ Outcome Dispatch(Catalogue& cat, Key key) {
     }
     return std::nullopt;
   }
-  if (key == console::KeyEsc) return EntryScreenEnd{LeaveEntryScreen(cat)};
+  if (key == console::KeyEsc) return LeaveEntryScreen(cat);
   if (IsFunctionKey(key)) return RunFunctionKey(cat, key);
   // Tab, Enter, Backspace and every other character go to the editor.
   FieldEditor(cat).HandleKey(key);
@@ -121,11 +122,17 @@ Next LeaveEntryScreen(Catalogue& cat) {
     WriteEntryCount(cat.files, static_cast<double>(cat.state.current_entry_no) - 1);
     if (UsesAcquisitionFile(level)) cat.files.OpenAcquisitionFile();
   }
-  return Next::StartupPass(5);
+  return Next::Startup(StartupFrom::kSettings);
+}
+
+SearchCommand CommandOf(const EntryScreenEnd& end) {
+  const SearchCommand* command = std::get_if<SearchCommand>(&end);
+  return command != nullptr ? *command : SearchCommand::kNone;
 }
 
 Next AfterEntryScreen(const EntryScreenEnd& end) {
-  return end.command == SearchCommand::kNone ? end.next : Next{Step::kSearch, kResetSearchScreen};
+  if (const Next* next = std::get_if<Next>(&end)) return *next;
+  return Next::Search(SearchFrom::kReset);
 }
 
 }  // namespace catalogue

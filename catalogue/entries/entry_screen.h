@@ -8,38 +8,22 @@
 // ends with the command named, and the search screen that entered the
 // form acts on it.
 
-#include <cstdint>
+#include <variant>
 
 #include "catalogue/console/key.h"
-#include "catalogue/startup/catalogue.h"
-#include "catalogue/startup/next.h"
+#include "catalogue/state/catalogue.h"
+#include "catalogue/state/next.h"
+#include "catalogue/state/search_command.h"
 
 namespace catalogue {
 
-// The search screens' commands among the function keys of the form, and
-// the return to the current match after a save in the search-result modes.
-enum class SearchCommand : std::uint8_t {
-  kNone,
-  kResetSearchScreen,      // F1 on page 1 of a new entry; F9 on page 1 of the search modes
-  kShowSearchKeyHelp,      // F1 while criteria are typed
-  kToggleOutputMode,       // F2 while criteria are typed
-  kRangeListing,           // F3 while criteria are typed
-  kAlphabeticalListing,    // F4 while criteria are typed
-  kStartSearch,            // F6 while criteria are typed
-  kFindDeletedEntries,     // F7 while criteria are typed
-  kStartSearchIndexesOff,  // F8 while criteria are typed
-  kSearchAgain,            // F1 on a match
-  kSearchAgainBackward,    // F2 on page 1 of a SearchMatch
-  kEndOfListing,           // F9 on pages 2 and 3 of a match
-  kShowCurrentMatch,       // after a save in the search-result modes
-};
+// How the entry screen ended: with the screen to run next, or with a
+// search command for the search screen that runs the form.
+using EntryScreenEnd = std::variant<Next, SearchCommand>;
 
-// How the entry screen ended: the screen to run next, or (command not
-// kNone) a search command for the search screen that runs the form.
-struct EntryScreenEnd {
-  Next next;
-  SearchCommand command = SearchCommand::kNone;
-};
+// The search command the entry screen ended with; kNone when it named a
+// screen.
+SearchCommand CommandOf(const EntryScreenEnd& end);
 
 // Page 1 made visible (display pages in use), in the normal style, with
 // " ENTRY: #########," written with the current number. The cursor stays

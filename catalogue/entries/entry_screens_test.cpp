@@ -343,7 +343,7 @@ TEST_F(EntriesTest, EscWhileLoadingLeavesForTheStartupPass) {
     LoadEntry(cat, 1);
     FAIL() << "the load went on";
   } catch (const Transfer& t) {
-    EXPECT_EQ(t.next, Next::StartupPass(1));
+    EXPECT_EQ(t.next, Next::Startup(StartupFrom::kBeginning));
   }
 }
 

@@ -38,7 +38,7 @@
 
 #include "catalogue/console/key.h"
 #include "catalogue/entries/field_slots.h"
-#include "catalogue/startup/catalogue.h"
+#include "catalogue/state/catalogue.h"
 
 namespace catalogue {
 

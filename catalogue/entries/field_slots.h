@@ -14,9 +14,9 @@
 #include <string>
 #include <string_view>
 
-#include "catalogue/entries/form_grid.h"
 #include "catalogue/files/control_file.h"
 #include "catalogue/files/entry_records.h"
+#include "catalogue/state/form_grid.h"
 
 namespace catalogue {
 

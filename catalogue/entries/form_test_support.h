@@ -10,7 +10,7 @@
 #include "catalogue/console/screen_text.h"
 #include "catalogue/entries/entry_form.h"
 #include "catalogue/entries/field_editor.h"
-#include "catalogue/startup/catalogue.h"
+#include "catalogue/state/catalogue.h"
 #include "platform/dos_names.h"
 #include "platform/fake_terminal.h"
 #include "platform/file_system.h"

@@ -7,17 +7,12 @@
 #include "catalogue/entries/field_slots.h"
 #include "catalogue/entries/glyph_output.h"
 #include "catalogue/files/entry_store.h"
+#include "catalogue/files/index_names.h"
 #include "catalogue/files/numeric_value.h"
-#include "catalogue/indexes/index_names.h"
-#include "catalogue/startup/next.h"
+#include "catalogue/state/next.h"
 
 namespace catalogue {
 namespace {
-
-void WriteAt(console::Screen& s, int row, int col, std::string_view text) {
-  s.MoveCursor(row, col);
-  s.WriteText(text);
-}
 
 // Fills the field's cells from the stored text (byte k at column first + k)
 // and keeps the sanitized text as loaded.
@@ -84,7 +79,7 @@ void LoadEntry(Catalogue& cat, float n) {
   s.MoveCursor(4, 17);
   WriteGlyphs(s, loaded[EntryField::Classification]);
 
-  if (cat.keys.PollKey() == console::KeyEsc) throw Transfer(Next::StartupPass(1));
+  if (cat.keys.PollKey() == console::KeyEsc) throw Transfer(Next::Startup(StartupFrom::kBeginning));
 
   LoadShownField(cat, EntryField::Type, record.type);
   LoadShownField(cat, EntryField::Manufacturer, record.manufacturer);

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "catalogue/startup/catalogue.h"
+#include "catalogue/state/catalogue.h"
 
 namespace catalogue {
 
@@ -23,7 +23,7 @@ std::uint8_t SanitizeChar(std::uint8_t byte);
 
 // Loads entry n, which becomes the current entry number. The keyboard is
 // polled once, after the classification: Esc abandons the load and
-// whatever called it (Transfer to the start-up pass from step 1). Pages 2
+// whatever called it (Transfer to the start-up pass from the beginning). Pages 2
 // and 3 are marked for drawing afresh; nothing of them is written. Ends in
 // the normal style. Record failures are thrown as DosError.
 void LoadEntry(Catalogue& cat, float n);

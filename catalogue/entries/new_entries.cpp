@@ -14,11 +14,6 @@
 namespace catalogue {
 namespace {
 
-void WriteAt(console::Screen& s, int row, int col, std::string_view text) {
-  s.MoveCursor(row, col);
-  s.WriteText(text);
-}
-
 // No entry number lies past the largest one that single precision holds
 // exactly: a larger one would be taken as another entry's number.
 Next RefuseFullCatalogue(Catalogue& cat) {

@@ -2,8 +2,8 @@
 // Making new entries (main-menu item 1): the form in NewEntry, the search
 // for the next free entry number, and F3's copy of another entry.
 
-#include "catalogue/startup/catalogue.h"
-#include "catalogue/startup/next.h"
+#include "catalogue/state/catalogue.h"
+#include "catalogue/state/next.h"
 
 namespace catalogue {
 

@@ -24,7 +24,7 @@
 #include "catalogue/entries/save_entry.h"
 #include "catalogue/files/control_file.h"
 #include "catalogue/files/entry_store.h"
-#include "catalogue/indexes/index_names.h"
+#include "catalogue/files/index_names.h"
 #include "catalogue/indexes/index_test_support.h"
 #include "catalogue/startup/startup_pass.h"
 
@@ -56,7 +56,7 @@ struct Program {
   }
   bool Start() {
     ShowBanner(cat);
-    return StartupPass(cat, 1) == Next::Screen(Step::kMainMenu) && cat.state.index_use;
+    return StartupPass(cat, StartupFrom::kBeginning) == Next::Screen(Step::kMainMenu) && cat.state.index_use;
   }
   platform::DosNames names;
   platform::FakeTerminal term;

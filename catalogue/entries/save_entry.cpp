@@ -6,8 +6,8 @@
 #include "catalogue/entries/field_slots.h"
 #include "catalogue/files/control_file.h"
 #include "catalogue/files/entry_store.h"
+#include "catalogue/files/index_names.h"
 #include "catalogue/indexes/entry_indexes.h"
-#include "catalogue/indexes/index_names.h"
 
 namespace catalogue {
 namespace {
@@ -50,6 +50,17 @@ AcquisitionRecord AcquisitionToWrite(const CatalogueEntry& texts) {
   PutAcquisitionFields(texts, &a);
   a.in_use = kRecordInUse;
   return a;
+}
+
+// What a save in this mode does to the indexes: an entry of the
+// alphabetical listing keeps its keys, an edited entry moves them, a saved
+// match moves them and sets the indexed search back to its first match, a
+// new entry adds its keys.
+IndexUpdate IndexUpdateOf(int mode) {
+  if (mode == IndexListing) return IndexUpdate::kNone;
+  if (IsSearchResultMode(mode)) return IndexUpdate::kReplaceAndRewind;
+  if (mode == EditEntry) return IndexUpdate::kReplace;
+  return IndexUpdate::kAdd;
 }
 
 }  // namespace
@@ -100,11 +111,11 @@ EntryScreenEnd SaveEntry(Catalogue& cat) {
   // it behind the count. Leaving the screen writes the count again.
   if (mode == NewEntry) WriteEntryCount(cat.files, cat.state.entry_total);
 
-  UpdateEntryIndexes(cat, n, mode, cat.indexes.old_fields, KeyFieldsOf(record));
+  UpdateEntryIndexes(cat, n, IndexUpdateOf(mode), cat.indexes.old_fields, KeyFieldsOf(record));
 
-  if (IsSearchResultMode(mode)) return {Next::Screen(Step::kMainMenu), SearchCommand::kShowCurrentMatch};
-  if (mode == EditEntry) return {Next::Screen(Step::kEditEntry)};
-  return {Next::Screen(Step::kNewEntryCycle)};
+  if (IsSearchResultMode(mode)) return SearchCommand::kShowCurrentMatch;
+  if (mode == EditEntry) return Next::Screen(Step::kEditEntry);
+  return Next::Screen(Step::kNewEntryCycle);
 }
 
 }  // namespace catalogue

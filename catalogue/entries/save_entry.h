@@ -11,7 +11,7 @@
 // loads again and no other entry's record is touched.
 
 #include "catalogue/entries/entry_screen.h"
-#include "catalogue/startup/catalogue.h"
+#include "catalogue/state/catalogue.h"
 
 namespace catalogue {
 

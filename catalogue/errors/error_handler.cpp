@@ -27,14 +27,14 @@ Next StartOverWait(Catalogue& cat) {
   cat.screen.MoveCursor(16, 1);
   cat.screen.WriteText("Push any key to start over... ");
   if (PollUntilKey(cat) == console::KeyEsc) return Next::EndAtOnce();
-  return Next::StartupPass(1);
+  return Next::Startup(StartupFrom::kBeginning);
 }
 
 // At the cursor; any key, Esc too, starts over.
 Next FinalPrompt(Catalogue& cat) {
   cat.screen.WriteText("Push any key to start over... ");
   cat.keys.WaitAnyKey();
-  return Next::StartupPass(1);
+  return Next::Startup(StartupFrom::kBeginning);
 }
 
 Next MessageAtRow8ThenStartOver(Catalogue& cat, const char* message) {
@@ -95,7 +95,7 @@ Next CorrectDataFileName(Catalogue& cat) {
   cat.keys.WaitAnyKey();
   cat.files.OpenSettings();
   WriteDataFileName(cat.files, kDefaultDataFileName);
-  return Next::StartupPass(2);
+  return Next::Startup(StartupFrom::kPageSetup);
 }
 
 }  // namespace
@@ -106,7 +106,7 @@ Next ErrorHandler(Catalogue& cat, int number, std::string_view reason) {
     case platform::kErrIllegalCall:
       if (!cat.display.single_page) {
         cat.display.single_page = true;
-        return Next::StartupPass(3);
+        return Next::Startup(StartupFrom::kAfterPageSetup);
       }
       break;
     case platform::kErrDiskFull:

@@ -19,12 +19,12 @@
 //   any other    general report, then the start-over wait
 //
 // The start-over wait (row 16) ends the program on Esc and otherwise repeats
-// the start-up pass from step 1; the final prompt takes any key, Esc too.
+// the start-up pass from the beginning; the final prompt takes any key, Esc too.
 
 #include <string_view>
 
-#include "catalogue/startup/catalogue.h"
-#include "catalogue/startup/next.h"
+#include "catalogue/state/catalogue.h"
+#include "catalogue/state/next.h"
 
 namespace catalogue {
 

@@ -31,7 +31,7 @@ const std::string kReport = "AN ERROR HAS BEEN DETECTED";
 const std::string kStartOver = "Push any key to start over...";
 
 std::vector<HandlerCase> Cases() {
-  const Next start_over = Next::StartupPass(1);
+  const Next start_over = Next::Startup(StartupFrom::kBeginning);
   auto general = [](int n) {
     return std::vector<std::pair<int, std::string>>{
         {1, kReport}, {2, ""}, {3, "ERROR CODE:  " + std::to_string(n)}};
@@ -52,7 +52,7 @@ std::vector<HandlerCase> Cases() {
   return {
       // Display pages missing: single-page mode, no message.
       {5, false, {}, {{5, "                            <1> Make New Entries"}},
-       Next::StartupPass(3)},
+       Next::Startup(StartupFrom::kAfterPageSetup)},
       // The second time: the general report and the start-over wait.
       {5, true, {"x"}, with(general(5), {wait16}), start_over},
       {5, true, {"Esc"}, with(general(5), {wait16}), Next::EndAtOnce()},
@@ -118,7 +118,7 @@ TEST(ErrorHandler, PrinterFaultShowsTheSystemsReasonOnRow9) {
   p.StartToMenu();
   p.RunWith({});
   TypeAfterTwoDiscarded(p, {"x"});
-  EXPECT_EQ(ErrorHandler(p.cat, 25, "lp was not found"), Next::StartupPass(1));
+  EXPECT_EQ(ErrorHandler(p.cat, 25, "lp was not found"), Next::Startup(StartupFrom::kBeginning));
   EXPECT_EQ(p.Row(1), "PROBLEM ENCOUNTERED.  Error code 25.");
   EXPECT_EQ(p.Row(7), kStartOver);
   EXPECT_EQ(p.Row(8), "");
@@ -126,7 +126,7 @@ TEST(ErrorHandler, PrinterFaultShowsTheSystemsReasonOnRow9) {
 
   TypeAfterTwoDiscarded(p, {"x"});
   EXPECT_EQ(ErrorHandler(p.cat, 25, "a folder of /" + std::string(100, 'd') + " is missing"),
-            Next::StartupPass(1));
+            Next::Startup(StartupFrom::kBeginning));
   EXPECT_EQ(p.Row(9), "REASON: a folder of /" + std::string(58, 'd'));
   EXPECT_EQ(p.Row(10), "");
 }
@@ -146,7 +146,7 @@ TEST(ErrorHandler, FileNotFoundRestoresGunsKeepingTheRestOfTheSettings) {
   p.cat.display.single_page = true;
 
   TypeAfterTwoDiscarded(p, {"x"});
-  EXPECT_EQ(ErrorHandler(p.cat, 53), Next::StartupPass(2));
+  EXPECT_EQ(ErrorHandler(p.cat, 53), Next::Startup(StartupFrom::kPageSetup));
   EXPECT_EQ(p.Row(3), "ERROR CODE:  53");
   EXPECT_EQ(p.Row(4), "");
   EXPECT_EQ(p.Row(5), "Correcting invalid data filename.  Push any key...");
@@ -167,7 +167,7 @@ TEST(ErrorHandler, TwelveCorrectionsThenTheStartOverWait) {
   p.StartToMenu();
   for (int i = 1; i <= 12; ++i) {
     TypeAfterTwoDiscarded(p, {"x"});
-    ASSERT_EQ(ErrorHandler(p.cat, 53), Next::StartupPass(2)) << "correction " << i;
+    ASSERT_EQ(ErrorHandler(p.cat, 53), Next::Startup(StartupFrom::kPageSetup)) << "correction " << i;
   }
   TypeAfterTwoDiscarded(p, {"Esc"});
   EXPECT_EQ(ErrorHandler(p.cat, 53), Next::EndAtOnce());

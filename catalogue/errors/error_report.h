@@ -1,7 +1,7 @@
 #pragma once
 // The pieces of the error handler's screens that the paper prompt shares.
 
-#include "catalogue/startup/catalogue.h"
+#include "catalogue/state/catalogue.h"
 
 namespace catalogue {
 

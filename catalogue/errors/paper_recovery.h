@@ -11,7 +11,7 @@
 #include <string_view>
 #include <utility>
 
-#include "catalogue/startup/catalogue.h"
+#include "catalogue/state/catalogue.h"
 #include "platform/printer.h"
 
 namespace catalogue {

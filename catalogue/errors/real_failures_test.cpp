@@ -26,7 +26,7 @@ struct RealFailures : ::testing::Test, TestProgram {
   }
   std::optional<Next> StartProgram(std::initializer_list<std::string_view> typed) {
     ShowBanner(cat);
-    return RunWith(typed, Next::StartupPass(1));
+    return RunWith(typed, Next::Startup(StartupFrom::kBeginning));
   }
   bool AnythingOpen() {
     return cat.files.data().is_open() || cat.files.detail().is_open() ||
@@ -105,7 +105,7 @@ TEST_F(RealFailures, FailurePartWayThroughAChainExtension) {
     keys.Type({"x"});
     next = ErrorHandler(cat, e.number);
   }
-  EXPECT_EQ(next, Next::StartupPass(1));
+  EXPECT_EQ(next, Next::Startup(StartupFrom::kBeginning));
   EXPECT_EQ(Row(1), " Your disk is full.  If you are using floppies, you should start using");
   EXPECT_EQ(RunWith({}, next), std::nullopt);
   EXPECT_EQ(Row(13), kMenuItem5Guns);
@@ -122,7 +122,7 @@ TEST_F(RealFailures, AFailureWhileTheHandlerIsAtWorkEndsTheProgram) {
   keys.Type({"x"});
   int number = 0;
   try {
-    RunScreens(cat, Next::StartupPass(1));
+    RunScreens(cat, Next::Startup(StartupFrom::kBeginning));
   } catch (const UnhandledError& e) {
     number = e.number;
   }

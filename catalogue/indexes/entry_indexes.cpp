@@ -3,8 +3,7 @@
 #include <string>
 
 #include "catalogue/console/masks.h"
-#include "catalogue/entries/form_mode.h"
-#include "catalogue/startup/next.h"
+#include "catalogue/state/next.h"
 
 namespace catalogue {
 namespace {
@@ -65,13 +64,12 @@ bool KeepsIndexes(const Catalogue& cat) {
 
 }  // namespace
 
-void UpdateEntryIndexes(Catalogue& cat, double record_no, int form_mode,
+void UpdateEntryIndexes(Catalogue& cat, double record_no, IndexUpdate update,
                         const KeyFields& old_fields, const KeyFields& new_fields) {
-  if (form_mode == IndexListing) return;
-  const bool search_result = IsSearchResultMode(form_mode);
-  if (form_mode == EditEntry || search_result) RemoveEntryKeys(cat, old_fields, record_no);
+  if (update == IndexUpdate::kNone) return;
+  if (update != IndexUpdate::kAdd) RemoveEntryKeys(cat, old_fields, record_no);
   AddEntryKeys(cat, new_fields, record_no);
-  if (search_result) RewindIndexSearch(cat);
+  if (update == IndexUpdate::kReplaceAndRewind) RewindIndexSearch(cat);
 }
 
 void RemoveEntryKeys(Catalogue& cat, const KeyFields& old_fields, double record_no) {

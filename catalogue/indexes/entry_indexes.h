@@ -3,24 +3,30 @@
 // saved: the keys the entry had are removed, its new keys added, and a
 // running indexed search is set back to its first match.
 
-#include "catalogue/indexes/index_names.h"
-#include "catalogue/startup/catalogue.h"
+#include "catalogue/files/index_names.h"
+#include "catalogue/state/catalogue.h"
 
 namespace catalogue {
+
+// What a save does to the indexes; the saving screen knows which applies.
+enum class IndexUpdate {
+  kNone,              // no index is touched
+  kAdd,               // the new keys are added (a new entry)
+  kReplace,           // the old keys are removed, then the new ones added
+  kReplaceAndRewind,  // as kReplace, then the running indexed search is
+                      // set back to its first match
+};
 
 // Called by SaveEntry once all of the entry's records are written.
 //   record_no   the number under which the entry was just written (the
 //               entry number n of the save, before CurrentEntryNo moved on);
-//   form_mode   the FormMode of the save: IndexListing touches no index;
-//               EditEntry and the search-result modes remove the old keys
-//               first; the search-result modes rewind the indexed search
-//               last; NewEntry only adds;
+//   update      what the save does to the indexes;
 //   old_fields  the key fields as last loaded (indexes.old_fields);
 //   new_fields  the key fields as just written (KeyFieldsOf the record).
 // Returns when SaveEntry is to go on. When a key cannot be added it shows
 // the 7470 message, waits for a key and throws Transfer to the main menu:
 // the entry stays saved, the rest of the save is skipped.
-void UpdateEntryIndexes(Catalogue& cat, double record_no, int form_mode,
+void UpdateEntryIndexes(Catalogue& cat, double record_no, IndexUpdate update,
                         const KeyFields& old_fields, const KeyFields& new_fields);
 
 // Removes the key of each old field with this record number, when the

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 
-#include "catalogue/entries/form_mode.h"
 #include "catalogue/indexes/index_test_support.h"
 
 namespace catalogue {
@@ -31,7 +30,7 @@ struct EntryIndexes : ::testing::Test, IndexedCatalogue {
 };
 
 TEST_F(EntryIndexes, NewEntryAddsItsKeysAndSkipsEmptyOnes) {
-  UpdateEntryIndexes(cat, 1, NewEntry, {}, Stored("RIFLE", "BOLT ACTION", ""));
+  UpdateEntryIndexes(cat, 1, IndexUpdate::kAdd, {}, Stored("RIFLE", "BOLT ACTION", ""));
   const auto files = Closed();
   EXPECT_EQ(files[0], (IndexEntries{{"RIFLE     ", 1}}));
   EXPECT_EQ(files[1], (IndexEntries{{"BOLT ACTIO", 1}}));
@@ -39,9 +38,9 @@ TEST_F(EntryIndexes, NewEntryAddsItsKeysAndSkipsEmptyOnes) {
 }
 
 TEST_F(EntryIndexes, EditedEntryMovesItsKeys) {
-  UpdateEntryIndexes(cat, 1, NewEntry, {}, Stored("RIFLE", "LEVER", "MARLIN"));
-  UpdateEntryIndexes(cat, 2, NewEntry, {}, Stored("PISTOL", "REVOLVER", "COLT"));
-  UpdateEntryIndexes(cat, 2, EditEntry, Stored("PISTOL", "REVOLVER", "COLT"),
+  UpdateEntryIndexes(cat, 1, IndexUpdate::kAdd, {}, Stored("RIFLE", "LEVER", "MARLIN"));
+  UpdateEntryIndexes(cat, 2, IndexUpdate::kAdd, {}, Stored("PISTOL", "REVOLVER", "COLT"));
+  UpdateEntryIndexes(cat, 2, IndexUpdate::kReplace, Stored("PISTOL", "REVOLVER", "COLT"),
                      Stored("REVOLVER", "REVOLVER", "COLT"));
   const auto files = Closed();
   EXPECT_EQ(files[0], (IndexEntries{{"REVOLVER  ", 2}, {"RIFLE     ", 1}}));
@@ -55,11 +54,11 @@ TEST_F(EntryIndexes, EqualKeysStayInTheOrderTheyWereAdded) {
   // every tenth one edited so that its keys are removed and added again.
   constexpr int kEntries = 120;
   for (int n = 1; n <= kEntries; ++n) {
-    UpdateEntryIndexes(cat, n, NewEntry, {}, Stored("SHOTGUN-PUMP", "PUMP" + std::to_string(n % 7), ""));
+    UpdateEntryIndexes(cat, n, IndexUpdate::kAdd, {}, Stored("SHOTGUN-PUMP", "PUMP" + std::to_string(n % 7), ""));
   }
   for (int n = 10; n <= kEntries; n += 10) {
     const KeyFields same = Stored("SHOTGUN-PUMP", "PUMP" + std::to_string(n % 7), "");
-    UpdateEntryIndexes(cat, n, EditEntry, same, same);
+    UpdateEntryIndexes(cat, n, IndexUpdate::kReplace, same, same);
   }
   const auto files = Closed();
   std::vector<std::uint32_t> want;
@@ -79,10 +78,10 @@ TEST_F(EntryIndexes, EqualKeysStayInTheOrderTheyWereAdded) {
 TEST_F(EntryIndexes, MissingOldKeyDoesNotStopTheRemoval) {
   // The entry was saved with an empty classification, so it has no key
   // there; its old type and manufacturer keys must go all the same.
-  UpdateEntryIndexes(cat, 3, NewEntry, {}, Stored("", "BOLT", "MAUSER"));
+  UpdateEntryIndexes(cat, 3, IndexUpdate::kAdd, {}, Stored("", "BOLT", "MAUSER"));
   cat.screen.MoveCursor(20, 47);
   cat.screen.WriteText("OLD MESSAGE");
-  UpdateEntryIndexes(cat, 3, EditEntry, Stored("", "BOLT", "MAUSER"), Stored("RIFLE", "LEVER", "WINCHESTER"));
+  UpdateEntryIndexes(cat, 3, IndexUpdate::kReplace, Stored("", "BOLT", "MAUSER"), Stored("RIFLE", "LEVER", "WINCHESTER"));
   EXPECT_EQ(Row(20), "");  // rows 19 to 22 from column 47 are blanked
   const auto files = Closed();
   EXPECT_EQ(files[0], (IndexEntries{{"RIFLE     ", 3}}));
@@ -92,11 +91,11 @@ TEST_F(EntryIndexes, MissingOldKeyDoesNotStopTheRemoval) {
 }
 
 TEST_F(EntryIndexes, RemovalFailureIsShownAndTheSaveGoesOn) {
-  UpdateEntryIndexes(cat, 1, NewEntry, {}, Stored("RIFLE", "BOLT", "MAUSER"));
+  UpdateEntryIndexes(cat, 1, IndexUpdate::kAdd, {}, Stored("RIFLE", "BOLT", "MAUSER"));
   // The disk fails the write of the classification index's changed page.
   faulty.Arm(1, EIO, platform::FaultyFileSystem::kWrite);
   term.Type({"x"});
-  UpdateEntryIndexes(cat, 1, EditEntry, Stored("RIFLE", "BOLT", "MAUSER"),
+  UpdateEntryIndexes(cat, 1, IndexUpdate::kReplace, Stored("RIFLE", "BOLT", "MAUSER"),
                      Stored("CARBINE", "LEVER", "MAUSER"));
   EXPECT_EQ(Row(19), "7270 - INDEXING PROBLEM - CAN NOT DELETE EXISTING INDEX ENTRY.");
   EXPECT_EQ(Row(20), "INDEXING ERROR CODE  127");
@@ -116,7 +115,7 @@ TEST_F(EntryIndexes, KeyThatCannotBeAddedEndsAtTheMainMenu) {
   cat.indexes.handles[1] = 0;
   term.Type({"x"});
   try {
-    UpdateEntryIndexes(cat, 4, NewEntry, {}, Stored("RIFLE", "BOLT", "MAUSER"));
+    UpdateEntryIndexes(cat, 4, IndexUpdate::kAdd, {}, Stored("RIFLE", "BOLT", "MAUSER"));
     FAIL() << "no transfer";
   } catch (const Transfer& t) {
     EXPECT_EQ(t.next, Next::Screen(Step::kMainMenu));
@@ -135,15 +134,15 @@ TEST_F(EntryIndexes, KeyThatCannotBeAddedEndsAtTheMainMenu) {
 }
 
 TEST_F(EntryIndexes, ModesThatTouchNoIndex) {
-  UpdateEntryIndexes(cat, 1, NewEntry, {}, Stored("RIFLE", "BOLT", "MAUSER"));
+  UpdateEntryIndexes(cat, 1, IndexUpdate::kAdd, {}, Stored("RIFLE", "BOLT", "MAUSER"));
   // Saving during the alphabetical listing changes no index.
-  UpdateEntryIndexes(cat, 1, IndexListing, Stored("RIFLE", "BOLT", "MAUSER"), Stored("PISTOL", "AUTO", "COLT"));
+  UpdateEntryIndexes(cat, 1, IndexUpdate::kNone, Stored("RIFLE", "BOLT", "MAUSER"), Stored("PISTOL", "AUTO", "COLT"));
   // With the indexes off (none of the files open) neither removal nor
   // addition happens.
   const auto open_files = cat.indexes.handles;
   cat.indexes.handles = {};
   cat.state.index_use = false;
-  UpdateEntryIndexes(cat, 1, EditEntry, Stored("RIFLE", "BOLT", "MAUSER"), Stored("PISTOL", "AUTO", "COLT"));
+  UpdateEntryIndexes(cat, 1, IndexUpdate::kReplace, Stored("RIFLE", "BOLT", "MAUSER"), Stored("PISTOL", "AUTO", "COLT"));
   cat.state.index_use = true;
   cat.indexes.handles = open_files;
   const auto files = Closed();
@@ -156,11 +155,10 @@ TEST_F(EntryIndexes, SearchesWithoutTheIndexStillMoveTheKeysOfASavedMatch) {
   // F8 and F7 (and the fall-back scan) search with the working flag off
   // while the index files stay open; entry 1 is saved in the one, entry 2
   // in the other.
-  const int modes[] = {SearchMatch, DeletedSearch};
   for (int n = 1; n <= 2; ++n) {
-    UpdateEntryIndexes(cat, n, NewEntry, {}, Stored("RIFLE", "BOLT", "MAUSER"));
+    UpdateEntryIndexes(cat, n, IndexUpdate::kAdd, {}, Stored("RIFLE", "BOLT", "MAUSER"));
     cat.state.index_use = false;
-    UpdateEntryIndexes(cat, n, modes[n - 1], Stored("RIFLE", "BOLT", "MAUSER"),
+    UpdateEntryIndexes(cat, n, IndexUpdate::kReplaceAndRewind, Stored("RIFLE", "BOLT", "MAUSER"),
                        Stored("PISTOL", "BOLT", "COLT"));
     cat.state.index_use = true;
   }
@@ -172,13 +170,13 @@ TEST_F(EntryIndexes, SearchesWithoutTheIndexStillMoveTheKeysOfASavedMatch) {
 
 TEST_F(EntryIndexes, SaveDuringASearchRewindsIt) {
   const char* makers[] = {"BERETTA", "COLT", "COLT", "COLUMBIA", "SMITH"};
-  for (int n = 1; n <= 5; ++n) UpdateEntryIndexes(cat, n, NewEntry, {}, Stored("X", "Y", makers[n - 1]));
+  for (int n = 1; n <= 5; ++n) UpdateEntryIndexes(cat, n, IndexUpdate::kAdd, {}, Stored("X", "Y", makers[n - 1]));
   IndexState& x = cat.indexes;
   x.search_index = x.handles[2];
   x.search_key = "COL";
   // The search stands on entry 3 (the second COLT) and the user saves it
   // with another maker: the search starts again before its first match.
-  UpdateEntryIndexes(cat, 3, SearchMatch, Stored("X", "Y", "COLT"), Stored("X", "Y", "ZEISS"));
+  UpdateEntryIndexes(cat, 3, IndexUpdate::kReplaceAndRewind, Stored("X", "Y", "COLT"), Stored("X", "Y", "ZEISS"));
   EXPECT_EQ(x.search_key, "COL");
   EXPECT_EQ(x.search_record_no, 2);
   std::string key;

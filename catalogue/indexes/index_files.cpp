@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "catalogue/indexes/index_names.h"
+#include "catalogue/files/index_names.h"
 
 namespace catalogue {
 namespace {

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "catalogue/entries/form_mode.h"
 #include "catalogue/indexes/entry_indexes.h"
 #include "catalogue/indexes/index_test_support.h"
 #include "catalogue/startup/close_everything.h"
@@ -28,7 +27,7 @@ struct IndexFiles : ::testing::Test, IndexedCatalogue {
   // The start-up pass from its first step, up to the main menu it names.
   Next Start() {
     ShowBanner(cat);
-    return StartupPass(cat, 1);
+    return StartupPass(cat, StartupFrom::kBeginning);
   }
   // Runs the screens from the main menu with these keys; nothing when the
   // program still waits for a key.
@@ -65,7 +64,7 @@ TEST_F(IndexFiles, MissingIndexTurnsTheIndexesOffForTheRun) {
       std::filesystem::remove(p.dir / "GUNSXX02.NDX");
     }
     ShowBanner(p.cat);
-    EXPECT_EQ(StartupPass(p.cat, 1), Next::Screen(Step::kMainMenu));
+    EXPECT_EQ(StartupPass(p.cat, StartupFrom::kBeginning), Next::Screen(Step::kMainMenu));
     EXPECT_EQ(p.Row(25), " THE INDEX IS OFF...") << some;
     EXPECT_FALSE(p.cat.state.index_use);
     EXPECT_TRUE(p.cat.state.index_setting);  // the switch itself stays on
@@ -90,7 +89,7 @@ TEST_F(IndexFiles, AnotherCataloguesIndexesCountAsMissing) {
   EXPECT_EQ(Row(25), " THE INDEX IS OFF...");
   EXPECT_FALSE(cat.state.index_use);
   EXPECT_TRUE(AllClosed(cat));
-  UpdateEntryIndexes(cat, 1, NewEntry, {}, {"RIFLE", "BOLT", "MAUSER"});
+  UpdateEntryIndexes(cat, 1, IndexUpdate::kAdd, {}, {"RIFLE", "BOLT", "MAUSER"});
   EXPECT_EQ(Entries("COLLEC01.NDX"), IndexEntries{});
   // The same files open for their own catalogue, and for an expression
   // that another program wrote.
@@ -134,7 +133,7 @@ TEST_F(IndexFiles, DigitInTheNameShowsTheFilenameScreen) {
   ASSERT_EQ(Start(), Next::Screen(Step::kMainMenu));
   WriteSettings("ARMS2.DAT", true);
   term.Type({"a", "b", "x"});  // the pass drops one key at its start and one at its settings
-  EXPECT_EQ(StartupPass(cat, 1), Next::Screen(Step::kChangeCatalogueName));
+  EXPECT_EQ(StartupPass(cat, StartupFrom::kBeginning), Next::Screen(Step::kChangeCatalogueName));
   EXPECT_EQ(Row(5), "You are using filename: ARMS2.DAT");
   EXPECT_EQ(Row(6), "");
   EXPECT_EQ(Row(7), "Numbers may not be used in a filename.");
@@ -156,7 +155,7 @@ TEST_F(IndexFiles, IndexesOnAnotherDrive) {
 // Enough entries to split pages, so that the root moves.
 void AddMany(Catalogue& cat) {
   for (int n = 1; n <= 80; ++n) {
-    UpdateEntryIndexes(cat, n, NewEntry, {}, {"C" + std::to_string(n), "T", "M"});
+    UpdateEntryIndexes(cat, n, IndexUpdate::kAdd, {}, {"C" + std::to_string(n), "T", "M"});
   }
 }
 
@@ -170,7 +169,7 @@ TEST_F(IndexFiles, EveryWayOutClosesTheIndexes) {
     p.WriteSettings("GUNS.DAT", true);
     p.MakeIndexes("GUNS.DAT");
     ShowBanner(p.cat);
-    ASSERT_EQ(StartupPass(p.cat, 1), Next::Screen(Step::kMainMenu));
+    ASSERT_EQ(StartupPass(p.cat, StartupFrom::kBeginning), Next::Screen(Step::kMainMenu));
     AddMany(p.cat);
     p.term.Type({c.key});
     EXPECT_EQ(RunScreens(p.cat, Next::Screen(Step::kMainMenu)), c.end) << c.key;

@@ -12,9 +12,9 @@
 
 #include "catalogue/console/screen_text.h"
 #include "catalogue/files/file_names.h"
+#include "catalogue/files/index_names.h"
 #include "catalogue/indexes/index_files.h"
-#include "catalogue/indexes/index_names.h"
-#include "catalogue/startup/catalogue.h"
+#include "catalogue/state/catalogue.h"
 #include "index_engine/tree_check.h"
 #include "platform/fake_terminal.h"
 #include "platform/faulty_file_system.h"

@@ -4,13 +4,12 @@
 
 #include "catalogue/console/masks.h"
 #include "catalogue/files/entry_store.h"
+#include "catalogue/files/index_names.h"
 #include "catalogue/indexes/entry_indexes.h"
 #include "catalogue/indexes/index_files.h"
-#include "catalogue/indexes/index_names.h"
 #include "catalogue/search/indexed_search.h"
 #include "catalogue/search/output_mode.h"
 #include "catalogue/search/report_output.h"
-#include "catalogue/search/screen_writes.h"
 #include "catalogue/search/search_criteria.h"
 #include "catalogue/search/search_run.h"
 
@@ -61,7 +60,7 @@ Next NotFoundInIndex(Catalogue& cat) {
   WriteAt(cat.screen, 22, 1, "NOT FOUND IN INDEX.  Push any key... ");
   cat.keys.WaitAnyKey();
   cat.search.source = SearchSource::kNone;
-  return Next{Step::kSearch, kResetSearchScreen};
+  return Next::Search(SearchFrom::kReset);
 }
 
 // A step of the listing that failed: its code, a key, the main menu.
@@ -96,7 +95,7 @@ std::optional<Next> ListingCurrent(Catalogue& cat) {
     if (key == console::KeyF9 || key == console::KeyEsc) {
       cat.search.source = SearchSource::kNone;
       FinishReport(cat);
-      return Next{Step::kSearch, kEnterSearchScreen};
+      return Next::Search(SearchFrom::kFresh);
     }
     if (cat.indexes.search_record_no > 0) {
       cat.search.candidate_no = static_cast<float>(cat.indexes.search_record_no);

@@ -4,7 +4,7 @@
 
 #include "catalogue/files/entry_store.h"
 #include "catalogue/search/search_criteria.h"
-#include "catalogue/startup/next.h"
+#include "catalogue/state/next.h"
 
 namespace catalogue {
 namespace {
@@ -37,9 +37,9 @@ constexpr std::array<F, 6> kAcquisition = {F::PurchFrom, F::Address, F::PurchDat
 bool PollDuringSearch(Catalogue& cat) {
   console::Key key = cat.keys.PollKey();
   if (key == console::KeyF9) {
-    throw Transfer(Next{Step::kSearch, kEnterSearchScreen});
+    throw Transfer(Next::Search(SearchFrom::kFresh));
   }
-  if (key == console::KeyEsc) throw Transfer(Next::StartupPass(1));
+  if (key == console::KeyEsc) throw Transfer(Next::Startup(StartupFrom::kBeginning));
   if (key != console::KeyF8) return false;
   cat.screen.MoveCursor(25, 25);
   cat.screen.WriteText("Push any key... ");

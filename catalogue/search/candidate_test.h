@@ -2,7 +2,7 @@
 // Testing one candidate entry of a search against the criteria.
 
 #include "catalogue/files/entry_records.h"
-#include "catalogue/startup/catalogue.h"
+#include "catalogue/state/catalogue.h"
 
 namespace catalogue {
 
@@ -21,7 +21,7 @@ enum class CandidateResult {
 // cat.search.tested is set when an active criterion was tested.
 //
 // The keyboard is polled once for a stored entry: F9 throws Transfer to
-// the search screen, Esc to the start-up pass from step 1, and F8 pauses
+// the search screen, Esc to the start-up pass from the beginning, and F8 pauses
 // ("Push any key... " at row 25, column 25) until a key and examines the
 // entry again. Other keys are dropped.
 CandidateResult TestCandidate(Catalogue& cat, float entry_no, const EntryRecord& record);

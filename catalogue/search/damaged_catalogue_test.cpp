@@ -92,7 +92,7 @@ TEST(DamagedCatalogue, EveryScreenStaysUsable) {
     ShowBanner(p.cat);
     for (int run = 0; run < 3; ++run) {
       // The key answers whatever start-up shows; the main menu ignores it.
-      p.RunWith({"x"}, Next::StartupPass(1));
+      p.RunWith({"x"}, Next::Startup(StartupFrom::kBeginning));
       const auto& script = kScripts[rng() % kScripts.size()];
       for (std::string_view k : script) p.keys.Type({k});
       p.RunWith({});

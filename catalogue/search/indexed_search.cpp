@@ -5,8 +5,7 @@
 #include "catalogue/console/masks.h"
 #include "catalogue/entries/entry_form.h"
 #include "catalogue/files/entry_store.h"
-#include "catalogue/indexes/index_names.h"
-#include "catalogue/search/screen_writes.h"
+#include "catalogue/files/index_names.h"
 #include "catalogue/search/search_criteria.h"
 #include "catalogue/search/search_run.h"
 

@@ -12,8 +12,8 @@
 #include <optional>
 
 #include "catalogue/files/entry_records.h"
-#include "catalogue/startup/catalogue.h"
-#include "catalogue/startup/next.h"
+#include "catalogue/state/catalogue.h"
+#include "catalogue/state/next.h"
 
 namespace catalogue {
 

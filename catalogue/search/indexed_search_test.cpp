@@ -53,7 +53,7 @@ TEST_F(IndexedSearch, WalksTheTypeIndexWhileTheKeysCarryTheCriterion) {
   EXPECT_EQ(p.Bytes(21).substr(47, 26), "Push ESC, F1, or any other");
   EXPECT_EQ(ReportedNumbers(p.File("GUN.DOC")),
             p.ExpectedMatches({{F::Type, "BOLT"}, {F::Manufacturer, "O"}}));
-  ASSERT_EQ(p.RunWith({}, Next{Step::kSearch, kEnterSearchScreen}), std::nullopt);
+  ASSERT_EQ(p.RunWith({}, Next::Search(SearchFrom::kFresh)), std::nullopt);
   EXPECT_EQ(p.Bytes(22).substr(0, 12), "[ INDEX ON ]");
 }
 
@@ -140,7 +140,7 @@ TEST(AlphabeticalListing, NeedsTheIndexesAndAnEmptyIndexIsAnEmptyListing) {
   off.StartToMenu();
   ASSERT_EQ(off.RunWith({"3", "F4"}), std::nullopt);
   EXPECT_EQ(off.Bytes(5).substr(9, 39), "INDEXING IS REQUIRED FOR THIS FUNCTION.");
-  EXPECT_EQ(off.RunWith({"x"}, Next{Step::kSearch, kEnterSearchScreen}), std::nullopt);
+  EXPECT_EQ(off.RunWith({"x"}, Next::Search(SearchFrom::kFresh)), std::nullopt);
 
   SearchProgram empty(LevelCollector, 0);
   empty.MakeIndexes();

@@ -11,25 +11,24 @@
 #include "catalogue/search/report_file_name.h"
 #include "catalogue/search/report_output.h"
 #include "catalogue/search/report_writer.h"
-#include "catalogue/search/screen_writes.h"
 
 namespace catalogue {
 namespace {
 
 // A number typed after a prompt: the first key decides. Keys above "9"
 // (letters, function keys) and extended keys are ignored; Esc, there or
-// in the rest of the line, goes to the start-up pass from step 1. Any
+// in the rest of the line, goes to the start-up pass from the beginning. Any
 // other key is shown and the rest of the number read as a line.
 double ReadRangeNumber(Catalogue& cat) {
   console::Key key;
   do key = cat.keys.PollKey();
   while (key.IsNone() || key.IsExtended() || key.code > '9');
-  if (key == console::KeyEsc) throw Transfer(Next::StartupPass(1));
+  if (key == console::KeyEsc) throw Transfer(Next::Startup(StartupFrom::kBeginning));
   if (key.code < ' ') return 0;  // Enter, Tab, Backspace: no number
   const std::string first(1, static_cast<char>(key.code));
   cat.screen.WriteText(first);
   const std::string rest = cat.keys.ReadLine();
-  if (rest == "\x1b") throw Transfer(Next::StartupPass(1));
+  if (rest == "\x1b") throw Transfer(Next::Startup(StartupFrom::kBeginning));
   return NumericValue(first + rest);
 }
 
@@ -65,7 +64,7 @@ std::optional<Next> ListEntry(Catalogue& cat, float n) {
   const console::Key key = cat.keys.PollKey();
   if (key == console::KeyEsc) {
     FinishReport(cat);
-    return Next{Step::kSearch, kEnterSearchScreen};
+    return Next::Search(SearchFrom::kFresh);
   }
   if (key == console::KeyF9) cat.keys.WaitAnyKey();
   return std::nullopt;
@@ -112,7 +111,7 @@ Next RangeListing(Catalogue& cat, bool alphabetical) {
   cat.search.total_cost = 0;
   cat.search.total_value = 0;
   cat.keys.WaitAnyKey();
-  return Next{Step::kSearch, kResetSearchScreen};
+  return Next::Search(SearchFrom::kReset);
 }
 
 }  // namespace catalogue

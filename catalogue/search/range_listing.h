@@ -4,8 +4,8 @@
 // screen, the printer or the report file. F4 passes through the same start
 // without the range questions and hands over to the alphabetical listing.
 
-#include "catalogue/startup/catalogue.h"
-#include "catalogue/startup/next.h"
+#include "catalogue/state/catalogue.h"
+#include "catalogue/state/next.h"
 
 namespace catalogue {
 

@@ -1,7 +1,7 @@
 #include "catalogue/search/report_file_name.h"
 
 #include "catalogue/entries/entry_form.h"
-#include "catalogue/startup/next.h"
+#include "catalogue/state/next.h"
 
 namespace catalogue {
 namespace {
@@ -39,7 +39,7 @@ void AskReportFileName(Catalogue& cat) {
     s.WriteText("use for this report: ");
     s.MoveCursor(11, 71);
     std::string line = cat.keys.ReadLine(kLongestLine);
-    if (line == "\x1b") throw Transfer(Next::StartupPass(1));
+    if (line == "\x1b") throw Transfer(Next::Startup(StartupFrom::kBeginning));
     name = ReportFileName(line);
   }
   cat.reports.file.Close();

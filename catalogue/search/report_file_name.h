@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "catalogue/startup/catalogue.h"
+#include "catalogue/state/catalogue.h"
 
 namespace catalogue {
 
@@ -19,7 +19,7 @@ std::optional<std::string> ReportFileName(std::string_view typed);
 // accepted, closes the report file that is open, opens the new one for
 // output (replacing a file of that name), confirms it at row 13 and shows
 // form page 1 again. Esc (or F10) at the prompt abandons the report: the
-// start-up pass runs from step 1 and ends in the main menu. Opening
+// start-up pass runs from the beginning and ends in the main menu. Opening
 // failures are thrown as DosError for the error handler.
 void AskReportFileName(Catalogue& cat);
 

@@ -4,7 +4,7 @@
 
 #include "catalogue/console/screen_text.h"
 #include "catalogue/search/report_test_support.h"
-#include "catalogue/startup/next.h"
+#include "catalogue/state/next.h"
 #include "platform/dos_errors.h"
 
 namespace catalogue {
@@ -82,7 +82,7 @@ TEST_F(AskTest, EscAbandonsTheReportAndADriveWithoutDiskIsAnError) {
     AskReportFileName(cat);
     FAIL() << "Esc must leave";
   } catch (const Transfer& t) {
-    EXPECT_EQ(t.next, Next::StartupPass(1));
+    EXPECT_EQ(t.next, Next::Startup(StartupFrom::kBeginning));
   }
   term.Type({"C:REPORT", "Enter"});
   try {

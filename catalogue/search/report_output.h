@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "catalogue/search/output_mode.h"
-#include "catalogue/startup/catalogue.h"
+#include "catalogue/state/catalogue.h"
 #include "platform/printer.h"
 
 namespace catalogue {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "catalogue/files/entry_records.h"
-#include "catalogue/startup/catalogue.h"
+#include "catalogue/state/catalogue.h"
 #include "platform/fake_terminal.h"
 #include "platform/test_folder.h"
 

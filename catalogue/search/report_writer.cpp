@@ -7,7 +7,7 @@
 #include "catalogue/files/control_file.h"
 #include "catalogue/search/report_file_name.h"
 #include "catalogue/search/report_output.h"
-#include "catalogue/startup/next.h"
+#include "catalogue/state/next.h"
 
 namespace catalogue {
 namespace {
@@ -29,7 +29,7 @@ void WriteHeading(Catalogue& cat, Destination to, const CriterionTexts& criteria
   WriteLines(cat, to, HeadingGeneralLines(criteria, labels, to));
   if (UsesDetailFile(level)) {
     WriteLines(cat, to, HeadingDetailLines(criteria, labels));
-    if (cat.keys.PollKey() == console::KeyEsc) throw Transfer(Next::StartupPass(1));
+    if (cat.keys.PollKey() == console::KeyEsc) throw Transfer(Next::Startup(StartupFrom::kBeginning));
     if (printer) Count(cat, 9);
   }
   if (UsesAcquisitionFile(level)) {

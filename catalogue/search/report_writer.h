@@ -20,7 +20,7 @@
 
 #include "catalogue/files/entry_records.h"
 #include "catalogue/search/report_layout.h"
-#include "catalogue/startup/catalogue.h"
+#include "catalogue/state/catalogue.h"
 
 namespace catalogue {
 
@@ -29,7 +29,7 @@ namespace catalogue {
 // interrupted report is ended first, so that each report is a job of its
 // own. Disk group: asks for the report file first (AskReportFileName);
 // LineCounter is not touched. Monitor: no heading, LineCounter 0. Esc,
-// polled after the page-2 criteria, runs the start-up pass from step 1.
+// polled after the page-2 criteria, runs the start-up pass from the beginning.
 void PrintReportHeader(Catalogue& cat, int mode, const CriterionTexts& criteria);
 
 // Writes one entry: the one-line form for LinePrinter and LineDisk, the

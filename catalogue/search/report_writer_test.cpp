@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/search/report_test_support.h"
-#include "catalogue/startup/next.h"
+#include "catalogue/state/next.h"
 
 namespace catalogue {
 namespace {
@@ -158,7 +158,7 @@ TEST_F(ReportWriterTest, EscAfterThePageTwoCriteriaAbandonsTheReport) {
     PrintReportHeader(cat, Continuous, CriterionTexts{});
     FAIL() << "Esc must leave the report";
   } catch (const Transfer& t) {
-    EXPECT_EQ(t.next, Next::StartupPass(1));
+    EXPECT_EQ(t.next, Next::Startup(StartupFrom::kBeginning));
   }
 }
 

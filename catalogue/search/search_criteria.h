@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "catalogue/files/entry_records.h"
-#include "catalogue/search/search_state.h"
-#include "catalogue/startup/catalogue.h"
+#include "catalogue/state/catalogue.h"
+#include "catalogue/state/search_state.h"
 
 namespace catalogue {
 

@@ -11,14 +11,13 @@
 #include "catalogue/search/indexed_search.h"
 #include "catalogue/search/output_mode.h"
 #include "catalogue/search/report_writer.h"
-#include "catalogue/search/screen_writes.h"
 #include "catalogue/search/search_criteria.h"
 #include "catalogue/search/search_screen.h"
 
 namespace catalogue {
 namespace {
 
-constexpr Next kToSearchScreen{Step::kSearch, kEnterSearchScreen};
+constexpr Next kToSearchScreen = Next::Search(SearchFrom::kFresh);
 
 CriterionTexts TextsOf(const SearchCriteria& criteria) {
   CriterionTexts texts;
@@ -125,7 +124,7 @@ Next ZeroTotalsAndReset(Catalogue& cat) {
   cat.search.total_value = 0;
   cat.search.source = SearchSource::kNone;
   cat.keys.WaitAnyKey();
-  return Next{Step::kSearch, kResetSearchScreen};
+  return Next::Search(SearchFrom::kReset);
 }
 
 }  // namespace
@@ -192,7 +191,7 @@ Next RunFromCandidate(Catalogue& cat, const EntryRecord& record) {
 std::optional<Next> HandleMatch(Catalogue& cat, CandidateResult result) {
   const int mode = cat.search.output_mode;
   if (mode == Monitor && result != CandidateResult::kMatchWithoutCriterion) {
-    return Next{Step::kShowMatch, 1};
+    return Next::Match(MatchFrom::kFound);
   }
   PrepareMatchScreen(cat);
   if (result == CandidateResult::kMatchWithoutCriterion) return kToSearchScreen;
@@ -203,13 +202,13 @@ std::optional<Next> HandleMatch(Catalogue& cat, CandidateResult result) {
   return std::nullopt;
 }
 
-Next ShowMatch(Catalogue& cat, int from_step) {
-  if (from_step == 0) {
-    if (cat.display.form_mode != IndexListing) return ShowMatch(cat, 5);
+Next ShowMatch(Catalogue& cat, MatchFrom from) {
+  bool fresh_screen = from == MatchFrom::kFound;
+  if (from == MatchFrom::kAfterSave && cat.display.form_mode == IndexListing) {
     UpdateListingKeys(cat);
-    from_step = 1;
+    fresh_screen = true;
   }
-  if (from_step == 1) PrepareMatchScreen(cat);
+  if (fresh_screen) PrepareMatchScreen(cat);
   if (!cat.display.single_page) cat.screen.SetPages(1, 1);
   DrawFormPage(cat, 1);
   LoadEntry(cat, cat.search.candidate_no);

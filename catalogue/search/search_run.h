@@ -15,8 +15,8 @@
 
 #include "catalogue/files/entry_records.h"
 #include "catalogue/search/candidate_test.h"
-#include "catalogue/startup/catalogue.h"
-#include "catalogue/startup/next.h"
+#include "catalogue/state/catalogue.h"
+#include "catalogue/state/next.h"
 
 namespace catalogue {
 
@@ -46,10 +46,11 @@ Next RunFromCandidate(Catalogue& cat, const EntryRecord& record);
 // ends the search at the search screen, nothing shown or written.
 std::optional<Next> HandleMatch(Catalogue& cat, CandidateResult result);
 
-// The form showing the current match, from HandleMatch's step 1 or its
-// step 5 (the form drawn, the entry loaded, the key loop of the match);
-// step 0 is the return after a save of the shown entry.
-Next ShowMatch(Catalogue& cat, int from_step);
+// The form showing the current match: the match screen prepared (when
+// just found, or after a save in the alphabetical listing, whose position
+// follows the saved keys), the form drawn, the entry loaded, then the key
+// loop of the match.
+Next ShowMatch(Catalogue& cat, MatchFrom from);
 
 // F1 on a shown match (direction 1), F2 on page 1 in SearchMatch (-1: an
 // indexed search steps back through its index): the non-match step, then

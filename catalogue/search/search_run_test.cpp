@@ -155,8 +155,8 @@ TEST(SequentialSearch, APrintedScanLeftWithF9OrEscEndsItsJob) {
     const char* key;
     Next leads_to;
   };
-  for (const Case& c : {Case{"F9", Next{Step::kSearch, kEnterSearchScreen}},
-                        Case{"Esc", Next::StartupPass(1)}}) {
+  for (const Case& c : {Case{"F9", Next::Search(SearchFrom::kFresh)},
+                        Case{"Esc", Next::Startup(StartupFrom::kBeginning)}}) {
     SCOPED_TRACE(c.key);
     SearchProgram p(LevelCollector);
     p.StartToMenu();
@@ -202,7 +202,7 @@ struct ScanWithKeys : ::testing::Test {
 TEST_F(ScanWithKeys, F8PausesAndExaminesTheSameEntryAgain) {
   Criterion(F::ModelNo, "M-1 ");  // entry 1 only
   p.term.Type({"F8", "x"});
-  EXPECT_EQ(SequentialScan(p.cat), (Next{Step::kShowMatch, 1}));
+  EXPECT_EQ(SequentialScan(p.cat), (Next::Match(MatchFrom::kFound)));
   EXPECT_EQ(p.cat.search.candidate_no, 1);
   EXPECT_EQ(p.Bytes(25).substr(24, 16), std::string(16, ' '));
 }
@@ -214,7 +214,7 @@ TEST_F(ScanWithKeys, F9EndsTheScanAtTheSearchScreenAndEscAtTheStartupPass) {
     (void)SequentialScan(p.cat);
     ADD_FAILURE() << "the scan did not stop";
   } catch (const Transfer& t) {
-    EXPECT_EQ(t.next, (Next{Step::kSearch, kEnterSearchScreen}));
+    EXPECT_EQ(t.next, (Next::Search(SearchFrom::kFresh)));
     EXPECT_EQ(p.cat.search.scan_no, 1);
   }
   p.term.Type({"Esc"});
@@ -222,7 +222,7 @@ TEST_F(ScanWithKeys, F9EndsTheScanAtTheSearchScreenAndEscAtTheStartupPass) {
     (void)SequentialScan(p.cat);
     ADD_FAILURE() << "the scan did not stop";
   } catch (const Transfer& t) {
-    EXPECT_EQ(t.next, Next::StartupPass(1));
+    EXPECT_EQ(t.next, Next::Startup(StartupFrom::kBeginning));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string_view>
+#include <variant>
 
 #include "catalogue/console/masks.h"
 #include "catalogue/entries/entry_form.h"
@@ -10,7 +11,6 @@
 #include "catalogue/search/output_mode.h"
 #include "catalogue/search/range_listing.h"
 #include "catalogue/search/report_output.h"
-#include "catalogue/search/screen_writes.h"
 #include "catalogue/search/search_run.h"
 
 namespace catalogue {
@@ -30,9 +30,9 @@ void EmptyCells(Catalogue& cat, EntryField from, EntryField to) {
 Next TypeCriteria(Catalogue& cat) {
   for (;;) {
     const EntryScreenEnd end = EntryKeyLoop(cat);
-    if (end.command == SearchCommand::kShowSearchKeyHelp) {
+    if (CommandOf(end) == SearchCommand::kShowSearchKeyHelp) {
       ShowSearchKeyHelp(cat);
-    } else if (end.command == SearchCommand::kToggleOutputMode) {
+    } else if (CommandOf(end) == SearchCommand::kToggleOutputMode) {
       ToggleOutputMode(cat);
     } else {
       return AfterSearchForm(end);
@@ -100,8 +100,8 @@ void ShowSearchKeyHelp(Catalogue& cat) {
 }
 
 Next AfterSearchForm(const EntryScreenEnd& end) {
-  if (end.command == SearchCommand::kNone) return end.next;
-  return Next{Step::kSearchCommand, static_cast<int>(end.command)};
+  if (const Next* next = std::get_if<Next>(&end)) return *next;
+  return Next::Command(std::get<SearchCommand>(end));
 }
 
 Next RunSearchCommand(Catalogue& cat, SearchCommand command) {
@@ -116,7 +116,7 @@ Next RunSearchCommand(Catalogue& cat, SearchCommand command) {
     case SearchCommand::kSearchAgain: return SearchAgain(cat, 1);
     case SearchCommand::kSearchAgainBackward: return SearchAgain(cat, -1);
     case SearchCommand::kEndOfListing: return EndOfListing(cat);
-    case SearchCommand::kShowCurrentMatch: return ShowMatch(cat, 0);
+    case SearchCommand::kShowCurrentMatch: return ShowMatch(cat, MatchFrom::kAfterSave);
     case SearchCommand::kShowSearchKeyHelp:
     case SearchCommand::kToggleOutputMode:
     case SearchCommand::kResetSearchScreen:

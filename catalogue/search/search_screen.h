@@ -5,8 +5,8 @@
 // the search screen acts on them.
 
 #include "catalogue/entries/entry_screen.h"
-#include "catalogue/startup/catalogue.h"
-#include "catalogue/startup/next.h"
+#include "catalogue/state/catalogue.h"
+#include "catalogue/state/next.h"
 
 namespace catalogue {
 

@@ -18,7 +18,7 @@
 #include "catalogue/files/entry_records.h"
 #include "catalogue/files/entry_store.h"
 #include "catalogue/files/file_names.h"
-#include "catalogue/indexes/index_names.h"
+#include "catalogue/files/index_names.h"
 #include "catalogue/startup/test_program.h"
 #include "index_engine/index_engine.h"
 #include "platform/printer.h"

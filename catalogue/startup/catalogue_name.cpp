@@ -54,7 +54,7 @@ Next ChangeCatalogueName(Catalogue& cat) {
       if (CharactersPass(entry)) {
         cat.files.OpenSettings();
         WriteDataFileName(cat.files, entry + ".DAT");
-        return Next::StartupPass(1);
+        return Next::Startup(StartupFrom::kBeginning);
       }
     }
     s.WriteLine();

@@ -4,7 +4,7 @@
 // their headers) and the catalogue's three channels. Safe to call more than
 // once.
 
-#include "catalogue/startup/catalogue.h"
+#include "catalogue/state/catalogue.h"
 
 namespace catalogue {
 

@@ -51,7 +51,7 @@ Next RunItem(int item) {
   switch (item) {
     case 1: return Next::Screen(Step::kMakeNewEntries);
     case 2: return Next::Screen(Step::kEditEntry);
-    case 3: return Next::Screen(Step::kSearch);
+    case 3: return Next::Search(SearchFrom::kFresh);
     case 4: return Next::Screen(Step::kStartUtilities);
     case 5: return Next::Screen(Step::kChangeCatalogueName);
     default: return Next::Screen(Step::kSelectLevel);
@@ -148,7 +148,7 @@ Next ToggleColors(Catalogue& cat) {
   ColorPair next = cat.screen.ForeColor() == 7 ? ColorPair{15, 1} : ColorPair{7, 0};
   cat.keys.DiscardKey();
   WriteColors(cat.files, next);
-  return Next::StartupPass(5);
+  return Next::Startup(StartupFrom::kSettings);
 }
 
 Next ExitToDos(Catalogue& cat) {

@@ -7,8 +7,8 @@
 //   row 18  "Select a function: " at column 30, the answer at column 48
 //   row 25  " F1 - TOGGLE COLOR "  " INDEX [ ON  ] "  " F10 - DOS " in reverse
 
-#include "catalogue/startup/catalogue.h"
-#include "catalogue/startup/next.h"
+#include "catalogue/state/catalogue.h"
+#include "catalogue/state/next.h"
 
 namespace catalogue {
 

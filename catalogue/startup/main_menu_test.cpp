@@ -26,7 +26,7 @@ struct Program {
   // ended on (the main menu when the keys ran out).
   Next Start(std::initializer_list<std::string_view> keys) {
     ShowBanner(cat);
-    EXPECT_EQ(StartupPass(cat, 1), Next::Screen(Step::kMainMenu));
+    EXPECT_EQ(StartupPass(cat, StartupFrom::kBeginning), Next::Screen(Step::kMainMenu));
     return Continue(keys);
   }
   Next Continue(std::initializer_list<std::string_view> keys) {
@@ -160,7 +160,7 @@ TEST_F(MenuFixture, DisplayWithOnePageContinuesInSinglePageMode) {
   term.SetDisplayPages(1);
   term.SetIdlePollLimit(5);
   ShowBanner(cat);
-  EXPECT_THROW(RunScreens(cat, Next::StartupPass(1)), platform::ScriptExhausted);
+  EXPECT_THROW(RunScreens(cat, Next::Startup(StartupFrom::kBeginning)), platform::ScriptExhausted);
   EXPECT_TRUE(cat.display.single_page);
   EXPECT_EQ(console::VisibleCell(cat.screen, 1, 2).ch, 176);
   EXPECT_EQ(Row(5), "                            <1> Make New Entries");
@@ -182,12 +182,12 @@ TEST_F(MenuFixture, LaterPassesSayLoadingNewSettings) {
   // The message stands on page 1 until the menu clears it. (The two keys
   // are the ones the pass discards.)
   term.Type({"x", "x"});
-  StartupPass(cat, 1);
+  StartupPass(cat, StartupFrom::kBeginning);
   EXPECT_EQ(Row(1), " - LOADING NEW SETTINGS -");
   // The settings step alone (after F1) writes nothing.
   cat.screen.ClearPage();
   term.Type({"x"});
-  StartupPass(cat, 5);
+  StartupPass(cat, StartupFrom::kSettings);
   EXPECT_EQ(Row(1), "");
 }
 

@@ -46,13 +46,13 @@ Next SelectLevel(Catalogue& cat) {
   if (key == console::KeyF1) code = LevelCollector;
   else if (key == console::KeyF3) code = LevelAdvanced;
   else if (key == console::KeyF5) code = LevelLicensed;
-  else return Next::StartupPass(5);
+  else return Next::Startup(StartupFrom::kSettings);
 
   cat.files.OpenControl();
   cat.screen.WriteLine(" VERSION SELECTED");
   cat.keys.DiscardKey();
   WriteLevelCode(cat.files, code);
-  return Next::StartupPass(1);
+  return Next::Startup(StartupFrom::kBeginning);
 }
 
 }  // namespace catalogue

@@ -9,8 +9,8 @@
 //   rows 7, 9, 11: F1 - Collector, F3 - Advanced, F5 - Licensed
 //   row 15  Select One:  (the key is read at column 13)
 
-#include "catalogue/startup/catalogue.h"
-#include "catalogue/startup/next.h"
+#include "catalogue/state/catalogue.h"
+#include "catalogue/state/next.h"
 
 namespace catalogue {
 

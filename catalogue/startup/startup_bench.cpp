@@ -22,7 +22,7 @@ void BM_StartupToMainMenu(benchmark::State& state) {
     Catalogue cat(con, names);
     ShowBanner(cat);
     try {
-      StartupPass(cat, 1);
+      StartupPass(cat, StartupFrom::kBeginning);
       ShowMainMenu(cat);
     } catch (const platform::ScriptExhausted&) {
     }

@@ -12,12 +12,12 @@ void ShowBanner(Catalogue& cat) {
   cat.screen.WriteText(" - ARMOTHEK -");
 }
 
-Next StartupPass(Catalogue& cat, int from_step) {
-  if (from_step <= 1) {
+Next StartupPass(Catalogue& cat, StartupFrom from) {
+  if (from == StartupFrom::kBeginning) {
     cat.display.single_page = false;
     cat.keys.DiscardKey();
   }
-  if (from_step <= 2 && !cat.display.single_page) {
+  if (from <= StartupFrom::kPageSetup && !cat.display.single_page) {
     // Page 1 stays in view while the form pages are cleared behind it.
     for (int page = 1; page <= 3; ++page) {
       cat.screen.SetPages(page, 1);
@@ -25,7 +25,7 @@ Next StartupPass(Catalogue& cat, int from_step) {
     }
     cat.screen.SetPages(1, 1);
   }
-  if (from_step <= 3 && !cat.session.first_pass) {
+  if (from <= StartupFrom::kAfterPageSetup && !cat.session.first_pass) {
     cat.screen.WriteText(" - LOADING NEW SETTINGS - ");
   }
   // Settings step.

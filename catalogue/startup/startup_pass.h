@@ -2,18 +2,17 @@
 // The start-up pass: sets up the display pages, reads the settings and the
 // catalogue's control file, opens the catalogue's files for its level and
 // ends in the main menu. It runs at program start and again after every
-// change of a setting and most recoveries, entered at step 1 (from the
-// beginning), 2 (the page set-up, keeping single-page mode), 3 (after the
-// page set-up) or 5 (the settings step).
+// change of a setting and most recoveries, from one of the points of
+// StartupFrom.
 
-#include "catalogue/startup/catalogue.h"
-#include "catalogue/startup/next.h"
+#include "catalogue/state/catalogue.h"
+#include "catalogue/state/next.h"
 
 namespace catalogue {
 
 // The program's first steps: clears page 0 and writes the banner.
 void ShowBanner(Catalogue& cat);
 
-Next StartupPass(Catalogue& cat, int from_step);
+Next StartupPass(Catalogue& cat, StartupFrom from);
 
 }  // namespace catalogue

@@ -25,10 +25,10 @@
 #include <vector>
 
 #include "catalogue/console/screen_text.h"
-#include "catalogue/startup/catalogue.h"
-#include "catalogue/startup/next.h"
 #include "catalogue/startup/startup_pass.h"
 #include "catalogue/startup/trampoline.h"
+#include "catalogue/state/catalogue.h"
+#include "catalogue/state/next.h"
 #include "platform/fake_terminal.h"
 #include "platform/faulty_file_system.h"
 #include "platform/test_folder.h"
@@ -100,7 +100,7 @@ struct TestProgram {
   // The banner and the first start-up pass, up to the drawn menu's wait.
   void StartToMenu() {
     ShowBanner(cat);
-    ASSERT_EQ(StartupPass(cat, 1), Next::Screen(Step::kMainMenu));
+    ASSERT_EQ(StartupPass(cat, StartupFrom::kBeginning), Next::Screen(Step::kMainMenu));
   }
 
   // Types the keys, then runs the screens from `from` until the program

@@ -1,5 +1,7 @@
 #include "catalogue/startup/trampoline.h"
 
+#include <variant>
+
 #include "catalogue/entries/edit_entries.h"
 #include "catalogue/entries/new_entries.h"
 #include "catalogue/errors/error_handler.h"
@@ -15,17 +17,18 @@
 namespace catalogue {
 namespace {
 
-Next RunStartupPass(Catalogue& cat, Next n) { return StartupPass(cat, n.entry); }
+Next RunStartupPass(Catalogue& cat, Next n) { return StartupPass(cat, std::get<StartupFrom>(n.entry)); }
 Next RunMainMenu(Catalogue& cat, Next) { return ShowMainMenu(cat); }
 Next RunMakeNewEntries(Catalogue& cat, Next) { return StartNewEntries(cat); }
 Next RunNewEntryCycle(Catalogue& cat, Next) { return NewEntryCycle(cat); }
 Next RunEditEntry(Catalogue& cat, Next) { return AskEntryNumber(cat); }
 Next RunSearch(Catalogue& cat, Next n) {
-  return n.entry == kResetSearchScreen ? ResetSearchScreen(cat) : EnterSearchScreen(cat);
+  return std::get<SearchFrom>(n.entry) == SearchFrom::kReset ? ResetSearchScreen(cat)
+                                                              : EnterSearchScreen(cat);
 }
-Next RunShowMatch(Catalogue& cat, Next n) { return ShowMatch(cat, n.entry); }
+Next RunShowMatch(Catalogue& cat, Next n) { return ShowMatch(cat, std::get<MatchFrom>(n.entry)); }
 Next RunSearchCommandStep(Catalogue& cat, Next n) {
-  return RunSearchCommand(cat, static_cast<SearchCommand>(n.entry));
+  return RunSearchCommand(cat, std::get<SearchCommand>(n.entry));
 }
 Next RunStartUtilities(Catalogue& cat, Next) { return StartUtilities(cat); }
 Next RunExitToDos(Catalogue& cat, Next) { return ExitToDos(cat); }

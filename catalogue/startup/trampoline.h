@@ -6,8 +6,12 @@
 // TerminateRequested (Ctrl-C, SIGTERM) passes through to the caller, which
 // ends the program in order.
 
-#include "catalogue/startup/catalogue.h"
-#include "catalogue/startup/next.h"
+#include <exception>
+#include <string>
+
+#include "catalogue/state/catalogue.h"
+#include "catalogue/state/next.h"
+#include "platform/dos_errors.h"
 
 namespace catalogue {
 
@@ -24,9 +28,10 @@ const char* ScreenName(Step step);
 // A failure while the error handler was at work: the program's files are
 // closed and the program ends with a one-line message naming its number.
 struct UnhandledError : std::exception {
-  explicit UnhandledError(int n) : number(n) {}
-  const char* what() const noexcept override { return "unhandled error"; }
+  explicit UnhandledError(int n) : number(n), message(platform::DescribeErrorNumber(n)) {}
+  const char* what() const noexcept override { return message.c_str(); }
   int number;
+  std::string message;  // the number's description, the program's last word
 };
 
 }  // namespace catalogue

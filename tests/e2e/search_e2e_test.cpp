@@ -10,7 +10,7 @@
 #include "catalogue/files/catalogue_files.h"
 #include "catalogue/files/control_file.h"
 #include "catalogue/files/entry_store.h"
-#include "catalogue/indexes/index_names.h"
+#include "catalogue/files/index_names.h"
 #include "index_engine/index_engine.h"
 #include "platform/test_folder.h"
 #include "tests/e2e/tmux_session.h"

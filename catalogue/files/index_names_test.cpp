@@ -1,4 +1,4 @@
-#include "catalogue/indexes/index_names.h"
+#include "catalogue/files/index_names.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "catalogue/indexes/index_names.h"
+#include "catalogue/files/index_names.h"
 #include "index_engine/index_engine.h"
 
 namespace catalogue {
