@@ -26,6 +26,7 @@ void RecordFile::Open(const DosNames& names, std::string_view dos_name,
 void RecordFile::Close() noexcept {
   if (id_ != 0) fs_->Close(id_);
   id_ = 0;
+  unsynced_ = false;
 }
 
 void RecordFile::Read(std::uint32_t n, std::span<std::uint8_t> out) const {
@@ -38,8 +39,16 @@ void RecordFile::Read(std::uint32_t n, std::span<std::uint8_t> out) const {
 
 void RecordFile::Write(std::uint32_t n, std::span<const std::uint8_t> data) {
   if (id_ == 0 || n == 0 || data.size() != length_) throw DosError(kErrIllegalCall);
+  unsynced_ = true;
   int err = fs_->Write(id_, std::uint64_t{n - 1} * length_, data.data(), length_);
   if (err != 0) throw DosError(ErrorNumberFromErrno(err, false));
+}
+
+void RecordFile::Sync() {
+  if (id_ == 0) return;
+  int err = fs_->Sync(id_);
+  if (err != 0) throw DosError(ErrorNumberFromErrno(err, false));
+  unsynced_ = false;
 }
 
 std::uint32_t RecordFile::RecordCount() const {
