@@ -1,7 +1,8 @@
 // Saving an entry at the LICENSED level with the three indexes on, in a
 // catalogue of 100,000 entries, headless over real files: a new entry
-// (chain, three records, three keys added) and an edited one (three keys
-// removed and three added). Typing the fields is not timed.
+// (chain, three records, the entry count, three keys added) and an edited
+// one (three keys removed and three added). Typing the fields is not
+// timed. The entry count's write is also timed alone.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include "catalogue/entries/bench_catalogue.h"
 #include "catalogue/entries/field_slots.h"
 #include "catalogue/entries/save_entry.h"
+#include "catalogue/files/control_file.h"
 
 namespace catalogue {
 namespace {
@@ -55,6 +57,17 @@ void BM_SaveEditedEntry(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SaveEditedEntry)->Unit(benchmark::kMicrosecond);
+
+// The count as a new entry's save writes it: record 1 of the control file
+// read and written back. The save leaves the control file on channel 3,
+// where the next save's chain step needs it, so this adds no channel
+// switch.
+void BM_WriteEntryCount(benchmark::State& state) {
+  Catalogue& cat = TheBenchCatalogue().cat;
+  cat.files.UseControl();
+  for (auto _ : state) WriteEntryCount(cat.files, cat.state.entry_total);
+}
+BENCHMARK(BM_WriteEntryCount)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace catalogue
