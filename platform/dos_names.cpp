@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/dos_errors.h"
 
 namespace platform {
 namespace {
@@ -90,6 +91,15 @@ int DosNames::Resolve(std::string_view dos_name, std::string* host) const {
   }
   *host = path;
   return 0;
+}
+
+FileId OpenDosFile(const DosNames& names, std::string_view dos_name) {
+  std::string host;
+  int err = names.Resolve(dos_name, &host);
+  FileId id = 0;
+  if (err == 0) err = names.fs().Open(host, OpenHow::kCreateIfMissing, true, &id);
+  if (err != 0) throw DosError(ErrorNumberFromErrno(err, true));
+  return id;
 }
 
 }  // namespace platform

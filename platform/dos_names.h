@@ -48,4 +48,10 @@ class DosNames {
   DriveLookup drives_;
 };
 
+// Opens the file of a DOS name for reading and writing, made when it is
+// missing, and gives its handle. A name that does not resolve or a file
+// that cannot be opened is thrown as DosError with the program's error
+// number for an open.
+FileId OpenDosFile(const DosNames& names, std::string_view dos_name);
+
 }  // namespace platform

@@ -12,11 +12,7 @@ RecordFile::~RecordFile() { Close(); }
 void RecordFile::Open(const DosNames& names, std::string_view dos_name,
                       std::size_t record_length) {
   Close();
-  std::string host;
-  int err = names.Resolve(dos_name, &host);
-  FileId id = 0;
-  if (err == 0) err = names.fs().Open(host, OpenHow::kCreateIfMissing, true, &id);
-  if (err != 0) throw DosError(ErrorNumberFromErrno(err, true));
+  const FileId id = OpenDosFile(names, dos_name);
   fs_ = &names.fs();
   id_ = id;
   length_ = record_length;

@@ -10,12 +10,8 @@ ReportFile::~ReportFile() { Close(); }
 
 void ReportFile::Open(const DosNames& names, std::string_view dos_name) {
   Close();
-  std::string host;
-  int err = names.Resolve(dos_name, &host);
-  FileId id = 0;
-  if (err == 0) err = names.fs().Open(host, OpenHow::kCreateIfMissing, true, &id);
-  if (err != 0) throw DosError(ErrorNumberFromErrno(err, true));
-  err = names.fs().Truncate(id, 0);
+  const FileId id = OpenDosFile(names, dos_name);
+  const int err = names.fs().Truncate(id, 0);
   if (err != 0) {
     names.fs().Close(id);
     throw DosError(ErrorNumberFromErrno(err, false));

@@ -1,10 +1,10 @@
 #include "catalogue/search/report_output.h"
 
+#include <stdexcept>
 #include <string>
 
 #include "catalogue/entries/entry_form.h"
 #include "catalogue/errors/paper_recovery.h"
-#include "platform/system_printer.h"
 
 namespace catalogue {
 
@@ -20,7 +20,7 @@ PaperRecoveringPrinter Guarded(Catalogue& cat) {
 }  // namespace
 
 platform::Printer& ReportPrinter(Catalogue& cat) {
-  if (!cat.reports.printer) cat.reports.printer = platform::SystemPrinter::FromEnvironment();
+  if (!cat.reports.printer) throw std::logic_error("no printer was handed in");
   return *cat.reports.printer;
 }
 

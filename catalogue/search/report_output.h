@@ -17,8 +17,8 @@ namespace catalogue {
 inline constexpr char kLineEnd[] = "\r\n";
 inline constexpr char kFormFeed = '\x0c';
 
-// The program's printer: the one in the report state, or, on first use,
-// the system printer that ARMOTHEK_PRINTER names.
+// The program's printer, the one main handed in to the report state.
+// Printing without one is a fault of the caller: std::logic_error.
 platform::Printer& ReportPrinter(Catalogue& cat);
 
 // Sends bytes to the printer as part of the current print job.

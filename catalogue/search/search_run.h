@@ -14,7 +14,7 @@
 #include <string>
 
 #include "catalogue/files/entry_records.h"
-#include "catalogue/search/candidate_test.h"
+#include "catalogue/search/candidate_check.h"
 #include "catalogue/state/catalogue.h"
 #include "catalogue/state/next.h"
 

@@ -9,6 +9,7 @@
 #include "catalogue/startup/startup_pass.h"
 #include "catalogue/startup/trampoline.h"
 #include "platform/program_main.h"
+#include "platform/system_printer.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ platform::ProgramEnd RunCatalogue(platform::TerminalBackend& terminal) {
   console::Console con(terminal);
   platform::DosNames names(platform::HostFileSystem(), ".");
   catalogue::Catalogue cat(con, names);
+  cat.reports.printer = platform::SystemPrinter::FromEnvironment();
 
   catalogue::Next end;
   try {

@@ -64,7 +64,7 @@ struct FormState {
 // the next, the printer, and the count of lines on its current page.
 struct ReportState {
   platform::ReportFile file;
-  std::unique_ptr<platform::Printer> printer;  // the system printer, made on first use
+  std::unique_ptr<platform::Printer> printer;  // handed in by main (tests: their own)
   bool printer_job_open = false;  // bytes were sent since the job last ended
   std::int16_t line_counter = 5;
 };

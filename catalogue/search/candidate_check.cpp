@@ -1,4 +1,4 @@
-#include "catalogue/search/candidate_test.h"
+#include "catalogue/search/candidate_check.h"
 
 #include <string_view>
 
