@@ -1,5 +1,5 @@
 // UTILITY, the catalogue's maintenance program: runs the menu until the
-// user leaves, closes its files and either has the catalogue program
+// user leaves, flushes and closes its files and either has the catalogue program
 // started in its place or ends.
 
 #include "catalogue/console/screen_text.h"
@@ -17,10 +17,10 @@ platform::ProgramEnd RunMaintenance(platform::TerminalBackend& terminal) {
   try {
     leave = utility::RunUtility(u);
   } catch (...) {
-    u.files.CloseAll();
+    u.files.FlushAndCloseAll();
     throw;
   }
-  u.files.CloseAll();
+  u.files.FlushAndCloseAll();
   if (leave == utility::Leave::kToCatalogue) return {0, {}, "ARMOMAIN"};
   con.screen.SetPages(0, 0);
   con.screen.UseNormalStyle();

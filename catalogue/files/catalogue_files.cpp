@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "catalogue/files/control_file.h"
+#include "platform/dos_errors.h"
 
 namespace catalogue {
 
@@ -77,6 +78,14 @@ void CatalogueFiles::OpenFilesForLevel(int level_code) {
   OpenDataFile();
   if (UsesDetailFile(level_code)) OpenDetailFile();
   if (UsesAcquisitionFile(level_code)) OpenAcquisitionFile();
+}
+
+void CatalogueFiles::FlushAndCloseAll() noexcept {
+  try {
+    FlushWritten();
+  } catch (const platform::DosError&) {
+  }
+  CloseAll();
 }
 
 void CatalogueFiles::CloseAll() noexcept {

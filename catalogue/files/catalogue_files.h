@@ -72,6 +72,9 @@ class CatalogueFiles {
   // program returns to its main menu and when it ends, not at every write.
   // A failure is thrown as DosError; the files not yet flushed stay due.
   void FlushWritten();
+  // FlushWritten, then CloseAll, for a program on its way out: a failed
+  // flush is not reported, as nothing is left to report it to.
+  void FlushAndCloseAll() noexcept;
 
  private:
   void OpenThird(ThirdChannel which, const std::string& name, std::size_t length);

@@ -6,13 +6,8 @@
 namespace catalogue {
 
 void CloseEverything(Catalogue& cat) noexcept {
-  // Nothing is left to report a failure to on the way out.
-  try {
-    cat.files.FlushWritten();
-  } catch (const platform::DosError&) {
-  }
   CloseIndexes(cat);
-  cat.files.CloseAll();
+  cat.files.FlushAndCloseAll();
 }
 
 void FlushWrittenFiles(Catalogue& cat) {
