@@ -27,12 +27,16 @@
 #include "catalogue/files/index_names.h"
 #include "catalogue/indexes/index_test_support.h"
 #include "catalogue/startup/startup_pass.h"
+#include "catalogue/startup/test_program.h"
+#include "catalogue/startup/trampoline.h"
 
 namespace catalogue {
 namespace {
 
 constexpr int kKills = 300;
-constexpr int kLongestRunUs = 600;  // a run saves about a dozen entries at most
+// How long a run saves before its kill, at most, to start with: the bound
+// follows the speed of the build, so that a run saves a few entries.
+constexpr int kFirstLongestRunUs = 400;
 
 // The texts entry n is saved with: its three keys are its own.
 std::string Text(const char* stem, int n) { return stem + std::to_string(n); }
@@ -48,18 +52,35 @@ void Put(Catalogue& cat, EntryField field, const std::string& text) {
   }
 }
 
-// A catalogue over the real files of `folder`, on a terminal nobody types on.
+// A catalogue over the real files of `folder`. The saving child's terminal
+// has no keys at all; the checking one answers the screens with keys given
+// to `keys` as the program waits for them.
 struct Program {
-  explicit Program(const std::string& folder)
-      : names(platform::HostFileSystem(), folder), console(term), cat(console, names) {
-    term.SetIdlePollLimit(1L << 40);
+  Program(const std::string& folder, bool answers_screens)
+      : names(platform::HostFileSystem(), folder),
+        keys(term),
+        console(answers_screens ? static_cast<platform::TerminalBackend&>(keys) : term),
+        cat(console, names) {
+    if (!answers_screens) term.SetIdlePollLimit(1L << 40);
   }
   bool Start() {
     ShowBanner(cat);
     return StartupPass(cat, StartupFrom::kBeginning) == Next::Screen(Step::kMainMenu) && cat.state.index_use;
   }
+  // Searches the classification through the search screen from the main
+  // menu and tells whether the first match shown is entry n.
+  bool SearchFinds(int n) {
+    keys.Type({"3", Text("C", n), "F6"});
+    try {
+      RunScreens(cat, Next::Screen(Step::kMainMenu));
+    } catch (const platform::ScriptExhausted&) {
+    }
+    return cat.state.current_entry_no == static_cast<float>(n) &&
+           console::VisibleRowText(cat.screen, 4).find("◄" + Padded(Text("C", n), 20) + "►") != std::string::npos;
+  }
   platform::DosNames names;
   platform::FakeTerminal term;
+  KeysWhenWaiting keys;
   console::Console console;
   Catalogue cat;
 };
@@ -72,7 +93,7 @@ void Report(int fd, int n) {
 // the entry screen does and reports each one whose save ended.
 [[noreturn]] void SaveUntilKilled(const std::string& folder, int fd) {
   try {
-    Program p(folder);
+    Program p(folder, false);
     if (!p.Start()) _exit(3);
     Report(fd, 0);
     Catalogue& cat = p.cat;
@@ -208,7 +229,7 @@ TEST(SaveCrash, KillsAtRandomMomentsLoseNoEndedSave) {
     files.CloseAll();
   }
   std::mt19937 random(20261222);
-  std::uniform_int_distribution<int> delay(0, kLongestRunUs);
+  int longest_run_us = kFirstLongestRunUs;
   std::set<int> whole;  // every entry a run reported saved
   int highest = 0;      // the highest entry number with any record
   int in_flight_whole = 0, in_flight_partial = 0, in_flight_untouched = 0;
@@ -217,13 +238,16 @@ TEST(SaveCrash, KillsAtRandomMomentsLoseNoEndedSave) {
 
   for (int k = 0; k < kKills && !HasFailure(); ++k) {
     SCOPED_TRACE("kill " + std::to_string(k + 1));
-    const SavingRun run = KillAfter(dir.path(), delay(random));
+    const SavingRun run =
+        KillAfter(dir.path(), std::uniform_int_distribution<int>(0, longest_run_us)(random));
+    if (run.saved.size() < 3) longest_run_us = std::min(longest_run_us * 5 / 4, 100000);
+    if (run.saved.size() > 12) longest_run_us = std::max(longest_run_us * 4 / 5, 50);
     ASSERT_TRUE(run.started) << "the child could not start the catalogue";
     whole.insert(run.saved.begin(), run.saved.end());
 
     std::string index_fault = IndexProblem(dir);
     {
-      Program p(dir.path());
+      Program p(dir.path(), true);
       ASSERT_TRUE(p.Start()) << console::VisiblePageText(p.cat.screen);
       if (!whole.empty()) {
         EXPECT_GE(p.cat.state.entry_total, *whole.rbegin()) << "not counted";
@@ -233,6 +257,11 @@ TEST(SaveCrash, KillsAtRandomMomentsLoseNoEndedSave) {
         if (index_fault.empty() && !KeysFound(p.cat, n)) {
           index_fault = "the keys of entry " + std::to_string(n) + " are missing";
         }
+      }
+      // The last entry saved is found by an indexed search on the screen.
+      if (index_fault.empty() && !run.saved.empty() && !p.SearchFinds(run.saved.back())) {
+        index_fault = "the search did not find entry " + std::to_string(run.saved.back()) + ":\n" +
+                      console::VisiblePageText(p.cat.screen);
       }
 
       // Past what earlier runs left, only this run's entries and the one it
@@ -263,7 +292,7 @@ TEST(SaveCrash, KillsAtRandomMomentsLoseNoEndedSave) {
   }
 
   // Every entry whose save ended, from every run, is still whole.
-  Program p(dir.path());
+  Program p(dir.path(), true);
   ASSERT_TRUE(p.Start());
   for (int n : whole) ExpectWholeRecords(p.cat, n);
   std::printf("%d kills, %zu entries saved whole; the entry being saved at the kill: %d had all "
