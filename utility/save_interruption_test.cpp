@@ -34,21 +34,6 @@ const Save kSaves[] = {
     {"listed entry", 3, {"3", "Down", "PUMP", "F4", "F2", "Down", "ZZZ", "F5"}},
 };
 
-// Links the seeded entries into the chain in number order, as saving them
-// one by one would have.
-void LinkChain(SearchProgram& p) {
-  CatalogueFiles& files = p.cat.files;
-  files.OpenDataFile();
-  for (int i = 1; i <= p.count; ++i) {
-    EntryRecord r = ReadEntryRecord(files, static_cast<float>(i));
-    r.prev_link = static_cast<float>(i > 1 ? i - 1 : 1);
-    r.next_link = static_cast<float>(i < p.count ? i + 1 : i);
-    WriteEntryRecord(files, static_cast<float>(i), r);
-  }
-  WriteChainTail(files, static_cast<float>(p.count));
-  files.CloseAll();
-}
-
 // UTILITY's check of the catalogue in the folder, through its own files.
 std::vector<std::string> CheckProblems(SearchProgram& p) {
   CatalogueFiles files(p.names);
@@ -71,7 +56,6 @@ TEST(SaveInterruption, EveryWriteOfASaveMayFail) {
                      std::to_string(n));
         SearchProgram p(LevelLicensed, entries);
         p.MakeIndexes();
-        LinkChain(p);
         const std::vector<std::string> before = CheckProblems(p);
         p.StartToMenu();
         ASSERT_TRUE(p.cat.state.index_use);

@@ -21,12 +21,8 @@ namespace catalogue {
 
 struct EntryProgram : TestProgram {
   // Level code and entry count stored before the first start-up pass.
-  void Start(int level_code, double entry_count = 0, float chain_tail = 1) {
-    cat.files.OpenControl();
-    WriteLevelCode(cat.files, static_cast<std::int16_t>(level_code));
-    WriteEntryCount(cat.files, entry_count);
-    WriteChainTail(cat.files, chain_tail);
-    cat.files.CloseAll();
+  void Start(int level_code, double count = 0, float chain_tail = 1) {
+    StoreControl(level_code, count, chain_tail);
     StartToMenu();
   }
 

@@ -1,6 +1,6 @@
 #pragma once
-// A catalogue on the fake terminal with the entry form's state, for the
-// tests of the field editor and the form.
+// The test catalogue with the entry form's state at a level and in a mode,
+// for the tests of the field editor and the form.
 
 #include <initializer_list>
 #include <string>
@@ -11,16 +11,12 @@
 #include "catalogue/entries/entry_form.h"
 #include "catalogue/entries/field_editor.h"
 #include "catalogue/state/catalogue.h"
-#include "platform/dos_names.h"
-#include "platform/fake_terminal.h"
-#include "platform/file_system.h"
-#include "platform/test_folder.h"
+#include "catalogue/testing/catalogue_fixture.h"
 
 namespace catalogue {
 
-struct FormProgram {
-  explicit FormProgram(int level_code = LevelCollector, int mode = NewEntry)
-      : names(platform::HostFileSystem(), dir.path()), console(term), cat(console, names) {
+struct FormProgram : CatalogueFixture {
+  explicit FormProgram(int level_code = LevelCollector, int mode = NewEntry) {
     cat.screen.LoadColorPair(7, 0);
     cat.state.level_code = static_cast<std::int16_t>(level_code);
     cat.display.form_mode = mode;
@@ -59,14 +55,7 @@ struct FormProgram {
     }
     return out;
   }
-  std::string Row(int r) const { return console::VisibleRowText(cat.screen, r); }
-  std::string Page() const { return console::VisiblePageText(cat.screen); }
 
-  platform::TestFolder dir;
-  platform::DosNames names;
-  platform::FakeTerminal term;
-  console::Console console;
-  Catalogue cat;
   console::Key last_returned;
 };
 

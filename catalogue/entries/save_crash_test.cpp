@@ -27,7 +27,8 @@
 #include "catalogue/files/index_names.h"
 #include "catalogue/indexes/index_test_support.h"
 #include "catalogue/startup/startup_pass.h"
-#include "catalogue/startup/test_program.h"
+#include "catalogue/testing/catalogue_fixture.h"
+#include "catalogue/testing/keys_when_waiting.h"
 #include "catalogue/startup/trampoline.h"
 
 namespace catalogue {
@@ -218,16 +219,9 @@ void RebuildIndexes(const platform::TestFolder& dir, int last) {
 }
 
 TEST(SaveCrash, KillsAtRandomMomentsLoseNoEndedSave) {
-  platform::TestFolder dir;
-  {
-    platform::DosNames names(platform::HostFileSystem(), dir.path());
-    WriteSettingsFile(dir, "GUNS.DAT", true);
-    MakeIndexFiles(names, "GUNS.DAT");
-    CatalogueFiles files(names);
-    files.OpenControl();
-    WriteLevelCode(files, LevelLicensed);
-    files.CloseAll();
-  }
+  // An empty LICENSED catalogue with its three index files, the switch on.
+  const CatalogueFixture setup(FixtureOptions().Level(LevelLicensed).Indexes());
+  const platform::TestFolder& dir = setup.dir;
   std::mt19937 random(20261222);
   int longest_run_us = kFirstLongestRunUs;
   std::set<int> whole;  // every entry a run reported saved

@@ -46,7 +46,7 @@ struct ExpectedIndexes {
 
 struct SavedEntryKeys : ::testing::Test, EntryProgram {
   void SetUp() override {
-    WriteSettingsFile(dir, "GUNS.DAT", true);
+    WriteSettings("GUNS.DAT", true);
     MakeIndexFiles(names, "GUNS.DAT");
     Start(LevelLicensed);
     ASSERT_TRUE(cat.state.index_use);

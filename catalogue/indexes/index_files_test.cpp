@@ -144,7 +144,7 @@ TEST_F(IndexFiles, DigitInTheNameShowsTheFilenameScreen) {
 
 TEST_F(IndexFiles, IndexesOnAnotherDrive) {
   platform::TestFolder b;
-  drive_b = b.path();
+  drives['B'] = b.path();
   MakeIndexes("B:ARMS.DAT");
   EXPECT_TRUE(std::filesystem::exists(b / "ARMSXX01.NDX"));
   OpenFor("B:ARMS.DAT");

@@ -1,24 +1,20 @@
 #pragma once
-// A catalogue in a fresh folder on the fake terminal, with index files made
-// by a second engine (as UTILITY would make them) and read back with the
-// file checker, which walks the whole tree without the program's engine.
+// The test catalogue with index files made by a second engine (as UTILITY
+// would make them) and read back with the file checker, which walks the
+// whole tree without the program's engine.
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "catalogue/console/screen_text.h"
 #include "catalogue/files/file_names.h"
 #include "catalogue/files/index_names.h"
 #include "catalogue/indexes/index_files.h"
 #include "catalogue/state/catalogue.h"
+#include "catalogue/testing/catalogue_fixture.h"
 #include "index_engine/tree_check.h"
-#include "platform/fake_terminal.h"
-#include "platform/faulty_file_system.h"
-#include "platform/test_folder.h"
 
 namespace catalogue {
 
@@ -42,19 +38,6 @@ inline void MakeIndexFiles(platform::DosNames& names, const std::string& data_fi
   }
 }
 
-// Stores the settings file the start-up pass reads, GUNCAT.KSV in `dir`:
-// colours 7 on 0, the data file name and the index switch.
-inline void WriteSettingsFile(const platform::TestFolder& dir, const std::string& data_file_name,
-                              bool index_switch) {
-  std::string bytes(44, '\0');
-  bytes[0] = 7;
-  std::string name = data_file_name;
-  name.resize(14, ' ');
-  bytes.replace(4, 14, name);
-  bytes[22] = index_switch ? 1 : 0;
-  std::ofstream(dir / "GUNCAT.KSV", std::ios::binary) << bytes;
-}
-
 // The entries of an index file in key order, after the file checker (the
 // one behind `ndxtool check`) found the whole file sound.
 inline IndexEntries CheckedIndexEntries(const std::string& host_path) {
@@ -65,14 +48,8 @@ inline IndexEntries CheckedIndexEntries(const std::string& host_path) {
   return out;
 }
 
-struct IndexedCatalogue {
-  IndexedCatalogue()
-      : faulty(platform::HostFileSystem()),
-        names(faulty, dir.path(), [this](char letter) { return letter == 'B' ? drive_b : ""; }),
-        console(term),
-        cat(console, names) {
-    term.SetIdlePollLimit(50);
-  }
+struct IndexedCatalogue : CatalogueFixture {
+  IndexedCatalogue() : CatalogueFixture(FixtureOptions().IdlePollLimit(50)) {}
 
   void MakeIndexes(const std::string& data_file_name, const std::string& expression = "") {
     MakeIndexFiles(names, data_file_name, expression);
@@ -86,21 +63,7 @@ struct IndexedCatalogue {
     ASSERT_EQ(ReopenIndexes(cat), std::nullopt);
   }
 
-  void WriteSettings(const std::string& data_file_name, bool index_switch) {
-    WriteSettingsFile(dir, data_file_name, index_switch);
-  }
-
   IndexEntries Entries(const std::string& host_name) { return CheckedIndexEntries(dir / host_name); }
-
-  std::string Row(int r) const { return console::VisibleRowText(cat.screen, r); }
-
-  platform::TestFolder dir;
-  std::string drive_b;
-  platform::FaultyFileSystem faulty;
-  platform::DosNames names;
-  platform::FakeTerminal term;
-  console::Console console;
-  Catalogue cat;
 };
 
 }  // namespace catalogue

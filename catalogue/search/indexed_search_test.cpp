@@ -109,7 +109,7 @@ TEST_F(IndexedSearch, TheAlphabeticalListingListsTheWholeIndexInKeyOrder) {
   ASSERT_EQ(p.RunWith({"3", "F2", "F2", "F2", "F2", "F2", "F4", "Enter", "F2"}), std::nullopt);
   EXPECT_EQ(p.Bytes(18).substr(47, 22), "NO OTHER MATCHES FOUND");
   std::string expected = "ALPHABETICAL LISTING OF ALL ENTRIES\r\n\r\n\r\n";
-  for (int i : TypeIndexOrder(p.count)) {
+  for (int i : TypeIndexOrder(p.entry_count)) {
     const CatalogueEntry e = SeedEntry(i);
     expected += e[F::Type] + " " + e[F::Manufacturer] + " " + e[F::Classification] + "\r\n";
   }
@@ -120,7 +120,7 @@ TEST_F(IndexedSearch, TheAlphabeticalListingListsTheWholeIndexInKeyOrder) {
 
 TEST_F(IndexedSearch, TheListingStartsAtItsCriterionAndGoesOnToTheEnd) {
   ASSERT_EQ(p.RunWith({"3", "F2", "F2", "F2", "Down", "PUMP", "F4", "Enter", "F2"}), std::nullopt);
-  std::vector<int> expected = TypeIndexOrder(p.count);
+  std::vector<int> expected = TypeIndexOrder(p.entry_count);
   expected.erase(expected.begin(),
                  std::find_if(expected.begin(), expected.end(),
                               [](int i) { return SeedEntry(i)[F::Type].starts_with("PUMP"); }));

@@ -1,45 +1,22 @@
 #pragma once
-// A catalogue on the fake terminal with a capturing printer, in a fresh
-// folder (drive B: is its subfolder "drive-b"), and a sample entry whose
-// every field holds a short text padded to the field's width.
+// The test catalogue with a capturing printer, drive B: in its subfolder
+// "drive-b", and a sample entry whose every field holds a short text
+// padded to the field's width.
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <memory>
 #include <string>
 
 #include "catalogue/files/entry_records.h"
 #include "catalogue/state/catalogue.h"
-#include "platform/fake_terminal.h"
-#include "platform/test_folder.h"
+#include "catalogue/testing/catalogue_fixture.h"
 
 namespace catalogue {
 
-struct ReportProgram {
-  ReportProgram()
-      : names(platform::HostFileSystem(), dir.path(),
-              [this](char d) { return d == 'B' ? dir / "drive-b" : std::string(); }),
-        console(term),
-        cat(console, names) {
+struct ReportProgram : CatalogueFixture {
+  ReportProgram() : CatalogueFixture(FixtureOptions().IdlePollLimit(3).Printer()) {
     std::filesystem::create_directory(dir / "drive-b");
-    auto p = std::make_unique<platform::CapturingPrinter>();
-    printer = p.get();
-    cat.reports.printer = std::move(p);
-    term.SetIdlePollLimit(3);
+    drives['B'] = dir / "drive-b";
   }
-
-  std::string File(const std::string& host_name) const {
-    std::ifstream in(dir / host_name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-
-  platform::TestFolder dir;
-  platform::DosNames names;
-  platform::FakeTerminal term;
-  console::Console console;
-  Catalogue cat;
-  platform::CapturingPrinter* printer;
 };
 
 // text padded with spaces to width.

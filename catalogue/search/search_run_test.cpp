@@ -116,7 +116,7 @@ TEST(SequentialSearch, DeletedEntriesOnlyComeFromF7WhateverTheCriteria) {
                        "F2", "F2", "F2", "Down", "PUMP", "F6", "Enter"}),
             std::nullopt);
   std::vector<int> deleted;
-  for (int i = 7; i <= p.count; i += 7) deleted.push_back(i);
+  for (int i = 7; i <= p.entry_count; i += 7) deleted.push_back(i);
   EXPECT_EQ(ReportedNumbers(p.File("DELETED.DOC")), deleted);
   EXPECT_EQ(ReportedNumbers(p.File("GUN.DOC")), p.ExpectedMatches({{F::Type, "PUMP"}}));
 }

@@ -11,15 +11,13 @@
 #include "catalogue/files/settings_file.h"
 #include "catalogue/startup/startup_pass.h"
 #include "catalogue/startup/trampoline.h"
-#include "platform/fake_terminal.h"
-#include "platform/test_folder.h"
+#include "catalogue/testing/catalogue_fixture.h"
 
 namespace catalogue {
 namespace {
 
-// A catalogue in a fresh folder on the fake terminal.
-struct Program {
-  Program() : names(platform::HostFileSystem(), dir.path()), console(term), cat(console, names) {}
+// The test catalogue, its keys typed ahead.
+struct Program : CatalogueFixture {
 
   // Starts the program, then types the keys at the main menu and runs until
   // the script runs out of keys or the program ends; returns the Next it
@@ -37,17 +35,6 @@ struct Program {
       return Next::Screen(Step::kMainMenu);
     }
   }
-  std::string Row(int r) { return console::VisibleRowText(cat.screen, r); }
-  std::vector<std::uint8_t> FileBytes(const std::string& name) {
-    std::ifstream in(dir / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-
-  platform::TestFolder dir;
-  platform::DosNames names;
-  platform::FakeTerminal term;
-  console::Console console;
-  Catalogue cat;
 };
 
 struct MenuFixture : ::testing::Test, Program {};

@@ -1,7 +1,7 @@
 #pragma once
-// A catalogue program for headless tests: a fresh folder, a file layer that
-// fails on request, drive folders the test chooses, the fake terminal and
-// the program-wide state.
+// The whole catalogue program for headless tests: the test catalogue with
+// keys that arrive when the program waits, the start-up to the main menu
+// and runs of the screens through the trampoline.
 //
 //   TestProgram p;
 //   p.StartToMenu();
@@ -14,88 +14,21 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
-#include <deque>
-#include <map>
 #include <optional>
-#include <string>
 #include <string_view>
-#include <vector>
 
-#include "catalogue/console/screen_text.h"
 #include "catalogue/startup/startup_pass.h"
 #include "catalogue/startup/trampoline.h"
 #include "catalogue/state/catalogue.h"
 #include "catalogue/state/next.h"
-#include "platform/fake_terminal.h"
-#include "platform/faulty_file_system.h"
-#include "platform/test_folder.h"
+#include "catalogue/testing/catalogue_fixture.h"
 
 namespace catalogue {
 
-// The fake terminal with keys held back until the program waits: a poll
-// loop that found nothing three times in a row, or a blocking read. One
-// script item (a key, or a typed text) is handed over at a time. A poll
-// loop that finds nothing for long throws ScriptExhausted.
-class KeysWhenWaiting final : public platform::TerminalBackend {
- public:
-  explicit KeysWhenWaiting(platform::FakeTerminal& term) : term_(term) {
-    term_.SetIdlePollLimit(1L << 40);
-  }
-
-  void Type(std::initializer_list<std::string_view> items) {
-    for (std::string_view item : items) later_.emplace_back(item);
-    empty_polls_ = 0;
-  }
-  std::size_t Pending() const { return later_.size() + term_.PendingKeys(); }
-
-  int DisplayPages() const override { return term_.DisplayPages(); }
-  bool FlushDue() override { return term_.FlushDue(); }
-  void Present(const platform::Frame& frame) override { term_.Present(frame); }
-  platform::KeyEvent Poll(bool may_wait) override {
-    idle_polls_ = may_wait ? idle_polls_ + 1 : 0;
-    if (idle_polls_ >= 3) Release();
-    platform::KeyEvent e = term_.Poll(may_wait);
-    if (e.kind != platform::KeyEvent::kNone) {
-      empty_polls_ = 0;
-    } else if (++empty_polls_ > kMostEmptyPolls) {
-      empty_polls_ = 0;
-      throw platform::ScriptExhausted();
-    }
-    return e;
-  }
-  platform::KeyEvent Read() override {
-    Release();
-    return term_.Read();
-  }
-  void Bell() override { term_.Bell(); }
-  void Stop(std::string_view leave_behind) override { term_.Stop(leave_behind); }
-
- private:
-  void Release() {
-    if (term_.PendingKeys() != 0 || later_.empty()) return;
-    term_.Type({later_.front()});
-    later_.pop_front();
-    idle_polls_ = 0;
-  }
-
-  static constexpr int kMostEmptyPolls = 50;
-
-  platform::FakeTerminal& term_;
-  std::deque<std::string> later_;
-  int idle_polls_ = 0;   // polls in a row that were allowed to wait
-  int empty_polls_ = 0;  // polls in a row that found nothing
-};
-
-struct TestProgram {
-  TestProgram()
-      : faulty(platform::HostFileSystem()),
-        names(faulty, dir.path(), [this](char letter) { return drives[letter]; }),
-        keys(term),
-        console(keys),
-        cat(console, names) {}
+struct TestProgram : CatalogueFixture {
+  explicit TestProgram(FixtureOptions options = {})
+      : CatalogueFixture(WaitingForKeys(options)), keys(waiting) {}
 
   // The banner and the first start-up pass, up to the drawn menu's wait.
   void StartToMenu() {
@@ -116,21 +49,13 @@ struct TestProgram {
     }
   }
 
-  std::string Row(int r) const { return console::VisibleRowText(cat.screen, r); }
-  std::string Page() const { return console::VisiblePageText(cat.screen); }
-  std::vector<std::uint8_t> FileBytes(const std::string& name) const {
-    std::ifstream in(dir / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
+  KeysWhenWaiting& keys;
 
-  platform::TestFolder dir;
-  platform::FaultyFileSystem faulty;
-  std::map<char, std::string> drives;  // drive letter to host folder
-  platform::DosNames names;
-  platform::FakeTerminal term;
-  KeysWhenWaiting keys;
-  console::Console console;
-  Catalogue cat;
+ private:
+  static FixtureOptions WaitingForKeys(FixtureOptions options) {
+    options.keys = FixtureKeys::kWhenWaiting;
+    return options;
+  }
 };
 
 }  // namespace catalogue

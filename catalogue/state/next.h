@@ -33,13 +33,13 @@ enum class Step : std::uint8_t {
                          // entry screen; entry: the SearchCommand
 };
 
-// Where the start-up pass begins; each later point skips the work of the
-// ones before it.
+// Where the start-up pass begins; each point does its own work and then
+// that of the points after it.
 enum class StartupFrom : std::uint8_t {
-  kBeginning,       // single-page mode off, the form pages cleared
-  kPageSetup,       // the form pages cleared, single-page mode kept
-  kAfterPageSetup,  // the pages as they are
-  kSettings,        // the settings read again, nothing shown first
+  kBeginning,       // single-page mode off, a pending key dropped
+  kPageSetup,       // the form pages cleared (not in single-page mode)
+  kAfterPageSetup,  // " - LOADING NEW SETTINGS - " after the first pass
+  kSettings,        // the settings and the control file read again
 };
 
 // The two ways into the search screen (main-menu item 3 is the first).
