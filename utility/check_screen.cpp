@@ -33,7 +33,8 @@ void CheckCatalogueScreen(Utility& u) {
   for (const std::string& line : report.problems) {
     if (row > kLastRow) {
       WriteAt(u, 23, 1, "Push any key for more... ");
-      WaitKey(u);
+      // Esc (or F10) leaves the list for the menu; any other key turns the page.
+      if (WaitKey(u) == console::KeyEsc) return;
       BeginScreen(u, " CHECK THE CATALOG ");
       row = kFirstRow;
     }

@@ -1,6 +1,6 @@
 // UTILITY, the catalogue's maintenance program: runs the menu until the
-// user leaves, flushes and closes its files and either has the catalogue program
-// started in its place or ends.
+// user leaves, flushes and closes its files and either has the catalogue
+// program started in its place, handing it the catalogue's lock, or ends.
 
 #include "catalogue/console/screen_text.h"
 #include "platform/program_main.h"
@@ -12,6 +12,7 @@ platform::ProgramEnd RunMaintenance(platform::TerminalBackend& terminal) {
   console::Console con(terminal);
   platform::DosNames names(platform::HostFileSystem(), ".");
   utility::Utility u(con, names);
+  u.lock.TakeOverHandedOn();
 
   utility::Leave leave = utility::Leave::kToDos;
   try {
@@ -21,7 +22,10 @@ platform::ProgramEnd RunMaintenance(platform::TerminalBackend& terminal) {
     throw;
   }
   u.files.FlushAndCloseAll();
-  if (leave == utility::Leave::kToCatalogue) return {0, {}, "ARMOMAIN"};
+  if (leave == utility::Leave::kToCatalogue) {
+    u.lock.HandOnAtStart();  // the catalogue program goes on with the catalogue locked
+    return {0, {}, "ARMOMAIN"};
+  }
   con.screen.SetPages(0, 0);
   con.screen.UseNormalStyle();
   con.screen.ClearPage();

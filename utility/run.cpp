@@ -3,6 +3,7 @@
 #include "platform/dos_errors.h"
 #include "utility/error_screen.h"
 #include "utility/load_catalogue.h"
+#include "utility/lock_screen.h"
 #include "utility/menu.h"
 #include "utility/screens.h"
 
@@ -31,6 +32,9 @@ Leave RunUtility(Utility& u) {
   for (;;) {
     try {
       LoadCatalogue(u);
+    } catch (const CatalogueUnavailable& e) {
+      if (CatalogueUnavailableScreen(u, e.attempt)) continue;
+      return u.loaded.started_from_catalogue ? Leave::kToCatalogue : Leave::kToDos;
     } catch (const platform::DosError& e) {
       // Without its settings and control file there is no catalogue to work
       // on; the catalogue program's own recovery takes over from here.

@@ -14,6 +14,7 @@
 #include "catalogue/console/screen.h"
 #include "catalogue/files/catalogue_files.h"
 #include "catalogue/files/control_file.h"
+#include "catalogue/files/catalogue_lock.h"
 #include "platform/dos_names.h"
 #include "platform/printer.h"
 #include "utility/calendar.h"
@@ -39,6 +40,7 @@ struct Utility {
   console::Screen& screen;
   console::Keyboard& keys;
   catalogue::CatalogueFiles files;
+  catalogue::CatalogueLock lock;  // taken before any file of the catalogue is opened
   std::function<CalendarTime()> now;  // dates reports and backups
   // The printer the environment names, made when a report is first printed
   // (tests put their own here).

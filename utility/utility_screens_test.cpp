@@ -111,5 +111,27 @@ TEST(UtilityMenu, AFailureOfTheDiskIsReportedAndTheMenuFollows) {
   EXPECT_EQ(RunUtility(run.u), Leave::kToDos);
 }
 
+// A check that finds more problems than one page holds pages on any key;
+// Esc or F10 on a page go back to the menu.
+TEST(UtilityMenu, EscOnTheCheckListLeavesIt) {
+  for (const char* leave : {"Esc", "F10"}) {
+    TestCatalogue cat;
+    std::vector<SeedEntry> seeds;
+    for (int i = 0; i < 20; ++i) seeds.push_back(Keyed("RIFLE", {}, {}, 11));
+    cat.Seed(seeds);
+    cat.files.OpenDataFile();
+    catalogue::WriteEntryCount(cat.files, 1);  // 19 entries past the count
+    cat.files.CloseAll();
+    TestRun run(cat.dos_names);
+    run.term.Type({"4"});
+    RunUntilKeysEnd(run);
+    ASSERT_EQ(VisibleRowText(run.con.screen, 23), "Push any key for more...");
+    run.term.Type({"4", leave});
+    RunUntilKeysEnd(run);
+    EXPECT_EQ(VisibleRowText(run.con.screen, 23), "                             Select a function:")
+        << leave;
+  }
+}
+
 }  // namespace
 }  // namespace utility

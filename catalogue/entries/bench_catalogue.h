@@ -2,7 +2,8 @@
 // A LICENSED catalogue of 100,000 entries over real files in a temporary
 // folder, for the benchmarks of saving and searching: every entry has its
 // three records and its three index keys, the entries are chained in
-// order, and the indexes are open as the start-up pass leaves them.
+// order, and the catalogue is locked and the indexes are open as the
+// start-up pass leaves them.
 
 #include <stdexcept>
 #include <string>
@@ -45,6 +46,10 @@ struct BenchCatalogue : CatalogueFixture {
                              .Entries(kBenchEntries, BenchEntry)
                              .Indexes()) {
     cat.screen.LoadColorPair(7, 0);
+    platform::FileLock none;
+    if (cat.lock.Take(names, cat.files.names.data, &none).outcome != platform::LockOutcome::kTaken) {
+      throw std::runtime_error("catalogue not locked");
+    }
     cat.files.OpenFilesForLevel(LevelLicensed);
     cat.state.chain_tail = kBenchEntries;
     cat.state.entry_total = kBenchEntries;

@@ -2,7 +2,11 @@
 // catalogue of 100,000 entries, headless over real files: a new entry
 // (chain, three records, the entry count, three keys added) and an edited
 // one (three keys removed and three added). Typing the fields is not
-// timed. The entry count's write is also timed alone.
+// timed. The catalogue is locked once, as at start-up; a save does not
+// touch the lock. The entry count's write is also timed alone, and the
+// lock's own cost beside: taking and letting go of it (the first start-up
+// pass on a catalogue, or a change of catalogue) and the check of each
+// later start-up pass that finds it held already.
 
 #include <benchmark/benchmark.h>
 
@@ -68,6 +72,26 @@ void BM_WriteEntryCount(benchmark::State& state) {
   for (auto _ : state) WriteEntryCount(cat.files, cat.state.entry_total);
 }
 BENCHMARK(BM_WriteEntryCount)->Unit(benchmark::kMicrosecond);
+
+void BM_TakeAndReleaseLock(benchmark::State& state) {
+  BenchCatalogue& bench = TheBenchCatalogue();
+  CatalogueLock other;
+  for (auto _ : state) {
+    platform::FileLock previous;
+    benchmark::DoNotOptimize(other.Take(bench.names, "ARMS.DAT", &previous));
+    other.Release();
+  }
+}
+BENCHMARK(BM_TakeAndReleaseLock)->Unit(benchmark::kMicrosecond);
+
+void BM_LockAlreadyHeld(benchmark::State& state) {
+  BenchCatalogue& bench = TheBenchCatalogue();
+  for (auto _ : state) {
+    platform::FileLock previous;
+    benchmark::DoNotOptimize(bench.cat.lock.Take(bench.names, "GUNS.DAT", &previous));
+  }
+}
+BENCHMARK(BM_LockAlreadyHeld)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace catalogue

@@ -15,31 +15,45 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
          std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Upper(x) == Upper(y); });
 }
 
-}  // namespace
 
-std::optional<IndexNames> DeriveIndexNames(std::string_view data_file_name) {
+// The drive and the name before the dot, cut or filled with "X" to six
+// characters; *digit tells whether a digit 1 to 9 came before the dot.
+std::string IndexStem(std::string_view data_file_name, bool* digit) {
   const std::string_view scanned = data_file_name.substr(0, std::min(data_file_name.size(), kScannedLength));
   std::size_t end = scanned.size();
   std::size_t name_start = 0;  // just after the drive's ":"
+  *digit = false;
   for (std::size_t i = 0; i < scanned.size(); ++i) {
     const char c = scanned[i];
     if (c == '.') {
       end = i;
       break;
     }
-    if (c >= '1' && c <= '9') return std::nullopt;
+    if (c >= '1' && c <= '9') *digit = true;
     if (c == ':') name_start = i + 1;
   }
   std::string stem(scanned.substr(0, name_start));
   std::string name(scanned.substr(name_start, std::min(end - name_start, kStemLength)));
   name.resize(kStemLength, 'X');
-  stem += name;
+  return stem + name;
+}
 
+}  // namespace
+
+std::optional<IndexNames> DeriveIndexNames(std::string_view data_file_name) {
+  bool digit = false;
+  const std::string stem = IndexStem(data_file_name, &digit);
+  if (digit) return std::nullopt;
   IndexNames names;
   for (std::size_t i = 0; i < kIndexKinds.size(); ++i) {
     names[i] = stem + std::string(kIndexKinds[i].suffix);
   }
   return names;
+}
+
+std::string LockFileName(std::string_view data_file_name) {
+  bool digit = false;
+  return IndexStem(data_file_name, &digit) + std::string(kLockExtension);
 }
 
 std::string IndexKey(std::string_view field_text) {

@@ -46,6 +46,15 @@ using IndexNames = std::array<std::string, kIndexCount>;
 // the user is asked for another catalogue name.
 std::optional<IndexNames> DeriveIndexNames(std::string_view data_file_name);
 
+// The name of the catalogue's lock file (see catalogue_lock.h): the stem of
+// its index names with ".LCK", "GUNS.DAT" giving GUNSXX.LCK and
+// "B:ARMS.DAT" B:ARMSXX.LCK. Catalogues whose index names are the same share
+// their lock, since they would share their index files. A digit in the name
+// does not matter here: such a catalogue has no indexes, but its other files
+// are locked all the same.
+inline constexpr std::string_view kLockExtension = ".LCK";
+std::string LockFileName(std::string_view data_file_name);
+
 // The key of a field in an index: its first 10 characters as stored,
 // padded with spaces when the text is shorter. Case is kept.
 std::string IndexKey(std::string_view field_text);

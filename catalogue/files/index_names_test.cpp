@@ -27,6 +27,9 @@ TEST(DeriveIndexNames, NamesFromTheDataFileName) {
     std::string stem = c.first;
     stem.resize(stem.size() - 2);
     EXPECT_EQ(*names, (IndexNames{stem + "01", stem + "02", stem + "03"})) << c.data;
+    // The lock is named from the same stem, so catalogues that share index
+    // files share it too.
+    EXPECT_EQ(LockFileName(c.data), stem + ".LCK") << c.data;
   }
 }
 
@@ -36,6 +39,8 @@ TEST(DeriveIndexNames, DigitsOneToNineBeforeTheDotAreRefused) {
   }
   // Past the fourteenth character nothing is looked at.
   EXPECT_TRUE(DeriveIndexNames("ABCDEFGHIJKLMN9").has_value());
+  // Such a catalogue has no indexes, but its other files are locked.
+  EXPECT_EQ(LockFileName("B:ARMS2.DAT"), "B:ARMS2X.LCK");
 }
 
 TEST(IndexKey, FirstTenCharactersAsStored) {

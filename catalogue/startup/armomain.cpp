@@ -1,6 +1,7 @@
 // ARMOMAIN, the catalogue program: runs the screens from the banner and the
 // first start-up pass until the user leaves, closes every file and, when
-// the user chose the catalogue utilities, has UTILITY started in its place.
+// the user chose the catalogue utilities, has UTILITY started in its place,
+// handing it the catalogue's lock.
 
 #include <string>
 
@@ -17,6 +18,7 @@ platform::ProgramEnd RunCatalogue(platform::TerminalBackend& terminal) {
   console::Console con(terminal);
   platform::DosNames names(platform::HostFileSystem(), ".");
   catalogue::Catalogue cat(con, names);
+  cat.lock.TakeOverHandedOn();
   cat.reports.printer = platform::SystemPrinter::FromEnvironment();
 
   catalogue::Next end;
@@ -27,7 +29,10 @@ platform::ProgramEnd RunCatalogue(platform::TerminalBackend& terminal) {
     catalogue::CloseEverything(cat);
     throw;
   }
-  if (end == catalogue::Next::HandOver()) return {0, {}, "UTILITY"};
+  if (end == catalogue::Next::HandOver()) {
+    cat.lock.HandOnAtStart();  // UTILITY goes on with the catalogue locked
+    return {0, {}, "UTILITY"};
+  }
   const bool finished = end == catalogue::Next::End();
   return {0, finished ? console::LeaveBehindText(con.screen, 0) : std::string(), {}};
 }

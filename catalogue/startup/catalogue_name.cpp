@@ -42,7 +42,13 @@ Next ChangeCatalogueName(Catalogue& cat) {
     s.WriteLine();
     s.WriteText("Enter drive and file name to use: ");
     std::string entry = cat.keys.ReadLine();
-    if (entry == "\x1b") return Next::Screen(Step::kMainMenu);
+    if (entry == "\x1b") {
+      // The menu works on the catalogue in force; when none is (its lock
+      // was refused, or a failure came before it was taken), the start-up
+      // pass tries again.
+      if (cat.lock.Covers(cat.files.names.data)) return Next::Screen(Step::kMainMenu);
+      return Next::Startup(StartupFrom::kBeginning);
+    }
     if (entry.empty()) entry = "GUNS";
 
     s.WriteLine();  // the Enter ends the typed line

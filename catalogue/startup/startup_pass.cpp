@@ -3,6 +3,7 @@
 #include "catalogue/files/file_names.h"
 #include "catalogue/files/settings_file.h"
 #include "catalogue/indexes/index_files.h"
+#include "catalogue/startup/lock_catalogue.h"
 
 namespace catalogue {
 
@@ -28,7 +29,9 @@ Next StartupPass(Catalogue& cat, StartupFrom from) {
   if (from <= StartupFrom::kAfterPageSetup && !cat.session.first_pass) {
     cat.screen.WriteText(" - LOADING NEW SETTINGS - ");
   }
-  // Settings step.
+  // Settings step. From here on the files are opened afresh, perhaps under
+  // another name; until the pass ends they are not the catalogue's.
+  cat.session.catalogue_open = false;
   cat.keys.DiscardKey();
   Settings settings = ReadSettings(cat.files);
   cat.state.index_use = settings.index_use;
@@ -36,6 +39,7 @@ Next StartupPass(Catalogue& cat, StartupFrom from) {
   cat.screen.LoadColorPair(settings.colors.fore, settings.colors.back);
 
   cat.files.names = DeriveFileNames(settings.data_file_name);
+  if (std::optional<Next> elsewhere = LockCatalogue(cat)) return *elsewhere;
   if (std::optional<Next> elsewhere = ReopenIndexes(cat)) return *elsewhere;
 
   ControlData control = ReadControl(cat.files);
@@ -46,6 +50,7 @@ Next StartupPass(Catalogue& cat, StartupFrom from) {
   cat.state.labels = control.labels;
 
   cat.files.OpenFilesForLevel(control.level_code);
+  cat.session.catalogue_open = true;
   return Next::Screen(Step::kMainMenu);
 }
 

@@ -11,6 +11,7 @@
 #include "catalogue/console/keyboard.h"
 #include "catalogue/console/screen.h"
 #include "catalogue/files/catalogue_files.h"
+#include "catalogue/files/catalogue_lock.h"
 #include "catalogue/files/control_file.h"
 #include "catalogue/files/entry_records.h"
 #include "catalogue/state/form_grid.h"
@@ -28,6 +29,7 @@ struct SessionState {
   bool first_pass = true;   // cleared when the main menu is first drawn
   int highlight = 1;        // the selected main-menu item, 1 to 6
   int correction_count = 0; // file-name corrections since the menu was drawn
+  bool catalogue_open = false;  // the last start-up pass opened every file
 };
 
 // The display: single-page mode and which form pages are drawn already.
@@ -84,6 +86,7 @@ struct Catalogue {
   console::Screen& screen;
   console::Keyboard& keys;
   CatalogueFiles files;
+  CatalogueLock lock;  // taken before any file of the catalogue is opened
 
   SessionState session;
   DisplayState display;

@@ -11,6 +11,7 @@
 #include "index_engine/index_engine.h"
 #include "index_engine/tree_check.h"
 #include "platform/dos_names.h"
+#include "platform/file_lock.h"
 #include "platform/file_system.h"
 
 namespace {
@@ -25,7 +26,8 @@ constexpr char kUsage[] =
     "\n"
     "  create FILE [--layout 2|3] [--key-length N] [--unique] [--numeric]\n"
     "              [--expression TEXT]   make an empty index (default: layout 3,\n"
-    "                                    10-character keys, duplicates allowed)\n"
+    "                                    10-character keys, duplicates allowed;\n"
+    "                                    --unique only with layout 3)\n"
     "  insert FILE                       add the entries read from standard input\n"
     "  delete FILE                       remove the entries read from standard input\n"
     "  find FILE first|last|exact|after [KEY]\n"
@@ -35,6 +37,9 @@ constexpr char kUsage[] =
     "\n"
     "Entries are lines KEY<TAB>RECNO; a character key shorter than the key\n"
     "length is padded with spaces. FILE must have an extension.\n"
+    "create, insert and delete first lock FILE's catalogue, as the catalogue\n"
+    "programs do (FILE's name without its two last characters before the dot,\n"
+    "with .LCK: GUNSXX01.NDX gives GUNSXX.LCK), and refuse a catalogue in use.\n"
     "Exit status: 0 success, 1 failed check or engine status, 2 bad usage.\n";
 
 int Usage(const std::string& why) {
@@ -42,8 +47,9 @@ int Usage(const std::string& why) {
   return kExitUsage;
 }
 
-int Failed(IndexStatus status) {
-  std::cerr << "ndxtool: " << index_engine::ToString(status) << "\n";
+// "ndxtool: ", where it happened (such as "line 3: ") and the status.
+int Failed(IndexStatus status, const std::string& where = {}) {
+  std::cerr << "ndxtool: " << where << index_engine::ToString(status) << "\n";
   return kExitFailed;
 }
 
@@ -70,6 +76,33 @@ bool SplitTarget(const std::string& path, Target* t, std::string* why) {
     }
   }
   return true;
+}
+
+// Locks the catalogue the index file belongs to, for as long as the
+// command writes to it: the catalogue's three index names are its lock
+// file's stem followed by "01" to "03". False, after saying why, when the
+// catalogue is in use or cannot be locked.
+bool LockCatalogue(const Target& t, platform::FileLock* lock) {
+  std::string stem = t.name.substr(0, t.name.find('.'));
+  if (stem.size() > 2) stem.resize(stem.size() - 2);
+  const platform::DosNames names(platform::HostFileSystem(), t.folder);
+  std::string path;
+  if (int err = names.Resolve(stem + ".LCK", &path); err != 0) {
+    std::cerr << "ndxtool: cannot lock the catalogue of " << t.path << "\n";
+    return false;
+  }
+  const platform::LockAttempt a = platform::FileLock::Take(path, lock);
+  switch (a.outcome) {
+    case platform::LockOutcome::kTaken: return true;
+    case platform::LockOutcome::kHeld:
+      std::cerr << "ndxtool: the catalogue of " << t.path << " is in use by another program";
+      if (a.holder_pid > 0) std::cerr << " (process " << a.holder_pid << ")";
+      std::cerr << "\n";
+      return false;
+    case platform::LockOutcome::kFailed: break;
+  }
+  std::cerr << "ndxtool: cannot lock " << path << ": " << a.reason << "\n";
+  return false;
 }
 
 class Session {
@@ -119,7 +152,11 @@ int Create(const Target& t, const std::vector<std::string>& args) {
       return Usage("unknown option for create: " + a);
     }
   }
+  // Only layout 3 stores the unique flag; a layout-2 file would forget it.
+  if (d.unique && d.layout == 2) return Usage("--unique needs layout 3: layout 2 stores no unique flag");
   if (numeric) d.key_type = d.key_length;
+  platform::FileLock lock;
+  if (!LockCatalogue(t, &lock)) return kExitFailed;
   // Make the file under its own host name first, so that the engine (which
   // matches existing names whatever their case) fills this very file.
   platform::FileSystem& fs = platform::HostFileSystem();
@@ -142,6 +179,8 @@ int Create(const Target& t, const std::vector<std::string>& args) {
 }
 
 int Update(const Target& t, bool insert) {
+  platform::FileLock lock;
+  if (!LockCatalogue(t, &lock)) return kExitFailed;
   Session session(t);
   index_engine::IndexDescription d;
   if (IndexStatus st = session.Open(index_engine::kOpenExisting, &d); st != IndexStatus::kDone) {
@@ -163,10 +202,7 @@ int Update(const Target& t, bool insert) {
     }
     const IndexStatus st = insert ? session.engine().InsertKey(session.handle(), key, record)
                                   : session.engine().DeleteKey(session.handle(), key, record);
-    if (st != IndexStatus::kDone) {
-      std::cerr << "ndxtool: line " << number << ": ";
-      return Failed(st);
-    }
+    if (st != IndexStatus::kDone) return Failed(st, "line " + std::to_string(number) + ": ");
   }
   if (IndexStatus st = session.Close(); st != IndexStatus::kDone) return Failed(st);
   return 0;
