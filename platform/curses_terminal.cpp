@@ -173,8 +173,6 @@ CursesTerminal::CursesTerminal(const CursesOptions& options)
 
 CursesTerminal::~CursesTerminal() { Stop(""); }
 
-int CursesTerminal::TerminateStatus() { return platform::TerminateStatus(); }
-
 bool CursesTerminal::FlushDue() { return NowUs() - last_flush_us_ >= kFlushIntervalUs; }
 
 void CursesTerminal::DrawRow(int row) {

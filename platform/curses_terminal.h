@@ -39,10 +39,6 @@ class CursesTerminal final : public TerminalBackend {
   static std::unique_ptr<CursesTerminal> Start(const CursesOptions& options = {});
   ~CursesTerminal() override;
 
-  // The exit status of a program that ends because a signal asked it to:
-  // 128 + the signal's number (Ctrl-C 130, SIGTERM 143, SIGHUP 129).
-  static int TerminateStatus();
-
   int DisplayPages() const override { return 4; }
   bool FlushDue() override;
   void Present(const Frame& frame) override;
