@@ -8,8 +8,8 @@
 //
 // Every call that reads a key shows the screen's latest picture first when
 // it is going to wait. When the user or the system asks the program to end
-// (Ctrl-C, SIGTERM), the call throws TerminateRequested; the program's
-// trampoline catches it, closes its files and stops the terminal.
+// (Ctrl-C, SIGTERM, SIGHUP), the call throws TerminateRequested; the
+// program's trampoline catches it, closes its files and stops the terminal.
 
 #include <cstddef>
 #include <cstdint>
