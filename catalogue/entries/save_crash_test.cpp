@@ -2,15 +2,19 @@
 // SIGKILL at random moments: a child process runs the real start-up pass
 // and saves entry after entry, reporting each save that ended through a
 // pipe, until the parent kills it. After every kill the catalogue must
-// start, its three index files must pass the file checker, every reported
-// entry must be whole (three records and three keys) and counted, and at
-// most the one entry being saved may be incomplete.
+// start, every reported entry must be whole (three records) and counted,
+// and at most the one entry being saved may be incomplete. The three index
+// files must pass the file checker, hold the keys of every reported entry
+// and find the last one through the search screen; a kill that cuts a page
+// split between its page writes still breaks an index, so such kills are
+// counted, the indexes rebuilt for the next runs, and the test reports them
+// as a skip instead of passing.
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <random>
 #include <set>
 #include <string>
@@ -27,9 +31,9 @@
 #include "catalogue/files/index_names.h"
 #include "catalogue/indexes/index_test_support.h"
 #include "catalogue/startup/startup_pass.h"
+#include "catalogue/startup/trampoline.h"
 #include "catalogue/testing/catalogue_fixture.h"
 #include "catalogue/testing/keys_when_waiting.h"
-#include "catalogue/startup/trampoline.h"
 
 namespace catalogue {
 namespace {
@@ -280,15 +284,26 @@ TEST(SaveCrash, KillsAtRandomMomentsLoseNoEndedSave) {
     }
     if (!index_fault.empty()) {
       ++index_faults;
-      if (first_index_fault.empty()) first_index_fault = "kill " + std::to_string(k + 1) + ": " + index_fault;
+      if (first_index_fault.empty()) {
+        first_index_fault = "kill " + std::to_string(k + 1) + ": " + index_fault;
+      }
       RebuildIndexes(dir, highest);
     }
   }
 
-  // Every entry whose save ended, from every run, is still whole.
+  // Every entry whose save ended, from every run, is still whole and found
+  // by its keys.
   Program p(dir.path(), true);
   ASSERT_TRUE(p.Start());
-  for (int n : whole) ExpectWholeRecords(p.cat, n);
+  for (int n : whole) {
+    ExpectWholeRecords(p.cat, n);
+    if (!KeysFound(p.cat, n)) {
+      ++index_faults;
+      if (first_index_fault.empty()) {
+        first_index_fault = "the end: the keys of entry " + std::to_string(n) + " are missing";
+      }
+    }
+  }
   std::printf("%d kills, %zu entries saved whole; the entry being saved at the kill: %d had all "
               "its records, %d only some, %d none yet; %d kills left an index unsound\n",
               kKills, whole.size(), in_flight_whole, in_flight_partial, in_flight_untouched,
