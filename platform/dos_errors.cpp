@@ -1,6 +1,7 @@
 #include "platform/dos_errors.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace platform {
 
@@ -28,6 +29,15 @@ int ErrorNumberFromErrno(int err, bool creating) {
     case ENFILE: return kErrTooManyFiles;
     default: return kErrDeviceIo;
   }
+}
+
+DosError ErrorFromErrno(int err, bool creating) {
+  return DosError(ErrorNumberFromErrno(err, creating), err);
+}
+
+std::string CauseText(const DosError& e) {
+  if (!e.reason.empty()) return e.reason;
+  return e.cause == 0 ? std::string() : std::strerror(e.cause);
 }
 
 int DosCodeFromErrno(int err, bool creating) {

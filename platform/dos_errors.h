@@ -29,11 +29,14 @@ enum ErrorNumber : int {
 };
 
 struct DosError : std::exception {
-  explicit DosError(int n, std::string why = {}) : number(n), reason(std::move(why)) {}
+  explicit DosError(int n, int host_errno = 0, std::string why = {})
+      : number(n), cause(host_errno), reason(std::move(why)) {}
   const char* what() const noexcept override { return "DOS error"; }
   int number;
-  // The system's own words for the failure, where the layer that raised it
-  // has them (the printer's: "lp was not found"); empty otherwise.
+  int cause;  // the host's errno value behind the failure, 0 when there is none
+  // The system's own account of the failure where the layer that raised it
+  // knows more than an errno says (the printer's "lp was not found", "the
+  // print command ended with status 1"); empty otherwise.
   std::string reason;
 };
 
@@ -41,6 +44,14 @@ struct DosError : std::exception {
 // the call was allowed to create the file, so a missing name can only mean a
 // missing folder.
 int ErrorNumberFromErrno(int err, bool creating);
+
+// The error for a failed host call: its number, and the errno as its cause.
+DosError ErrorFromErrno(int err, bool creating);
+
+// The system's own words for the failure's cause: the reason when the
+// failure has one, else the errno's text ("No space left on device"), or
+// "" when it has neither.
+std::string CauseText(const DosError& e);
 
 // The DOS function error code (2 file not found, 3 path not found, 4 too
 // many open files, 5 access denied, 15 invalid drive, 80 file exists ...)

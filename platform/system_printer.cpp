@@ -47,8 +47,9 @@ void SystemPrinter::StartJob() {
     int fd = ::open(where_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) {
       // With O_CREAT a missing name can only be a missing folder.
-      throw DosError(kErrDeviceFault, errno == ENOENT ? "a folder of " + where_ + " is missing"
-                                                      : where_ + ": " + std::strerror(errno));
+      const int err = errno;
+      throw DosError(kErrDeviceFault, err,
+                     err == ENOENT ? "a folder of " + where_ + " is missing" : where_ + ": " + std::strerror(err));
     }
     struct stat st {};
     device_is_char_ = ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode);
@@ -62,9 +63,9 @@ void SystemPrinter::StartJob() {
                                     : std::vector<std::string>{"/bin/sh", "-c", where_};
     const bool spooler = target_ == Target::kSpooler;
     if (int err = child_.Start(argv); err != 0) {
-      throw DosError(kErrDeviceFault, err == ENOENT ? ProgramName(spooler) + " was not found"
-                                                    : ProgramName(spooler) + " could not be started: " +
-                                                          std::strerror(err));
+      throw DosError(kErrDeviceFault, err,
+                     err == ENOENT ? ProgramName(spooler) + " was not found"
+                                   : ProgramName(spooler) + " could not be started: " + std::strerror(err));
     }
   }
   in_job_ = true;
@@ -81,9 +82,10 @@ void SystemPrinter::Send(std::string_view bytes) {
     const bool ended_well = child_.Finish();
     in_job_ = false;
     const std::string program = ProgramName(target_ == Target::kSpooler);
-    throw DosError(kErrDeviceFault, !ended_well     ? program + " " + child_.how_it_ended()
-                                    : err == EPIPE ? program + " stopped reading the job"
-                                                   : program + ": " + std::strerror(err));
+    throw DosError(kErrDeviceFault, err,
+                   !ended_well     ? program + " " + child_.how_it_ended()
+                   : err == EPIPE ? program + " stopped reading the job"
+                                  : program + ": " + std::strerror(err));
   }
 }
 
@@ -106,7 +108,7 @@ void SystemPrinter::SendToDevice(std::string_view bytes) {
     }
     const int err = errno;
     CloseDevice();
-    throw DosError(kErrDeviceFault, where_ + ": " + std::strerror(err));
+    throw DosError(kErrDeviceFault, err, where_ + ": " + std::strerror(err));
   }
 }
 
@@ -116,11 +118,11 @@ void SystemPrinter::EndJob() {
   if (target_ == Target::kDevice) {
     int err = ::close(device_fd_) == 0 ? 0 : errno;
     device_fd_ = -1;
-    if (err != 0 && err != EINTR) throw DosError(kErrDeviceFault, where_ + ": " + std::strerror(err));
+    if (err != 0 && err != EINTR) throw DosError(kErrDeviceFault, err, where_ + ": " + std::strerror(err));
     return;
   }
   if (!child_.Finish()) {
-    throw DosError(kErrDeviceFault, ProgramName(target_ == Target::kSpooler) + " " + child_.how_it_ended());
+    throw DosError(kErrDeviceFault, 0, ProgramName(target_ == Target::kSpooler) + " " + child_.how_it_ended());
   }
 }
 

@@ -68,7 +68,7 @@ const ScreenEntry* Find(Step step) {
 // round for ever: the program ends with the number of that failure.
 Next Recover(Catalogue& cat, const platform::DosError& failure) {
   try {
-    return ErrorHandler(cat, failure.number, failure.reason);
+    return ErrorHandler(cat, failure.number, platform::CauseText(failure));
   } catch (const platform::DosError& again) {
     CloseEverything(cat);
     throw UnhandledError(again.number);
