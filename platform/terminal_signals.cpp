@@ -71,6 +71,10 @@ void RemoveTerminalSignals() {
 
 bool TerminateRequested() { return g_terminate != 0; }
 
+void RequestTerminate(int sig) {
+  if (g_terminate == 0) g_terminate = sig;
+}
+
 int TerminateStatus() { return 128 + (g_terminate != 0 ? static_cast<int>(g_terminate) : SIGINT); }
 
 }  // namespace platform

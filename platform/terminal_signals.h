@@ -24,8 +24,15 @@ void InstallTerminalSignals(std::string_view reset, const termios& saved);
 // Restores the handlers that were there before.
 void RemoveTerminalSignals();
 
-// True once SIGINT, SIGTERM or SIGHUP has arrived.
+// True once SIGINT, SIGTERM or SIGHUP has arrived, or RequestTerminate
+// was called.
 bool TerminateRequested();
+
+// Raises the request as the signal `sig` would, from ordinary code: the
+// terminal layer does so with SIGHUP when it finds its input hung up
+// without the signal (a shell that did not pass the hang-up on). A request
+// already raised keeps its signal.
+void RequestTerminate(int sig);
 
 // The status to end with after the request: 128 + the number of the first
 // of those signals, as a shell reports a process that a signal ended

@@ -98,16 +98,18 @@ TEST(EntriesEndToEnd, MakeCopyEditDeleteAndFindThemAgain) {
   EXPECT_EQ(s.WaitForExit(), 0);
 }
 
-// Entries saved and the program then ended by `kill` or by closing its
-// window: it ends in order with the signal's usual status, and the next
-// run knows every saved entry (the edit prompt opens the last one).
+// Entries saved and the program then ended by `kill`, by a hang-up, or by
+// closing its window under a shell that passes no hang-up on: it ends in
+// order with the usual status, and the next run knows every saved entry
+// (the edit prompt opens the last one).
 TEST(EntriesEndToEnd, SignalsEndInOrderAndKeepTheCount) {
   const struct {
-    int signal;
+    const char* how;
+    int signal;  // 0: the window is closed
     int status;
-  } kCases[] = {{SIGTERM, 143}, {SIGHUP, 129}};
+  } kCases[] = {{"SIGTERM", SIGTERM, 143}, {"SIGHUP", SIGHUP, 129}, {"closed window", 0, 129}};
   for (const auto& c : kCases) {
-    SCOPED_TRACE(c.signal);
+    SCOPED_TRACE(c.how);
     platform::TestFolder dir;
     {
       TmuxSession s("ARMOMAIN", dir.path());
@@ -120,7 +122,11 @@ TEST(EntriesEndToEnd, SignalsEndInOrderAndKeepTheCount) {
       s.Text("PISTOL");
       s.Keys({"F5"});
       ASSERT_TRUE(s.WaitFor("ENTRY:          3"));
-      ASSERT_TRUE(s.Signal(c.signal));
+      if (c.signal != 0) {
+        ASSERT_TRUE(s.Signal(c.signal));
+      } else {
+        s.CloseWindow();
+      }
       EXPECT_EQ(s.WaitForExit(), c.status);
     }
     TmuxSession s("ARMOMAIN", dir.path());

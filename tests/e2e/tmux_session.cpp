@@ -54,8 +54,11 @@ TmuxSession::TmuxSession(const std::string& program, const std::string& folder,
   sanitizer_log_ = (std::filesystem::temp_directory_path() / (socket_ + ".sanitizer")).string();
   // tmux cannot always tell a dead pane's exit status (its SIGCHLD may be
   // taken by the utmp helper), so the shell around the program writes it.
-  // bash waits for a program that handles Ctrl-C itself and goes on.
-  std::string cmd = "cd " + Quote(folder) + " && env -u LINES -u COLUMNS TERM=tmux-256color";
+  // bash waits for a program that handles Ctrl-C itself and goes on, and
+  // it ignores a hang-up (the program sets its own handling), so that it
+  // outlives a closed window to write the status; it then passes no
+  // hang-up on to the program, which has to notice the closed window itself.
+  std::string cmd = "trap '' HUP; cd " + Quote(folder) + " && env -u LINES -u COLUMNS TERM=tmux-256color";
   for (const std::string& e : env) cmd += " " + Quote(e);
   // A report would otherwise be drawn over the program's screen, where no
   // test reads it; each program of the session writes its own file.
@@ -128,6 +131,8 @@ bool TmuxSession::WaitFor(const std::string& text, std::chrono::milliseconds tim
   } while (std::chrono::steady_clock::now() < until);
   return false;
 }
+
+void TmuxSession::CloseWindow() { Tmux("kill-session"); }
 
 bool TmuxSession::Signal(int signal) {
   // The pane runs a shell whose one child is the program.

@@ -34,8 +34,11 @@ class TmuxSession {
   bool WaitFor(const std::string& text,
                std::chrono::milliseconds timeout = std::chrono::seconds(10));
   // Sends a signal to the program (not to the shell around it), as `kill`
-  // or a closing terminal window does. False when it is not running.
+  // does. False when it is not running.
   bool Signal(int signal);
+  // Closes the session's window, as a user closes a terminal: the program
+  // gets its hang-up. WaitForExit still gives its status.
+  void CloseWindow();
 
   // Waits for the program to end; its exit status, or -1 after the timeout.
   int WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
