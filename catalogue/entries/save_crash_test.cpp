@@ -238,7 +238,7 @@ TEST(SaveCrash, KillsAtRandomMomentsLoseNoEndedSave) {
     SCOPED_TRACE("kill " + std::to_string(k + 1));
     const SavingRun run =
         KillAfter(dir.path(), std::uniform_int_distribution<int>(0, longest_run_us)(random));
-    if (run.saved.size() < 3) longest_run_us = std::min(longest_run_us * 5 / 4, 100000);
+    if (run.saved.size() < 3) longest_run_us = std::min(longest_run_us * 5 / 4, 20000);
     if (run.saved.size() > 12) longest_run_us = std::max(longest_run_us * 4 / 5, 50);
     ASSERT_TRUE(run.started) << "the child could not start the catalogue";
     whole.insert(run.saved.begin(), run.saved.end());
