@@ -47,10 +47,16 @@ void RecordFile::Write(std::uint32_t n, std::span<const std::uint8_t> data) {
   if (err != 0) throw ErrorFromErrno(err, false);
 }
 
+void RecordFile::Reserve(std::uint32_t n) {
+  if (id_ == 0 || n == 0) throw DosError(kErrIllegalCall);
+  int err = fs_->Reserve(id_, std::uint64_t{n - 1} * length_, length_);
+  if (err != 0) throw DosError(ErrorNumberFromErrno(err, false));
+}
+
 void RecordFile::Sync() {
   if (id_ == 0) return;
   int err = fs_->Sync(id_);
-  if (err != 0) throw DosError(ErrorNumberFromErrno(err, false));
+  if (err != 0) throw ErrorFromErrno(err, false);
   unsynced_ = false;
 }
 
