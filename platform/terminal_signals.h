@@ -9,6 +9,9 @@
 // SIGABRT, SIGQUIT) take the crash path: the terminal is put back with
 // async-signal-safe calls only (the reset bytes are written, the saved tty
 // modes set) and the signal then ends the process as it would have.
+// SIGTSTP (Ctrl-Z) puts the terminal back the same way and stops the
+// process; once it continues (SIGCONT), the terminal's owner takes the
+// terminal again and redraws the whole screen at its next key read.
 
 #include <string_view>
 
@@ -38,5 +41,9 @@ void RequestTerminate(int sig);
 // of those signals, as a shell reports a process that a signal ended
 // (SIGINT 130, SIGTERM 143, SIGHUP 129); 130 when none arrived.
 int TerminateStatus();
+
+// True once after the process has continued from a stop: the terminal
+// then has to be taken again and redrawn.
+bool TakeResumed();
 
 }  // namespace platform
