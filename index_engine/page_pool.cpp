@@ -112,7 +112,7 @@ bool PagePool::CopyFromView(int slot_no, std::uint64_t offset, std::uint8_t* int
 
 IndexStatus PagePool::WriteUnit(int u) {
   Unit& x = units_[static_cast<std::size_t>(u)];
-  const HandleSlot& s = slot(x.owner);
+  HandleSlot& s = slot(x.owner);
   // A page's before-image reaches the journal before the page is
   // overwritten; when it cannot, the page is not written either.
   if (journal(x.owner).BeforeWrite(*fs_, s.file) != 0) return IndexStatus::kIoFailure;
@@ -120,6 +120,7 @@ IndexStatus PagePool::WriteUnit(int u) {
     return IndexStatus::kIoFailure;
   }
   x.dirty = false;
+  s.unsynced = true;
   return IndexStatus::kDone;
 }
 

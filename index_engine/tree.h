@@ -79,6 +79,8 @@ class Tree {
   [[nodiscard]] IndexStatus Search(const WorkKey& key, bool after_equals, bool* found);
   // New pages an insert at the position needs, before anything is written.
   [[nodiscard]] IndexStatus PagesNeeded(int* needed);
+  // Starts the journal of an insert whose splits add `needed` pages.
+  [[nodiscard]] IndexStatus ProtectSplits(int needed);
   // Inserts the entry at index i of the current leaf, splitting upwards.
   [[nodiscard]] IndexStatus InsertAt(int i, IndexEntry entry);
   // Climbs from page x after a deletion (see tree_update.cpp).

@@ -21,6 +21,7 @@
 // root without keys gives way to its trailing child. Pages left empty stay
 // in the file unreferenced.
 
+#include <algorithm>
 #include <cstring>
 
 #include "index_engine/tree.h"
@@ -45,6 +46,26 @@ IndexStatus Tree::PagesNeeded(int* needed) {
   return IndexStatus::kDone;
 }
 
+// Every page the splits will change is known before the first write: the
+// leaf, the ancestors that split, the one that takes the last separator,
+// and the header. Capturing them all now lets one journal write cover the
+// whole insert.
+IndexStatus Tree::ProtectSplits(int needed) {
+  pool_->journal(slot_no_).Protect();
+  PageRef ref;
+  if (IndexStatus st = Load(s_->current_page, &ref); st != IndexStatus::kDone) return st;
+  Changing(ref);
+  for (int d = 0; d < std::min(needed, s_->stack_depth); ++d) {
+    if (IndexStatus st = Load(pool_->StackAt(slot_no_, d).page, &ref); st != IndexStatus::kDone) {
+      return st;
+    }
+    Changing(ref);
+  }
+  if (IndexStatus st = pool_->GetPage(slot_no_, 0, &ref); st != IndexStatus::kDone) return st;
+  Changing(ref);
+  return IndexStatus::kDone;
+}
+
 IndexStatus Tree::Insert(const WorkKey& key, std::uint32_t record) {
   bool found = false;
   if (IndexStatus st = Search(key, true, &found); st != IndexStatus::kDone) return st;
@@ -64,7 +85,9 @@ IndexStatus Tree::Insert(const WorkKey& key, std::uint32_t record) {
   }
   // A split writes several pages: a kill between them must not leave half
   // of it in the file.
-  if (needed > 0) pool_->journal(slot_no_).Protect();
+  if (needed > 0) {
+    if (IndexStatus st = ProtectSplits(needed); st != IndexStatus::kDone) return st;
+  }
   IndexEntry e;
   e.record = record;
   std::memcpy(e.key.data(), key.bytes.data(), static_cast<std::size_t>(s_->geometry.key_length));
