@@ -1,0 +1,180 @@
+#include "utility/entry_import.h"
+
+#include <vector>
+
+#include "catalogue/files/control_file.h"
+#include "catalogue/files/entry_store.h"
+#include "utility/file_undo.h"
+#include "utility/index_rebuild.h"
+
+namespace utility {
+namespace {
+
+// The numbers the entry form would give the new entries one after another:
+// from the entry count on, passing over records in use. Empty when they
+// would run past the largest entry number.
+std::vector<std::uint32_t> NewEntryNumbers(catalogue::CatalogueFiles& files, double entry_count,
+                                           std::size_t count) {
+  const std::uint32_t records = files.data().RecordCount();
+  std::vector<std::uint32_t> numbers;
+  numbers.reserve(count);
+  auto n = static_cast<std::uint64_t>(entry_count) + 1;
+  while (numbers.size() < count) {
+    if (n > static_cast<std::uint64_t>(catalogue::kLargestEntryNo)) return {};
+    const auto candidate = static_cast<std::uint32_t>(n++);
+    if (candidate <= records &&
+        catalogue::IsOccupiedStatus(catalogue::ReadEntryStatus(files, static_cast<float>(candidate)))) {
+      continue;
+    }
+    numbers.push_back(candidate);
+  }
+  return numbers;
+}
+
+// The three indexes made anew from the data file as it is now.
+RebuildResult RebuildIndexes(catalogue::CatalogueFiles& files,
+                             const catalogue::IndexNames& index_names) {
+  files.OpenDataFile();
+  const IndexKeySets keys = CollectIndexKeys(files.data(), nullptr);
+  files.CloseAll();
+  return InstallIndexes(files.dos_names(), index_names, files.names.data, keys);
+}
+
+class ImportWriter {
+ public:
+  ImportWriter(catalogue::CatalogueFiles& files, const ImportTarget& target, const ImportPlan& plan)
+      : files_(files),
+        target_(target),
+        plan_(plan),
+        names_(files.dos_names()),
+        data_undo_(names_, files.names.data),
+        detail_undo_(names_, files.names.detail),
+        acquisition_undo_(names_, files.names.acquisition),
+        control_undo_(names_, files.names.control) {}
+
+  ImportResult Write(const WriteProgress& progress) {
+    ImportResult result;
+    files_.OpenDataFile();
+    const std::vector<std::uint32_t> numbers =
+        NewEntryNumbers(files_, target_.entry_count, plan_.entries.size());
+    if (numbers.empty()) {
+      files_.CloseAll();
+      result.outcome = ImportResult::kTooManyEntries;
+      return result;
+    }
+    try {
+      if (!WriteEntries(numbers, progress)) {
+        PutBack(false);
+        result.outcome = ImportResult::kCancelled;
+        return result;
+      }
+      WriteControl(numbers.back());
+      files_.CloseAll();
+      if (target_.indexes) {
+        installing_ = true;
+        if (RebuildIndexes(files_, *target_.indexes) == RebuildResult::kTooManyKeys) {
+          installing_ = false;
+          PutBack(false);
+          result.outcome = ImportResult::kTooManyKeys;
+          return result;
+        }
+      }
+    } catch (...) {
+      PutBack(installing_);
+      throw;
+    }
+    result.added = static_cast<std::uint32_t>(numbers.size());
+    result.first = static_cast<float>(numbers.front());
+    result.last = static_cast<float>(numbers.back());
+    return result;
+  }
+
+ private:
+  bool WriteEntries(const std::vector<std::uint32_t>& numbers, const WriteProgress& progress) {
+    const bool detail = catalogue::UsesDetailFile(target_.level_code) || plan_.has_detail_fields;
+    const bool acquisition =
+        catalogue::UsesAcquisitionFile(target_.level_code) || plan_.has_acquisition_fields;
+    platform::RecordFile detail_file, acquisition_file;
+    if (detail) detail_file.Open(names_, files_.names.detail, catalogue::kDetailRecordLength);
+    if (acquisition) {
+      acquisition_file.Open(names_, files_.names.acquisition, catalogue::kAcquisitionRecordLength);
+    }
+
+    // The chain: the last entry made links on to the first new one, as
+    // saving that entry would make it.
+    const float tail = target_.chain_tail;
+    catalogue::EntryRecord tail_record = catalogue::ReadEntryRecord(files_, tail);
+    tail_record.next_link = numbers.front();
+    data_undo_.Keep(files_.data(), catalogue::RecordNumberOf(tail));
+    catalogue::WriteEntryRecord(files_, tail, tail_record);
+
+    float previous = tail;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+      const catalogue::CatalogueEntry& entry = plan_.entries[i];
+      const std::uint32_t n = numbers[i];
+      catalogue::EntryRecord record;
+      catalogue::PutGeneralFields(entry, &record);
+      record.status = entry.status;
+      // Each entry links on to the one saved after it; the last to itself.
+      record.prev_link = previous;
+      record.next_link = i + 1 < numbers.size() ? numbers[i + 1] : n;
+      data_undo_.Write(files_.data(), n, catalogue::EncodeEntryRecord(record));
+      if (detail) {
+        catalogue::DetailRecord d;
+        catalogue::PutDetailFields(entry, &d);
+        d.in_use = catalogue::kRecordInUse;
+        detail_undo_.Write(detail_file, n, catalogue::EncodeDetailRecord(d));
+      }
+      if (acquisition) {
+        catalogue::AcquisitionRecord a;
+        catalogue::PutAcquisitionFields(entry, &a);
+        a.in_use = catalogue::kRecordInUse;
+        acquisition_undo_.Write(acquisition_file, n, catalogue::EncodeAcquisitionRecord(a));
+      }
+      previous = static_cast<float>(n);
+      const auto written = static_cast<std::uint32_t>(i + 1);
+      if (progress && written % kImportProgressStep == 0 && !progress(written)) return false;
+    }
+    return true;
+  }
+
+  void WriteControl(std::uint32_t last) {
+    files_.UseControl();
+    control_undo_.Keep(files_.third(), 1);
+    control_undo_.Keep(files_.third(), 5);
+    catalogue::WriteChainTail(files_, static_cast<float>(last));
+    catalogue::WriteEntryCount(files_, last);
+  }
+
+  // Every file as it was; the indexes made again from the old entries when
+  // installing the new ones may have replaced some of them.
+  void PutBack(bool indexes_touched) noexcept {
+    files_.CloseAll();
+    data_undo_.Restore();
+    detail_undo_.Restore();
+    acquisition_undo_.Restore();
+    control_undo_.Restore();
+    if (!indexes_touched || !target_.indexes) return;
+    try {
+      RebuildIndexes(files_, *target_.indexes);
+    } catch (...) {
+      files_.CloseAll();  // the check of UTILITY finds what is left
+    }
+  }
+
+  catalogue::CatalogueFiles& files_;
+  const ImportTarget& target_;
+  const ImportPlan& plan_;
+  const platform::DosNames& names_;
+  FileUndo data_undo_, detail_undo_, acquisition_undo_, control_undo_;
+  bool installing_ = false;
+};
+
+}  // namespace
+
+ImportResult AddImportedEntries(catalogue::CatalogueFiles& files, const ImportTarget& target,
+                                const ImportPlan& plan, const WriteProgress& progress) {
+  return ImportWriter(files, target, plan).Write(progress);
+}
+
+}  // namespace utility
