@@ -109,15 +109,18 @@ ImportTarget LoadedTarget(TestCatalogue& cat, bool indexes) {
   return target;
 }
 
-CheckReport Check(TestCatalogue& cat) {
+// The texts of what the check finds wrong.
+std::vector<std::string> Check(TestCatalogue& cat) {
   const catalogue::ControlData control = catalogue::ReadControl(cat.files);
   cat.files.OpenDataFile();
-  CheckReport report = CheckCatalogue(
+  const CheckReport report = CheckCatalogue(
       cat.dos_names, CheckedCatalogue{&cat.files.data(), cat.files.names.data, control.entry_count,
                                       control.chain_tail,
                                       catalogue::DeriveIndexNames(cat.files.names.data)});
   cat.files.CloseAll();
-  return report;
+  std::vector<std::string> texts;
+  for (const Problem& p : report.problems) texts.push_back(p.text);
+  return texts;
 }
 
 void BuildIndexes(TestCatalogue& cat) {
@@ -155,7 +158,7 @@ TEST(EntryImport, AddsEntriesAfterTheLastWithChainCountAndIndexKeys) {
   cat.files.CloseAll();
   EXPECT_EQ(keys.keys[1].size(), 3u);  // the blank type of entry 4 has no key
   // The check compares the chain, the count and every index with the data.
-  EXPECT_EQ(Check(cat).problems, std::vector<std::string>{});
+  EXPECT_EQ(Check(cat), std::vector<std::string>{});
   EXPECT_TRUE(cat.Load("GUNS.DA2").empty());  // a COLLECTOR catalogue, no detail fields in the file
 }
 
@@ -230,7 +233,7 @@ TEST(EntryImport, AFailureAtAnyStepLeavesTheCatalogueAsItWas) {
     break;
   }
   EXPECT_GT(failures, 10);
-  EXPECT_EQ(Check(cat).problems, std::vector<std::string>{});
+  EXPECT_EQ(Check(cat), std::vector<std::string>{});
   EXPECT_EQ(catalogue::ReadControl(cat.files).entry_count, 4);
   cat.files.CloseAll();
 }
