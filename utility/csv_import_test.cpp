@@ -123,17 +123,10 @@ std::vector<std::string> Check(TestCatalogue& cat) {
   return texts;
 }
 
-void BuildIndexes(TestCatalogue& cat) {
-  cat.files.OpenDataFile();
-  const IndexKeySets keys = CollectIndexKeys(cat.files.data(), nullptr);
-  cat.files.CloseAll();
-  InstallIndexes(cat.dos_names, *catalogue::DeriveIndexNames("GUNS.DAT"), "GUNS.DAT", keys);
-}
-
 TEST(EntryImport, AddsEntriesAfterTheLastWithChainCountAndIndexKeys) {
   TestCatalogue cat;
   cat.Seed({Keyed("RIFLE", "BOLT", "MAUSER"), Keyed("PISTOL", "SEMI", "COLT")});
-  BuildIndexes(cat);
+  cat.BuildIndexes();
   const ImportPlan plan = Plan("CLASSIFICATION,TYPE,MANUFACTURER\r\nSHOTGUN,PUMP,REMINGTON\r\n"
                                "RIFLE,,WINCHESTER\r\n");
   const ImportResult result = AddImportedEntries(cat.files, LoadedTarget(cat, true), plan, nullptr);
@@ -211,7 +204,7 @@ TEST(EntryImport, AFailureAtAnyStepLeavesTheCatalogueAsItWas) {
   platform::FaultyFileSystem faulty(platform::HostFileSystem());
   TestCatalogue cat(faulty);
   cat.Seed({Keyed("RIFLE", "BOLT", "MAUSER"), Keyed("PISTOL", "SEMI", "COLT")});
-  BuildIndexes(cat);
+  cat.BuildIndexes();
   const auto before = Snapshot(cat);
   const ImportPlan plan = Plan("CLASS,TYPE,MAKER,CALIBER,PRICE\r\nSHOTGUN,PUMP,REMINGTON,12,100\r\n"
                                "RIFLE,LEVER,WINCHESTER,.30-30,200\r\n");

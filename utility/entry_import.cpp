@@ -2,10 +2,13 @@
 
 #include <vector>
 
+#include "catalogue/console/masks.h"
 #include "catalogue/files/control_file.h"
 #include "catalogue/files/entry_store.h"
 #include "utility/file_undo.h"
+#include "utility/host_files.h"
 #include "utility/index_rebuild.h"
+#include "utility/index_switch.h"
 
 namespace utility {
 namespace {
@@ -84,6 +87,7 @@ class ImportWriter {
       throw;
     }
     result.added = static_cast<std::uint32_t>(numbers.size());
+    result.indexes_rebuilt = target_.indexes.has_value();
     result.first = static_cast<float>(numbers.front());
     result.last = static_cast<float>(numbers.back());
     return result;
@@ -175,6 +179,35 @@ class ImportWriter {
 ImportResult AddImportedEntries(catalogue::CatalogueFiles& files, const ImportTarget& target,
                                 const ImportPlan& plan, const WriteProgress& progress) {
   return ImportWriter(files, target, plan).Write(progress);
+}
+
+ImportPlan PlanImportFile(Session& s, const std::string& host_path, const ImportOptions& options,
+                          const ImportProgress& progress) {
+  const std::vector<std::uint8_t> bytes = ReadWholeFile(s.files.dos_names(), host_path);
+  return PlanCsvImport(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                       s.loaded.labels, options, progress);
+}
+
+ImportResult AddPlannedEntries(Session& s, const ImportPlan& plan, const WriteProgress& progress) {
+  // Index files of this catalogue are kept in step even while the switch is
+  // off, so that turning it on never brings in indexes without these keys.
+  const bool indexes = s.loaded.index_switch || CheckIndexFilesState(s) == IndexFilesState::kReady;
+  const ImportTarget target{s.loaded.level_code, s.loaded.entry_count, s.loaded.chain_tail,
+                            indexes ? CurrentIndexNames(s) : std::nullopt};
+  return AddImportedEntries(s.files, target, plan, progress);
+}
+
+std::string DescribeResult(const ImportResult& result) {
+  switch (result.outcome) {
+    case ImportResult::kCancelled: return "IMPORT CANCELLED.  The catalog is as it was.";
+    case ImportResult::kTooManyEntries: return "TOO MANY ENTRIES FOR ONE CATALOG.  Nothing was written.";
+    case ImportResult::kTooManyKeys:
+      return "TOO MANY ENTRIES FOR ONE INDEX FILE.  The catalog is as it was.";
+    case ImportResult::kDone: break;
+  }
+  return "ENTRIES ADDED:" + console::PlainNumber(result.added) + "(numbers" +
+         console::PlainNumber(result.first) + "to " +
+         std::to_string(static_cast<std::uint32_t>(result.last)) + ")";
 }
 
 }  // namespace utility

@@ -12,7 +12,6 @@
 #include "utility/csv_import.h"
 #include "utility/entry_import.h"
 #include "utility/host_files.h"
-#include "utility/index_switch.h"
 #include "utility/output_file.h"
 #include "utility/screen_parts.h"
 #include "utility/screens.h"
@@ -62,33 +61,16 @@ std::string Joined(const std::vector<std::string>& names) {
 
 void WriteEntries(Utility& u, const ImportPlan& plan) {
   DrawKeyLine(u, {{1, " Esc - CANCEL "}});
-  const auto total = static_cast<std::uint32_t>(plan.entries.size());
-  const ImportTarget target{u.loaded.level_code, u.loaded.entry_count, u.loaded.chain_tail,
-                            u.loaded.index_switch ? CurrentIndexNames(u) : std::nullopt};
-  const ImportResult result = AddImportedEntries(u.files, target, plan, [&](std::uint32_t n) {
+  const ImportResult result = AddPlannedEntries(u, plan, [&](std::uint32_t n) {
     ShowCount(u, 13, "Writing the entries:  entry", n);
     return u.keys.PollKey() != console::KeyEsc;
   });
   DrawKeyLine(u, {{1, "              "}});
-  switch (result.outcome) {
-    case ImportResult::kCancelled:
-      WriteAt(u, 15, 1, "IMPORT CANCELLED.  The catalog is as it was.");
-      break;
-    case ImportResult::kTooManyEntries:
-      WriteAt(u, 15, 1, "TOO MANY ENTRIES FOR ONE CATALOG.  Nothing was written.");
-      break;
-    case ImportResult::kTooManyKeys:
-      WriteAt(u, 15, 1, "TOO MANY ENTRIES FOR ONE INDEX FILE.  The catalog is as it was.");
-      break;
-    case ImportResult::kDone:
-      ShowCount(u, 13, "Writing the entries:  entry", total);
-      WriteAt(u, 15, 1,
-              "ENTRIES ADDED:" + console::PlainNumber(result.added) + "(numbers" +
-                  console::PlainNumber(result.first) + "to " +
-                  std::to_string(static_cast<std::uint32_t>(result.last)) + ")");
-      if (target.indexes) WriteAt(u, 16, 1, "The indexes are rebuilt with the new entries.");
-      break;
+  if (result.outcome == ImportResult::kDone) {
+    ShowCount(u, 13, "Writing the entries:  entry", result.added);
+    if (result.indexes_rebuilt) WriteAt(u, 16, 1, "The indexes are rebuilt with the new entries.");
   }
+  WriteAt(u, 15, 1, DescribeResult(result));
   WaitForMenu(u, 18);
 }
 
@@ -105,15 +87,11 @@ void ImportCsvScreen(Utility& u) {
     WriteAt(u, 8, 1, "FILE NOT FOUND: " + *name);
     return WaitForMenu(u, 10);
   }
-  const std::vector<std::uint8_t> bytes = ReadWholeFile(names, host);
-
   DrawKeyLine(u, {{1, " Esc - CANCEL "}});
-  const ImportPlan plan = PlanCsvImport(
-      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), u.loaded.labels,
-      ImportOptions{}, [&](std::uint32_t n) {
-        ShowCount(u, 8, "Checking the rows:  row", n);
-        return u.keys.PollKey() != console::KeyEsc;
-      });
+  const ImportPlan plan = PlanImportFile(u, host, ImportOptions{}, [&](std::uint32_t n) {
+    ShowCount(u, 8, "Checking the rows:  row", n);
+    return u.keys.PollKey() != console::KeyEsc;
+  });
   DrawKeyLine(u, {{1, "              "}});
   if (plan.cancelled) {
     WriteAt(u, 8, 1, "IMPORT CANCELLED.  Nothing was written.       ");
