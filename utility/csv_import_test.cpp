@@ -200,35 +200,53 @@ std::map<std::string, catalogue::ByteVector> Snapshot(const TestCatalogue& cat) 
   return files;
 }
 
-TEST(EntryImport, AFailureAtAnyStepLeavesTheCatalogueAsItWas) {
-  platform::FaultyFileSystem faulty(platform::HostFileSystem());
-  TestCatalogue cat(faulty);
-  cat.Seed({Keyed("RIFLE", "BOLT", "MAUSER"), Keyed("PISTOL", "SEMI", "COLT")});
-  cat.BuildIndexes();
-  const auto before = Snapshot(cat);
-  const ImportPlan plan = Plan("CLASS,TYPE,MAKER,CALIBER,PRICE\r\nSHOTGUN,PUMP,REMINGTON,12,100\r\n"
-                               "RIFLE,LEVER,WINCHESTER,.30-30,200\r\n");
-  int failures = 0;
-  for (int n = 1;; ++n) {
-    const ImportTarget target = LoadedTarget(cat, true);
-    faulty.Arm(n, ENOSPC, platform::FaultyFileSystem::kWrite | platform::FaultyFileSystem::kSync |
-                              platform::FaultyFileSystem::kRename |
-                              platform::FaultyFileSystem::kOpen);
-    try {
-      AddImportedEntries(cat.files, target, plan, nullptr);
-    } catch (const platform::DosError&) {
+// A failure of the disk at each call in turn: the import puts everything
+// back itself. A kill at each call in turn (from that call on nothing
+// reaches the disk, so the import cannot put anything back): the next load
+// of the catalogue does it from the journal.
+TEST(EntryImport, AFailureOrAKillAtAnyStepLeavesTheCatalogueAsItWas) {
+  constexpr unsigned kChanges = platform::FaultyFileSystem::kWrite |
+                                platform::FaultyFileSystem::kSync |
+                                platform::FaultyFileSystem::kRename |
+                                platform::FaultyFileSystem::kOpen |
+                                platform::FaultyFileSystem::kTruncate |
+                                platform::FaultyFileSystem::kRemove;
+  for (const bool kill : {false, true}) {
+    platform::FaultyFileSystem faulty(platform::HostFileSystem());
+    TestCatalogue cat(faulty);
+    cat.Seed({Keyed("RIFLE", "BOLT", "MAUSER"), Keyed("PISTOL", "SEMI", "COLT")});
+    cat.BuildIndexes();
+    const auto before = Snapshot(cat);
+    const ImportPlan plan = Plan("CLASS,TYPE,MAKER,CALIBER,PRICE\r\nSHOTGUN,PUMP,REMINGTON,12,100\r\n"
+                                 "RIFLE,LEVER,WINCHESTER,.30-30,200\r\n");
+    int failures = 0;
+    for (int n = 1;; ++n) {
+      const ImportTarget target = LoadedTarget(cat, true);
+      faulty.Arm(n, kill ? EIO : ENOSPC, kChanges, kill);
+      bool failed = false;
+      try {
+        AddImportedEntries(cat.files, target, plan, nullptr);
+      } catch (const platform::DosError&) {
+        failed = true;
+      }
       faulty.Disarm();
+      cat.files.CloseAll();
+      if (!failed) break;
       ++failures;
-      ASSERT_EQ(Snapshot(cat), before) << "failure at call " << n;
-      continue;
+      if (kill) {
+        TestRun next(cat.dos_names);
+        LoadCatalogue(next.u);
+        next.u.files.CloseAll();
+        next.u.lock.Release();
+      }
+      ASSERT_EQ(Snapshot(cat), before) << (kill ? "killed" : "failure") << " at call " << n;
+      ASSERT_FALSE(cat.Exists("GUNS.IMP")) << (kill ? "killed" : "failure") << " at call " << n;
     }
-    faulty.Disarm();
-    break;
+    EXPECT_GT(failures, 10);
+    EXPECT_EQ(Check(cat), std::vector<std::string>{});
+    EXPECT_EQ(catalogue::ReadControl(cat.files).entry_count, 4);
+    cat.files.CloseAll();
   }
-  EXPECT_GT(failures, 10);
-  EXPECT_EQ(Check(cat), std::vector<std::string>{});
-  EXPECT_EQ(catalogue::ReadControl(cat.files).entry_count, 4);
-  cat.files.CloseAll();
 }
 
 TEST(EntryImport, ACancelPartWayPutsEverythingBack) {

@@ -7,6 +7,7 @@
 #include "catalogue/files/entry_store.h"
 #include "utility/file_undo.h"
 #include "utility/host_files.h"
+#include "utility/import_journal.h"
 #include "utility/index_rebuild.h"
 #include "utility/index_switch.h"
 
@@ -66,6 +67,13 @@ class ImportWriter {
       return result;
     }
     try {
+      // Files that are missing are made only once the journal is there, so
+      // that nothing changes before it.
+      OpenEntryFiles(true);
+      KeepOldRecords(numbers);
+      WriteImportJournal(names_, files_.names,
+                         {&data_undo_, &detail_undo_, &acquisition_undo_, &control_undo_});
+      OpenEntryFiles(false);
       if (!WriteEntries(numbers, progress)) {
         PutBack(false);
         result.outcome = ImportResult::kCancelled;
@@ -82,6 +90,7 @@ class ImportWriter {
           return result;
         }
       }
+      RemoveImportJournal(names_, files_.names);
     } catch (...) {
       PutBack(installing_);
       throw;
@@ -94,22 +103,41 @@ class ImportWriter {
   }
 
  private:
-  bool WriteEntries(const std::vector<std::uint32_t>& numbers, const WriteProgress& progress) {
-    const bool detail = catalogue::UsesDetailFile(target_.level_code) || plan_.has_detail_fields;
-    const bool acquisition =
-        catalogue::UsesAcquisitionFile(target_.level_code) || plan_.has_acquisition_fields;
-    platform::RecordFile detail_file, acquisition_file;
-    if (detail) detail_file.Open(names_, files_.names.detail, catalogue::kDetailRecordLength);
-    if (acquisition) {
-      acquisition_file.Open(names_, files_.names.acquisition, catalogue::kAcquisitionRecordLength);
-    }
+  // The detail and purchase files the import writes; only those already on
+  // the disk with existing_only.
+  void OpenEntryFiles(bool existing_only) {
+    const auto open = [&](bool wanted, const FileUndo& undo, platform::RecordFile& file,
+                          const std::string& name, std::size_t length) {
+      if (wanted && !file.is_open() && (undo.existed() || !existing_only)) {
+        file.Open(names_, name, length);
+      }
+    };
+    open(catalogue::UsesDetailFile(target_.level_code) || plan_.has_detail_fields, detail_undo_,
+         detail_file_, files_.names.detail, catalogue::kDetailRecordLength);
+    open(catalogue::UsesAcquisitionFile(target_.level_code) || plan_.has_acquisition_fields,
+         acquisition_undo_, acquisition_file_, files_.names.acquisition,
+         catalogue::kAcquisitionRecordLength);
+  }
 
+  // The old bytes of every record the import writes, for the journal.
+  void KeepOldRecords(const std::vector<std::uint32_t>& numbers) {
+    data_undo_.Keep(files_.data(), catalogue::RecordNumberOf(target_.chain_tail));
+    for (const std::uint32_t n : numbers) {
+      data_undo_.Keep(files_.data(), n);
+      if (detail_file_.is_open()) detail_undo_.Keep(detail_file_, n);
+      if (acquisition_file_.is_open()) acquisition_undo_.Keep(acquisition_file_, n);
+    }
+    files_.UseControl();
+    control_undo_.Keep(files_.third(), 1);
+    control_undo_.Keep(files_.third(), 5);
+  }
+
+  bool WriteEntries(const std::vector<std::uint32_t>& numbers, const WriteProgress& progress) {
     // The chain: the last entry made links on to the first new one, as
     // saving that entry would make it.
     const float tail = target_.chain_tail;
     catalogue::EntryRecord tail_record = catalogue::ReadEntryRecord(files_, tail);
     tail_record.next_link = numbers.front();
-    data_undo_.Keep(files_.data(), catalogue::RecordNumberOf(tail));
     catalogue::WriteEntryRecord(files_, tail, tail_record);
 
     float previous = tail;
@@ -122,18 +150,18 @@ class ImportWriter {
       // Each entry links on to the one saved after it; the last to itself.
       record.prev_link = previous;
       record.next_link = i + 1 < numbers.size() ? numbers[i + 1] : n;
-      data_undo_.Write(files_.data(), n, catalogue::EncodeEntryRecord(record));
-      if (detail) {
+      files_.data().Write(n, catalogue::EncodeEntryRecord(record));
+      if (detail_file_.is_open()) {
         catalogue::DetailRecord d;
         catalogue::PutDetailFields(entry, &d);
         d.in_use = catalogue::kRecordInUse;
-        detail_undo_.Write(detail_file, n, catalogue::EncodeDetailRecord(d));
+        detail_file_.Write(n, catalogue::EncodeDetailRecord(d));
       }
-      if (acquisition) {
+      if (acquisition_file_.is_open()) {
         catalogue::AcquisitionRecord a;
         catalogue::PutAcquisitionFields(entry, &a);
         a.in_use = catalogue::kRecordInUse;
-        acquisition_undo_.Write(acquisition_file, n, catalogue::EncodeAcquisitionRecord(a));
+        acquisition_file_.Write(n, catalogue::EncodeAcquisitionRecord(a));
       }
       previous = static_cast<float>(n);
       const auto written = static_cast<std::uint32_t>(i + 1);
@@ -143,26 +171,26 @@ class ImportWriter {
   }
 
   void WriteControl(std::uint32_t last) {
-    files_.UseControl();
-    control_undo_.Keep(files_.third(), 1);
-    control_undo_.Keep(files_.third(), 5);
     catalogue::WriteChainTail(files_, static_cast<float>(last));
     catalogue::WriteEntryCount(files_, last);
   }
 
   // Every file as it was; the indexes made again from the old entries when
-  // installing the new ones may have replaced some of them.
+  // installing the new ones may have replaced some of them. The journal
+  // goes only when everything is back, else the next load tries again.
   void PutBack(bool indexes_touched) noexcept {
     files_.CloseAll();
-    data_undo_.Restore();
-    detail_undo_.Restore();
-    acquisition_undo_.Restore();
-    control_undo_.Restore();
-    if (!indexes_touched || !target_.indexes) return;
+    detail_file_.Close();
+    acquisition_file_.Close();
+    bool restored = data_undo_.Restore();
+    restored = detail_undo_.Restore() && restored;
+    restored = acquisition_undo_.Restore() && restored;
+    restored = control_undo_.Restore() && restored;
     try {
-      RebuildIndexes(files_, *target_.indexes);
+      if (restored && indexes_touched && target_.indexes) RebuildIndexes(files_, *target_.indexes);
+      if (restored) RemoveImportJournal(names_, files_.names);
     } catch (...) {
-      files_.CloseAll();  // the check of UTILITY finds what is left
+      files_.CloseAll();  // the journal stays, and the next load puts back what is left
     }
   }
 
@@ -171,6 +199,7 @@ class ImportWriter {
   const ImportPlan& plan_;
   const platform::DosNames& names_;
   FileUndo data_undo_, detail_undo_, acquisition_undo_, control_undo_;
+  platform::RecordFile detail_file_, acquisition_file_;
   bool installing_ = false;
 };
 

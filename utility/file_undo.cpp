@@ -32,10 +32,53 @@ void FileUndo::Keep(const platform::RecordFile& file, std::uint32_t n) {
   }
 }
 
-void FileUndo::Write(platform::RecordFile& file, std::uint32_t n,
-                     std::span<const std::uint8_t> bytes) {
-  Keep(file, n);
-  file.Write(n, bytes);
+namespace {
+
+void PutWord(std::uint64_t value, int bytes, std::vector<std::uint8_t>* out) {
+  for (int i = 0; i < bytes; ++i) out->push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+// A little-endian number from the front of bytes; false when too few are left.
+bool TakeWord(std::span<const std::uint8_t>* bytes, std::size_t width, std::uint64_t* value) {
+  if (bytes->size() < width) return false;
+  *value = 0;
+  for (std::size_t i = 0; i < width; ++i) *value |= std::uint64_t{(*bytes)[i]} << (8 * i);
+  *bytes = bytes->subspan(width);
+  return true;
+}
+
+}  // namespace
+
+void FileUndo::AppendTo(std::vector<std::uint8_t>* journal) const {
+  PutWord(existed_ ? 1 : 0, 1, journal);
+  PutWord(old_size_, 8, journal);
+  PutWord(saved_.size(), 4, journal);
+  for (const Saved& s : saved_) {
+    PutWord(s.offset, 8, journal);
+    PutWord(s.bytes.size(), 4, journal);
+    journal->insert(journal->end(), s.bytes.begin(), s.bytes.end());
+  }
+}
+
+std::optional<FileUndo> FileUndo::ReadFrom(const platform::DosNames& names,
+                                           std::string_view dos_name,
+                                           std::span<const std::uint8_t>* bytes) {
+  FileUndo undo(FromJournal{}, names, HostPath(names, dos_name));
+  std::uint64_t existed = 0, count = 0;
+  if (!TakeWord(bytes, 1, &existed) || !TakeWord(bytes, 8, &undo.old_size_) ||
+      !TakeWord(bytes, 4, &count)) {
+    return std::nullopt;
+  }
+  undo.existed_ = existed == 1;
+  for (std::uint64_t i = 0; i < count; ++i) {
+    std::uint64_t offset = 0, length = 0;
+    if (!TakeWord(bytes, 8, &offset) || !TakeWord(bytes, 4, &length) || bytes->size() < length) {
+      return std::nullopt;
+    }
+    undo.saved_.push_back({offset, std::vector<std::uint8_t>(bytes->begin(), bytes->begin() + static_cast<std::ptrdiff_t>(length))});
+    *bytes = bytes->subspan(static_cast<std::size_t>(length));
+  }
+  return undo;
 }
 
 bool FileUndo::Restore() noexcept {

@@ -1,11 +1,13 @@
 #pragma once
 // Putting files back as they were before a change that failed or was
 // cancelled part-way: a FileUndo remembers a file's length (or that it was
-// missing) and the old bytes of every record overwritten inside that
-// length, and Restore writes those bytes back and cuts the file to its old
-// length (or removes it).
+// missing) and the old bytes of every record the change will overwrite
+// inside that length, and Restore writes those bytes back and cuts the file
+// to its old length (or removes it). Its bytes can be stored in a journal
+// and read back, so that a change cut short by a kill is put back later.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -20,17 +22,28 @@ class FileUndo {
   // Notes the file's state now. Throws DosError when it cannot be asked.
   FileUndo(const platform::DosNames& names, std::string_view dos_name);
 
-  // Keeps the old bytes of record n of the open file when the record lies
-  // inside the old length. Throws DosError.
+  bool existed() const { return existed_; }
+
+  // Keeps the old bytes of record n of the open file, before it is
+  // written, when the record lies inside the old length. Throws DosError.
   void Keep(const platform::RecordFile& file, std::uint32_t n);
-  // Keep, then writes the record. Throws DosError.
-  void Write(platform::RecordFile& file, std::uint32_t n, std::span<const std::uint8_t> bytes);
+
+  // The stored form: appended to a journal, and read back from the front of
+  // `bytes` (which then starts after it); nothing for bytes cut short.
+  void AppendTo(std::vector<std::uint8_t>* journal) const;
+  static std::optional<FileUndo> ReadFrom(const platform::DosNames& names,
+                                          std::string_view dos_name,
+                                          std::span<const std::uint8_t>* bytes);
 
   // Puts the old bytes back and the old length; never throws (it runs while
   // another failure is on its way). False when a step failed.
   bool Restore() noexcept;
 
  private:
+  struct FromJournal {};
+  FileUndo(FromJournal, const platform::DosNames& names, std::string host)
+      : names_(&names), host_(std::move(host)) {}
+
   struct Saved {
     std::uint64_t offset;
     std::vector<std::uint8_t> bytes;

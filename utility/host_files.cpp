@@ -26,7 +26,7 @@ bool FileExists(const platform::DosNames& names, const std::string& host) {
 void WriteNewFile(const platform::DosNames& names, const std::string& host,
                   const std::vector<std::uint8_t>& bytes) {
   platform::FileSystem& fs = names.fs();
-  if (FileExists(names, host)) Check(fs.Remove(host), false);
+  if (FileExists(names, host)) RemoveFile(names, host);
   platform::FileId id = 0;
   Check(fs.Open(host, platform::OpenHow::kCreateNew, true, &id), true);
   int err = fs.Write(id, 0, bytes.data(), bytes.size());
@@ -51,6 +51,10 @@ std::vector<std::uint8_t> ReadWholeFile(const platform::DosNames& names, const s
   fs.Close(id);
   Check(err, false);
   return bytes;
+}
+
+void RemoveFile(const platform::DosNames& names, const std::string& host) {
+  Check(names.fs().Remove(host), false);
 }
 
 void RemoveQuietly(const platform::DosNames& names, const std::string& host) noexcept {
