@@ -39,7 +39,7 @@ std::vector<std::uint32_t> NewEntryNumbers(catalogue::CatalogueFiles& files, dou
 RebuildResult RebuildIndexes(catalogue::CatalogueFiles& files,
                              const catalogue::IndexNames& index_names) {
   files.OpenDataFile();
-  const IndexKeySets keys = CollectIndexKeys(files.data(), nullptr);
+  const GatheredKeys keys = GatherIndexKeys(files.dos_names(), index_names, files.data(), nullptr);
   files.CloseAll();
   return InstallIndexes(files.dos_names(), index_names, files.names.data, keys);
 }
