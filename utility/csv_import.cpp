@@ -100,7 +100,7 @@ class Planner {
     if (field_no >= 1 && static_cast<std::size_t>(field_no) <= columns_.size()) {
       return columns_[static_cast<std::size_t>(field_no - 1)].header;
     }
-    return "field " + std::to_string(field_no);
+    return std::to_string(field_no);  // a field past the header's last
   }
 
   // The first field of this name not yet taken, by the catalogue's names

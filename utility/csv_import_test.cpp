@@ -47,6 +47,7 @@ TEST(CsvImport, RefusesEveryKindOfBadFileAndNamesWhere) {
       {"TYPE,Type\r\nA,B\r\n", "line 1, column Type: a second column of this name"},
       {"COLOUR,SIZE\r\nA,B\r\n", "line 1: no column is named like a field of the entries"},
       {"TYPE,NOTE\r\nA,\"open\r\nB,C\r\n", "line 2, column NOTE: the quote opened here is never closed"},
+      {"TYPE\r\nA,\"x\r\n", "line 2, column 2: the quote opened here is never closed"},
       {"TYPE,NOTE\r\nA,B\"C\r\n", "line 2, column NOTE: a quote inside a field that does not begin with one"},
       {"TYPE,NOTE\r\nA,\"B\"C\r\n", "line 2, column NOTE: a character after the closing quote"},
       {"TYPE,NOTE\r\nA,B\rC\r\n", "line 2, column NOTE: a carriage return without its line feed"},

@@ -4,8 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "catalogue/files/index_names.h"
 #include "platform/dos_names.h"
@@ -37,10 +39,12 @@ std::string MakeCsv() {
 void BM_ImportCsv(benchmark::State& state) {
   const std::string csv = MakeCsv();
   std::size_t added = 0;
+  // Each run imports into a fresh folder; the folders go after the timing.
+  std::vector<std::unique_ptr<platform::TestFolder>> folders;
   for (auto _ : state) {
     state.PauseTiming();
-    platform::TestFolder dir;
-    platform::DosNames names(platform::HostFileSystem(), dir.path());
+    folders.push_back(std::make_unique<platform::TestFolder>());
+    platform::DosNames names(platform::HostFileSystem(), folders.back()->path());
     utility::Session s(names);
     s.loaded.level_code = catalogue::LevelLicensed;
     s.loaded.index_switch = true;
