@@ -104,8 +104,10 @@ class Planner {
   }
 
   // The first field of this name not yet taken, by the catalogue's names
-  // first and the plain names after them.
+  // first and the plain names after them. A column without a name matches
+  // no field.
   std::optional<EntryField> FieldNamed(const std::string& name, bool* duplicate) {
+    if (name.empty()) return std::nullopt;  // nor a label of spaces only
     bool named = false;
     for (int pass = 0; pass < 2; ++pass) {
       for (int f = 0; f < catalogue::kEntryFieldCount; ++f) {
@@ -134,9 +136,7 @@ class Planner {
       column.header = text;
       const std::string name = Normalized(text);
       bool duplicate = false;
-      if (name.empty()) {
-        // a column without a name matches nothing
-      } else if (name == kNumberColumn || name == kStatusColumn) {
+      if (name == kNumberColumn || name == kStatusColumn) {
         bool& seen = name == kNumberColumn ? number : status;
         duplicate = seen;
         seen = true;
