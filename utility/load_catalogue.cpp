@@ -5,6 +5,7 @@
 #include "catalogue/files/encodings.h"
 #include "catalogue/files/settings_file.h"
 #include "utility/restore.h"
+#include "utility/import_journal.h"
 
 namespace utility {
 
@@ -29,7 +30,10 @@ void LoadSettings(Session& s) {
 void LockCatalogue(Session& s) {
   platform::FileLock previous;
   platform::LockAttempt attempt = s.lock.Take(s.files.dos_names(), s.files.names.data, &previous);
-  if (attempt.outcome == platform::LockOutcome::kTaken) return;
+  if (attempt.outcome == platform::LockOutcome::kTaken) {
+    PutBackUnfinishedImport(s);
+    return;
+  }
   s.files.CloseAll();
   s.lock.Release();
   throw CatalogueUnavailable(std::move(attempt));

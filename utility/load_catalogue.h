@@ -29,9 +29,10 @@ struct CatalogueUnavailable : std::exception {
 void LoadSettings(Session& s);
 
 // Locks the catalogue the names say (see catalogue_lock.h), before any of
-// its files is opened. Throws CatalogueUnavailable, with every file closed
+// its files is opened, then puts back an import cut short by a kill or a
+// crash (import_journal.h). Throws CatalogueUnavailable, with every file closed
 // and no lock kept, when the lock is refused, and DosError when the lock
-// file cannot be opened.
+// file cannot be opened or the import cannot be put back.
 void LockCatalogue(Session& s);
 
 // Reads the control file of the catalogue the names say: level, entry

@@ -19,6 +19,7 @@ bool RunItem(Utility& u, MenuChoice choice) {
     case MenuChoice::kCheckCatalogue: CheckCatalogueScreen(u); break;
     case MenuChoice::kValuationReport: ValuationReportScreen(u); break;
     case MenuChoice::kExportCsv: ExportCsvScreen(u); break;
+    case MenuChoice::kImportCsv: ImportCsvScreen(u); break;
     case MenuChoice::kBackup: BackupScreen(u); break;
     case MenuChoice::kReturnToCatalogue:
     case MenuChoice::kExitToDos: return true;
