@@ -11,7 +11,7 @@ namespace utility {
 void KeepHeldCatalogueNamed(Session& s) {
   if (!s.lock.Covers(s.files.names.data)) return;
   s.files.OpenSettings();
-  catalogue::WriteDataFileName(s.files, s.files.names.data);
+  catalogue::KeepDataFileName(s.files, s.files.names.data);
 }
 
 void LoadSettings(Session& s) {

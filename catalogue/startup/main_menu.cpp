@@ -31,7 +31,7 @@ int ItemRow(int item) { return 5 + 2 * (item - 1); }
 // step goes on with it and not with the other program's.
 void RestateHeldCatalogue(Catalogue& cat) {
   if (!cat.lock.Covers(cat.files.names.data)) return;
-  WriteDataFileName(cat.files, cat.files.names.data);
+  KeepDataFileName(cat.files, cat.files.names.data);
 }
 
 std::string ItemText(const Catalogue& cat, int item) {
