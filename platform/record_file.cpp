@@ -22,6 +22,7 @@ void RecordFile::Open(const DosNames& names, std::string_view dos_name,
 void RecordFile::Close() noexcept {
   if (id_ != 0) fs_->Close(id_);
   id_ = 0;
+  unsynced_ = false;
 }
 
 void RecordFile::Read(std::uint32_t n, std::span<std::uint8_t> out) const {
@@ -41,6 +42,7 @@ void RecordFile::ReadRecords(std::uint32_t first, std::span<std::uint8_t> out) c
 
 void RecordFile::Write(std::uint32_t n, std::span<const std::uint8_t> data) {
   if (id_ == 0 || n == 0 || data.size() != length_) throw DosError(kErrIllegalCall);
+  unsynced_ = true;
   int err = fs_->Write(id_, std::uint64_t{n - 1} * length_, data.data(), length_);
   if (err != 0) throw ErrorFromErrno(err, false);
 }
@@ -49,6 +51,13 @@ void RecordFile::Reserve(std::uint32_t n) {
   if (id_ == 0 || n == 0) throw DosError(kErrIllegalCall);
   int err = fs_->Reserve(id_, std::uint64_t{n - 1} * length_, length_);
   if (err != 0) throw DosError(ErrorNumberFromErrno(err, false));
+}
+
+void RecordFile::Sync() {
+  if (id_ == 0) return;
+  int err = fs_->Sync(id_);
+  if (err != 0) throw ErrorFromErrno(err, false);
+  unsynced_ = false;
 }
 
 std::uint32_t RecordFile::RecordCount() const {

@@ -49,11 +49,18 @@ class RecordFile {
   // The number of whole or partial records the file holds.
   std::uint32_t RecordCount() const;
 
+  // True when records were written since the open or the last Sync.
+  bool unsynced() const { return unsynced_; }
+  // Has the file's data reach the disk (fdatasync); does nothing when none
+  // is open.
+  void Sync();
+
  private:
   FileSystem* fs_ = nullptr;
   FileId id_ = 0;
   std::size_t length_ = 0;
   std::string dos_name_;
+  bool unsynced_ = false;
 };
 
 }  // namespace platform

@@ -1,23 +1,50 @@
 #include "catalogue/files/catalogue_files.h"
 
+#include <algorithm>
+
 #include "catalogue/files/control_file.h"
+#include "platform/dos_errors.h"
 
 namespace catalogue {
 
 CatalogueFiles::CatalogueFiles(const platform::DosNames& dos_names)
     : names(DeriveFileNames(kDefaultDataFileName)), dos_names_(&dos_names) {}
 
-void CatalogueFiles::OpenDataFile() { data_.Open(*dos_names_, names.data, kDataRecordLength); }
+void CatalogueFiles::OpenDataFile() {
+  Release(data_);
+  data_.Open(*dos_names_, names.data, kDataRecordLength);
+}
 
 void CatalogueFiles::OpenDetailFile() {
+  Release(detail_);
   detail_.Open(*dos_names_, names.detail, kDetailRecordLength);
+}
+
+void CatalogueFiles::Release(platform::RecordFile& channel) noexcept {
+  if (channel.unsynced() &&
+      std::find(written_closed_.begin(), written_closed_.end(), channel.dos_name()) == written_closed_.end()) {
+    written_closed_.push_back(channel.dos_name());
+  }
+  channel.Close();
+}
+
+void CatalogueFiles::FlushWritten() {
+  for (platform::RecordFile* channel : {&data_, &detail_, &third_}) {
+    if (channel->unsynced()) channel->Sync();
+  }
+  while (!written_closed_.empty()) {
+    platform::RecordFile file;
+    file.Open(*dos_names_, written_closed_.back(), 1);
+    file.Sync();
+    written_closed_.pop_back();
+  }
 }
 
 void CatalogueFiles::OpenThird(ThirdChannel which, const std::string& name,
                                std::size_t length) {
   // The channel is closed before the open, which may fail; record that first
   // so that a failed open never leaves the channel claiming the old file.
-  third_.Close();
+  Release(third_);
   third_holds_ = ThirdChannel::kClosed;
   third_.Open(*dos_names_, name, length);
   third_holds_ = which;
@@ -53,10 +80,18 @@ void CatalogueFiles::OpenFilesForLevel(int level_code) {
   if (UsesAcquisitionFile(level_code)) OpenAcquisitionFile();
 }
 
+void CatalogueFiles::FlushAndCloseAll() noexcept {
+  try {
+    FlushWritten();
+  } catch (const platform::DosError&) {
+  }
+  CloseAll();
+}
+
 void CatalogueFiles::CloseAll() noexcept {
-  data_.Close();
-  detail_.Close();
-  third_.Close();
+  Release(data_);
+  Release(detail_);
+  Release(third_);
   third_holds_ = ThirdChannel::kClosed;
 }
 

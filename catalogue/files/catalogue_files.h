@@ -14,6 +14,7 @@
 // created empty when missing; failures are thrown as platform::DosError.
 
 #include <string>
+#include <vector>
 
 #include "catalogue/files/file_names.h"
 #include "platform/dos_names.h"
@@ -66,14 +67,27 @@ class CatalogueFiles {
   // Closes every channel. Never throws.
   void CloseAll() noexcept;
 
+  // Has every file written since the last flush reach the disk (fdatasync),
+  // the open ones and those the channels let go of since. Called when the
+  // program returns to its main menu and when it ends, not at every write.
+  // A failure is thrown as DosError; the files not yet flushed stay due.
+  void FlushWritten();
+  // FlushWritten, then CloseAll, for a program on its way out: a failed
+  // flush is not reported, as nothing is left to report it to.
+  void FlushAndCloseAll() noexcept;
+
  private:
   void OpenThird(ThirdChannel which, const std::string& name, std::size_t length);
+  // Closes a channel, remembering its file when it holds writes not yet
+  // flushed.
+  void Release(platform::RecordFile& channel) noexcept;
 
   const platform::DosNames* dos_names_;
   platform::RecordFile data_;
   platform::RecordFile detail_;
   platform::RecordFile third_;
   ThirdChannel third_holds_ = ThirdChannel::kClosed;
+  std::vector<std::string> written_closed_;  // DOS names, each once
 };
 
 }  // namespace catalogue
