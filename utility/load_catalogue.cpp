@@ -9,7 +9,17 @@
 
 namespace utility {
 
+void KeepHeldCatalogueNamed(Session& s) {
+  if (!s.lock.Covers(s.files.names.data)) return;
+  s.files.OpenSettings();
+  catalogue::KeepDataFileName(s.files, s.files.names.data);
+}
+
 void LoadSettings(Session& s) {
+  // GUNCAT.KSV is shared by the programs of the folder: one on another
+  // catalogue may have named its own there since this session locked its
+  // catalogue, which it keeps until the user leaves.
+  KeepHeldCatalogueNamed(s);
   // The marker must be seen before ReadSettings writes it back as 0.
   s.files.OpenSettings();
   std::array<std::uint8_t, catalogue::kSettingsRecordLength> record2{};
