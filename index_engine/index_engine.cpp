@@ -54,14 +54,6 @@ IndexHeader CreatedHeader(const IndexDescription& d) {
   return NewHeader(layout3, key_length, numeric ? d.key_length : 0, d.unique, d.key_expression);
 }
 
-// The undo journal's DOS name: the index's with the extension JNL.
-std::string JournalName(const std::string& dos_name) {
-  const std::size_t dot = dos_name.rfind('.');
-  const std::size_t folder = dos_name.find_last_of("\\/:");
-  const bool has_extension = dot != std::string::npos && (folder == std::string::npos || dot > folder);
-  return (has_extension ? dos_name.substr(0, dot) : dos_name) + ".JNL";
-}
-
 IndexStatus DosStatus(int err, bool creating) {
   return static_cast<IndexStatus>(platform::DosCodeFromErrno(err, creating));
 }
@@ -178,7 +170,7 @@ IndexStatus IndexEngine::Impl::Open(IndexHandle* handle, std::string_view file_n
   std::string path;
   if (int err = names_->Resolve(dos_name, &path); err != 0) return DosStatus(err, creating);
   std::string journal;
-  if (int err = names_->Resolve(JournalName(dos_name), &journal); err != 0 || journal == path) {
+  if (int err = names_->Resolve(UndoJournalName(dos_name), &journal); err != 0 || journal == path) {
     journal.clear();  // an index named like a journal goes without one
   }
   if (base == kCreateNew) {
@@ -432,6 +424,13 @@ IndexStatus IndexEngine::Impl::FinishUpdate(int slot_no, IndexStatus result) {
     result = IndexStatus::kIoFailure;
   }
   return result;
+}
+
+std::string UndoJournalName(const std::string& dos_name) {
+  const std::size_t dot = dos_name.rfind('.');
+  const std::size_t folder = dos_name.find_last_of("\\/:");
+  const bool has_extension = dot != std::string::npos && (folder == std::string::npos || dot > folder);
+  return (has_extension ? dos_name.substr(0, dot) : dos_name) + ".JNL";
 }
 
 }  // namespace index_engine

@@ -8,6 +8,7 @@
 #include "catalogue/console/masks.h"
 #include "catalogue/files/encodings.h"
 #include "catalogue/files/entry_records.h"
+#include "index_engine/index_engine.h"
 #include "index_engine/tree_check.h"
 #include "platform/dos_errors.h"
 #include "utility/host_files.h"
@@ -175,7 +176,11 @@ RebuildResult InstallIndexes(const platform::DosNames& names,
       }
       CheckWritten(names, fresh[i], keys.runs, index);
     }
-    for (std::size_t i = 0; i < fresh.size(); ++i) ReplaceFile(names, fresh[i], final_names[i]);
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+      // An old file's journal must not be undone on the new file.
+      RemoveQuietly(names, HostPath(names, index_engine::UndoJournalName(IndexFileName(index_names[i]))));
+      ReplaceFile(names, fresh[i], final_names[i]);
+    }
   } catch (...) {
     remove_fresh();
     throw;
