@@ -14,10 +14,6 @@
 namespace utility {
 namespace {
 
-constexpr std::size_t kNextLinkOffset = 140;
-constexpr std::size_t kPrevLinkOffset = 148;
-constexpr std::size_t kStatusOffset = 194;
-
 struct Links {
   int status = 0;
   double prev = 0;
@@ -160,10 +156,9 @@ CheckReport CheckCatalogue(const platform::DosNames& names, const CheckedCatalog
   catalogue::EntryBytes record{};
   for (std::uint32_t n = 1; n <= report.records; ++n) {
     c.data->Read(n, record);
-    const std::span<const std::uint8_t> bytes(record);
-    links[n - 1] = Links{catalogue::GetInteger(bytes.subspan(kStatusOffset, 2)),
-                         catalogue::GetSingle(bytes.subspan(kPrevLinkOffset, 4)),
-                         catalogue::GetSingle(bytes.subspan(kNextLinkOffset, 4))};
+    links[n - 1] = Links{catalogue::GetInteger(catalogue::SlotBytes(record, catalogue::kEntryStatusSlot)),
+                         catalogue::GetSingle(catalogue::SlotBytes(record, catalogue::kPrevLinkSlot)),
+                         catalogue::GetSingle(catalogue::SlotBytes(record, catalogue::kNextLinkSlot))};
   }
   {
     Problems p(&report.problems);

@@ -13,10 +13,6 @@
 namespace utility {
 namespace {
 
-// Offsets of the key fields and the status in an EntryRecord.
-constexpr std::array<std::size_t, catalogue::kIndexCount> kKeyOffsets = {174, 0, 24};
-constexpr std::size_t kStatusOffset = 194;
-
 // A file that reads back other than it was written.
 void CheckWritten(const platform::DosNames& names, const std::string& host,
                   const std::vector<IndexedKey>& keys) {
@@ -41,12 +37,12 @@ IndexKeySets CollectIndexKeys(const platform::RecordFile& data, const RebuildPro
   for (std::uint32_t n = 1; n <= records; ++n) {
     data.Read(n, record);
     sets.records_read = n;
-    const int status = catalogue::GetInteger(std::span(record).subspan(kStatusOffset, 2));
+    const int status = catalogue::GetInteger(catalogue::SlotBytes(record, catalogue::kEntryStatusSlot));
     if (IsIndexedStatus(status)) {
       ++sets.entries_indexed;
-      for (std::size_t i = 0; i < kKeyOffsets.size(); ++i) {
-        std::string key(reinterpret_cast<const char*>(record.data() + kKeyOffsets[i]),
-                        catalogue::kIndexKeyLength);
+      for (std::size_t i = 0; i < catalogue::kIndexKinds.size(); ++i) {
+        const std::size_t offset = catalogue::SlotOfField(catalogue::kIndexKinds[i].field).offset;
+        std::string key(reinterpret_cast<const char*>(record.data() + offset), catalogue::kIndexKeyLength);
         if (!catalogue::IsBlankKey(key)) sets.keys[i].push_back(IndexedKey{std::move(key), n});
       }
     }

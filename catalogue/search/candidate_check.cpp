@@ -9,29 +9,19 @@
 namespace catalogue {
 namespace {
 
-using F = EntryField;
-
-// Tests the criteria of `fields` (in order) against the stored texts;
-// false at the first active criterion that fails.
-template <std::size_t N>
-bool FieldsPass(Catalogue& cat, const std::array<F, N>& fields,
-                const std::array<std::string_view, N>& stored) {
-  for (std::size_t i = 0; i < N; ++i) {
-    const SearchCriterion& c = cat.search.criteria[static_cast<std::size_t>(fields[i])];
+// Tests the criteria of a record's fields (in the order of its table)
+// against the stored texts; false at the first active criterion that fails.
+template <typename Record, std::size_t N>
+bool FieldsPass(Catalogue& cat, const std::array<TextPlace<Record>, N>& places,
+                const Record& record) {
+  for (const TextPlace<Record>& p : places) {
+    const SearchCriterion& c = cat.search.criteria[static_cast<std::size_t>(p.field)];
     if (!c.active) continue;
     cat.search.tested = true;
-    if (!CriterionPasses(c.text, stored[i])) return false;
+    if (!CriterionPasses(c.text, record.*p.member)) return false;
   }
   return true;
 }
-
-constexpr std::array<F, 6> kGeneral = {F::Classification, F::Type, F::Manufacturer,
-                                       F::ModelNo, F::Note, F::SerialNo};
-constexpr std::array<F, 9> kDetail = {F::CaliberGauge, F::BarrelLength, F::Choke,
-                                      F::StockGrip, F::SightType, F::SightMfgr,
-                                      F::Comment1, F::Comment2, F::Comment3};
-constexpr std::array<F, 6> kAcquisition = {F::PurchFrom, F::Address, F::PurchDate,
-                                           F::PurchPrice, F::CurrentValue, F::Misc};
 
 // F8 pauses until a key; F9 and Esc leave the search. True after a pause.
 bool PollDuringSearch(Catalogue& cat) {
@@ -58,25 +48,13 @@ CandidateResult TestCandidate(Catalogue& cat, float entry_no, const EntryRecord&
     if (record.status != StatusEntry) return CandidateResult::kNoMatch;
   } while (PollDuringSearch(cat));
 
-  if (!FieldsPass(cat, kGeneral,
-                  {record.classification, record.type, record.manufacturer,
-                   record.model_no, record.note, record.serial_no})) {
-    return CandidateResult::kNoMatch;
-  }
+  if (!FieldsPass(cat, kEntryRecordTexts, record)) return CandidateResult::kNoMatch;
   if (cat.state.level_code > 2) {
     const DetailRecord d = ReadDetailRecord(cat.files, entry_no);
-    if (!FieldsPass(cat, kDetail,
-                    {d.caliber_gauge, d.barrel_length, d.choke, d.stock_grip, d.sight_type,
-                     d.sight_mfgr, d.comment1, d.comment2, d.comment3})) {
-      return CandidateResult::kNoMatch;
-    }
+    if (!FieldsPass(cat, kDetailRecordTexts, d)) return CandidateResult::kNoMatch;
     if (cat.state.level_code > 4) {
       const AcquisitionRecord a = ReadAcquisitionRecord(cat.files, entry_no);
-      if (!FieldsPass(cat, kAcquisition,
-                      {a.purch_from, a.address, a.purch_date, a.purch_price,
-                       a.current_value, a.misc})) {
-        return CandidateResult::kNoMatch;
-      }
+      if (!FieldsPass(cat, kAcquisitionRecordTexts, a)) return CandidateResult::kNoMatch;
     }
   }
   return cat.search.tested ? CandidateResult::kMatch : CandidateResult::kMatchWithoutCriterion;

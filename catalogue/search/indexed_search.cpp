@@ -26,14 +26,6 @@ int ChosenIndex(const SearchCriteria& criteria) {
   return 0;
 }
 
-std::string_view StoredField(const EntryRecord& r, EntryField field) {
-  switch (field) {
-    case EntryField::Classification: return r.classification;
-    case EntryField::Manufacturer: return r.manufacturer;
-    default: return r.type;
-  }
-}
-
 // Esc ends the search; F1 makes a new entry of what was typed; any other
 // key runs the scan of every entry with the same criteria.
 Next NotInIndexChoice(Catalogue& cat) {
@@ -152,7 +144,7 @@ std::optional<Next> NextIndexMatch(Catalogue& cat, int direction, EntryRecord* r
   }
   ix.search_record_no = record_no;
   TakeCandidate(cat, record_no, record);
-  if (StoredField(*record, search.match_field).find(search.match_text) == std::string_view::npos) {
+  if (GeneralText(*record, search.match_field).find(search.match_text) == std::string_view::npos) {
     return NoMoreMatches(cat);
   }
   search.tested = false;
