@@ -7,44 +7,37 @@ namespace catalogue {
 CatalogueFiles::CatalogueFiles(const platform::DosNames& dos_names)
     : names(DeriveFileNames(kDefaultDataFileName)), dos_names_(&dos_names) {}
 
-void CatalogueFiles::OpenDataFile() { data_.Open(*dos_names_, names.data, kDataRecordLength); }
-
-void CatalogueFiles::OpenDetailFile() {
-  detail_.Open(*dos_names_, names.detail, kDetailRecordLength);
+void CatalogueFiles::KeepOpen(platform::RecordFile* file, const std::string& name,
+                              std::size_t length) {
+  if (file->is_open() && file->dos_name() == name) return;
+  file->Open(*dos_names_, name, length);
 }
 
-void CatalogueFiles::OpenThird(ThirdChannel which, const std::string& name,
-                               std::size_t length) {
-  // The channel is closed before the open, which may fail; record that first
-  // so that a failed open never leaves the channel claiming the old file.
-  third_.Close();
+void CatalogueFiles::OpenDataFile() { KeepOpen(&data_, names.data, kDataRecordLength); }
+
+void CatalogueFiles::OpenDetailFile() { KeepOpen(&detail_, names.detail, kDetailRecordLength); }
+
+void CatalogueFiles::OpenThird(ThirdChannel which, platform::RecordFile* file,
+                               const std::string& name, std::size_t length) {
+  // The channel lets go of its file before the open, which may fail; so a
+  // failed open never leaves the channel claiming the old file.
+  third_ = &closed_;
   third_holds_ = ThirdChannel::kClosed;
-  third_.Open(*dos_names_, name, length);
+  KeepOpen(file, name, length);
+  third_ = file;
   third_holds_ = which;
 }
 
 void CatalogueFiles::OpenAcquisitionFile() {
-  OpenThird(ThirdChannel::kAcquisition, names.acquisition, kAcquisitionRecordLength);
+  OpenThird(ThirdChannel::kAcquisition, &acquisition_, names.acquisition, kAcquisitionRecordLength);
 }
 
 void CatalogueFiles::OpenControl() {
-  OpenThird(ThirdChannel::kControl, names.control, kControlRecordLength);
+  OpenThird(ThirdChannel::kControl, &control_, names.control, kControlRecordLength);
 }
 
 void CatalogueFiles::OpenSettings() {
-  OpenThird(ThirdChannel::kSettings, std::string(kSettingsFileName), kSettingsRecordLength);
-}
-
-void CatalogueFiles::UseAcquisitionFile() {
-  if (third_holds_ != ThirdChannel::kAcquisition) OpenAcquisitionFile();
-}
-
-void CatalogueFiles::UseControl() {
-  if (third_holds_ != ThirdChannel::kControl) OpenControl();
-}
-
-void CatalogueFiles::UseSettings() {
-  if (third_holds_ != ThirdChannel::kSettings) OpenSettings();
+  OpenThird(ThirdChannel::kSettings, &settings_, std::string(kSettingsFileName), kSettingsRecordLength);
 }
 
 void CatalogueFiles::OpenFilesForLevel(int level_code) {
@@ -56,7 +49,10 @@ void CatalogueFiles::OpenFilesForLevel(int level_code) {
 void CatalogueFiles::CloseAll() noexcept {
   data_.Close();
   detail_.Close();
-  third_.Close();
+  acquisition_.Close();
+  control_.Close();
+  settings_.Close();
+  third_ = &closed_;
   third_holds_ = ThirdChannel::kClosed;
 }
 
