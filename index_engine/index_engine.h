@@ -119,14 +119,17 @@ class IndexEngine {
   // and pool statuses may come after some pages were written. kIoFailure
   // comes after the whole update was made: a page whose write failed stays
   // changed in the pool and is written later (at the latest by CloseIndex).
-  // The position is undefined afterwards.
+  // Once the arguments passed their checks (kBadHandle, kBadKeyLength,
+  // kNegativeRecordNo and kRecordNoTooLarge leave the position as it was),
+  // the position is afterwards before the first entry, whatever the status:
+  // Next gives the first entry, Previous kNoMoreEntries.
   [[nodiscard]] IndexStatus InsertKey(IndexHandle handle, std::string_view key, double record_no);
 
   // Removes the entry with this key and record number (record_no 0: the
   // first entry with the key). kKeyNotFound when no entry has the key (or
   // none of them the record number, with a greater key after them),
   // kNoMoreEntries when the entries with the key end the index, plus the
-  // failures of InsertKey. The position is undefined afterwards.
+  // failures of InsertKey. The position afterwards is as after InsertKey.
   [[nodiscard]] IndexStatus DeleteKey(IndexHandle handle, std::string_view key, double record_no);
 
  private:

@@ -271,6 +271,21 @@ TEST_F(FindKeyTest, ModesReachTheirEntries) {
   EXPECT_EQ(Find(2, FindMode::kFirst, &k, &r), IndexStatus::kBadHandle);
 }
 
+// InsertKey and DeleteKey leave the position before the first entry, also
+// when they fail.
+TEST_F(FindKeyTest, UpdatesLeaveThePositionBeforeTheFirstEntry) {
+  const IndexStatus ok = IndexStatus::kDone;
+  ExpectFind(FindMode::kLast, "", ok, "WALTHER", 2);
+  ASSERT_EQ(engine_.InsertKey(h_, Padded("COLT50"), 150), ok);
+  ExpectFind(FindMode::kNext, "", ok, "BERETTA", 1);
+  ExpectFind(FindMode::kExact, "COLT2", ok, "COLT20", 120);
+  ASSERT_EQ(engine_.DeleteKey(h_, Padded("COLT50"), 150), ok);
+  ExpectFind(FindMode::kPrevious, "", IndexStatus::kNoMoreEntries, "", 0);
+  ExpectFind(FindMode::kExact, "COLT2", ok, "COLT20", 120);
+  ASSERT_EQ(engine_.DeleteKey(h_, Padded("COLT50"), 150), IndexStatus::kKeyNotFound);
+  ExpectFind(FindMode::kNext, "", ok, "BERETTA", 1);
+}
+
 TEST_F(FindKeyTest, WalksEveryEntryBothWays) {
   std::vector<double> forward, backward;
   std::string k;

@@ -66,18 +66,26 @@ TEST_F(NdxtoolTest, CreatesFillsAndReadsAnIndex) {
   ASSERT_EQ(Tool("delete " + file, "RIFLE\t2\n").exit, 0);
   const ToolResult missing = Tool("delete " + file, "RIFLE\t2\n");
   EXPECT_EQ(missing.exit, 1);
-  EXPECT_NE(missing.out.find("status 122: key not found"), std::string::npos) << missing.out;
+  EXPECT_EQ(missing.out, "ndxtool: line 1: status 122: key not found\n");
   EXPECT_EQ(Tool("find " + file + " exact X").exit, 1);
   EXPECT_EQ(Tool("create " + file).exit, 1);  // exists
 }
 
 TEST_F(NdxtoolTest, CreatesLayoutTwoWithItsOptions) {
-  ASSERT_EQ(Tool("create t2.ndx --layout 2 --key-length 6 --unique --expression TYPE").exit, 0);
+  ASSERT_EQ(Tool("create t2.ndx --layout 2 --key-length 6 --expression TYPE").exit, 0);
   const ToolResult dump = Tool("dump t2.ndx");
   EXPECT_NE(dump.out.find("layout: 2\n"), std::string::npos);
   EXPECT_NE(dump.out.find("key length: 6\nentry size: 10\nmax keys: 50\n"), std::string::npos) << dump.out;
   EXPECT_EQ(Tool("create bad.ndx --key-length 1").exit, 1);
   EXPECT_FALSE(std::filesystem::exists(folder_ / "bad.ndx"));
+  // Layout 2 keeps no unique flag, so asking for one is refused.
+  const ToolResult unique = Tool("create u2.ndx --unique --layout 2");
+  EXPECT_EQ(unique.exit, 2);
+  EXPECT_TRUE(unique.out.starts_with("ndxtool: --unique needs layout 3: layout 2 stores no unique flag\n"))
+      << unique.out;
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "u2.ndx"));
+  ASSERT_EQ(Tool("create u3.ndx --unique").exit, 0);
+  EXPECT_NE(Tool("dump u3.ndx").out.find("unique: yes\n"), std::string::npos);
 }
 
 TEST_F(NdxtoolTest, ReportsDamageAndBadUsage) {
@@ -100,6 +108,37 @@ TEST_F(NdxtoolTest, ReportsDamageAndBadUsage) {
       {"create x.ndx --layout 4", 2}, {"dump noextension", 2}, {"dump missing.ndx", 1},
   };
   for (const Case& c : cases) EXPECT_EQ(Tool(c.args).exit, c.exit) << c.args;
+}
+
+// Other writers leave record number 0 in interior entries; such a file
+// meets the layout's rules and is sound. A separator whose key is not the
+// largest below it is still reported.
+TEST_F(NdxtoolTest, CheckAcceptsInteriorEntriesWithRecordNumberZero) {
+  ASSERT_EQ(Tool("create z.ndx --key-length 4").exit, 0);
+  std::string lines;
+  for (int i = 0; i < 100; ++i) lines += std::to_string(1000 + i) + "\t" + std::to_string(i + 1) + "\n";
+  ASSERT_EQ(Tool("insert z.ndx", lines).exit, 0);
+  std::string bytes = Bytes("z.ndx");
+  auto word = [&](std::size_t at) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8;
+  };
+  const std::size_t root = std::size_t{word(0)} * 512;
+  const std::uint32_t separators = word(root);
+  ASSERT_GT(separators, 0u);
+  ASSERT_NE(word(root + 4), 0u) << "the root is interior";
+  for (std::uint32_t i = 0; i < separators; ++i) bytes.replace(root + 4 + i * 12 + 4, 4, 4, '\0');
+  auto store = [&] { std::ofstream(folder_ / "z.ndx", std::ios::binary | std::ios::trunc) << bytes; };
+  store();
+  const ToolResult check = Tool("check z.ndx");
+  EXPECT_EQ(check.exit, 0) << check.out;
+  EXPECT_EQ(check.out.substr(0, 18), "sound: 100 entries");
+  bytes[root + 4 + 8 + 3] = '0';  // separator 0 no longer equals its subtree's largest key
+  store();
+  const ToolResult damaged = Tool("check z.ndx");
+  EXPECT_EQ(damaged.exit, 1);
+  EXPECT_NE(damaged.out.find("separator 0 differs from the largest key below it"), std::string::npos)
+      << damaged.out;
 }
 
 }  // namespace

@@ -99,7 +99,10 @@ class Walker {
     for (int i = 0; i < k; ++i) {
       const std::optional<KeyAndRecord> max = Walk(page.Child(i), depth + 1);
       if (!max) continue;
-      if (Compare(max->key.data(), page.Key(i)) != 0 || max->record != page.RecordNo(i)) {
+      // The engine copies the largest entry's record number into its
+      // separator; other writers leave 0 there, which readers never use.
+      const std::uint32_t record = page.RecordNo(i);
+      if (Compare(max->key.data(), page.Key(i)) != 0 || (record != 0 && record != max->record)) {
         Problem(page_no, "separator " + std::to_string(i) +
                              " differs from the largest key below it (record " +
                              std::to_string(max->record) + ")");

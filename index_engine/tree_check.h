@@ -1,8 +1,9 @@
 #pragma once
 // Reads an index file on its own, without the engine or its pool, walks the
 // whole tree and verifies the file's rules: key order (equal keys allowed
-// unless unique), every separator equal to the largest key and record number
-// below it, leaves whose children are all 0 and interior pages whose
+// unless unique), every separator equal to the largest key below it and
+// holding that entry's record number or 0 (as other writers leave it),
+// leaves whose children are all 0 and interior pages whose
 // children are all non-zero and that hold keys, counts within MaxKeys, child
 // pages inside the file, no page reached twice, and a file length that
 // matches NextFreePage. It never writes. Serves `ndxtool check` and `dump`

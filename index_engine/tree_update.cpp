@@ -77,6 +77,8 @@ IndexStatus Tree::InsertAt(int i, IndexEntry e) {
       Write(p);
       return IndexStatus::kDone;
     }
+    // The side is chosen against M div 2, before P keeps its extra entry,
+    // so that the halves come out as even as they can (13 and 13 of 25).
     const bool into_p = i <= m / 2;
     const int h = into_p ? m / 2 : m / 2 + 1;
     const std::uint32_t n_no = s_->next_free;

@@ -23,7 +23,9 @@ namespace {
 
 constexpr std::int64_t kFlushIntervalUs = 16'000;  // at most about 60 pictures a second
 constexpr std::int64_t kPollIntervalUs = 1'000;    // ask the terminal about once a millisecond
+// Bells closer together than this sound as one on most terminals.
 constexpr std::int64_t kBellIntervalUs = 100'000;
+constexpr long kMostQueuedBells = 16;
 constexpr int kIdleWaitMs = 10;
 // A poll loop that only waits comes back for its next poll within a few
 // tens of nanoseconds; a loop that works between polls without writing
@@ -112,7 +114,8 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Start(const CursesOptions& optio
   return std::unique_ptr<CursesTerminal>(new CursesTerminal(options));
 }
 
-CursesTerminal::CursesTerminal(const CursesOptions& options) : options_(options) {
+CursesTerminal::CursesTerminal(const CursesOptions& options)
+    : options_(options), bells_(kBellIntervalUs, kMostQueuedBells) {
   key_options_.allow_function_codes = options.allow_function_codes;
   termios saved;
   tcgetattr(STDIN_FILENO, &saved);
@@ -219,6 +222,7 @@ void CursesTerminal::PlaceCursor() {
 void CursesTerminal::Present(const Frame& frame) {
   if (stopped_) return;
   last_flush_us_ = NowUs();
+  SoundDueBell(last_flush_us_);
   for (int r = 0; r < kScreenRows; ++r) {
     if ((frame.dirty_rows >> r & 1u) != 0) {
       std::memcpy(&wanted_[static_cast<std::size_t>(r * kScreenCols)], frame.cells + r * kScreenCols,
@@ -300,6 +304,7 @@ KeyEvent CursesTerminal::Poll(bool may_wait) {
   quick_polls_ = quick ? std::min(quick_polls_ + 1, kQuickPollsBeforeWait) : 0;
   bool wait = quick_polls_ == kQuickPollsBeforeWait;
   std::int64_t now = NowUs();
+  SoundDueBell(now);
   KeyEvent e;
   if (wait || now - last_check_us_ >= kPollIntervalUs) {
     last_check_us_ = now;
@@ -314,16 +319,27 @@ KeyEvent CursesTerminal::Poll(bool may_wait) {
 KeyEvent CursesTerminal::Read() {
   for (;;) {
     if (stopped_) return {KeyEvent::kTerminate, 0};
-    KeyEvent e = ReadKey(kReadSliceMs);
+    const std::int64_t now = NowUs();
+    SoundDueBell(now);
+    // Waking for the next queued bell keeps the bells paced while the
+    // program waits for a key.
+    const std::int64_t until_bell = bells_.UntilNext(now);
+    const int slice = until_bell < 0 ? kReadSliceMs
+                                     : static_cast<int>(std::min<std::int64_t>(
+                                           kReadSliceMs, until_bell / 1000 + 1));
+    KeyEvent e = ReadKey(slice);
     if (e.kind != KeyEvent::kNone) return e;
   }
 }
 
 void CursesTerminal::Bell() {
   if (stopped_) return;
-  std::int64_t now = NowUs();
-  if (now - last_bell_us_ < kBellIntervalUs) return;
-  last_bell_us_ = now;
+  bells_.Ring();
+  SoundDueBell(NowUs());
+}
+
+void CursesTerminal::SoundDueBell(std::int64_t now_us) {
+  if (!bells_.TakeDue(now_us)) return;
   if (options_.visual_bell) {
     flash();
   } else {
@@ -334,6 +350,7 @@ void CursesTerminal::Bell() {
 void CursesTerminal::Stop(std::string_view leave_behind) {
   if (stopped_) return;
   stopped_ = true;
+  bells_.Clear();
   RemoveTerminalSignals();
   curs_set(1);
   endwin();

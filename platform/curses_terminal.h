@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/bell_queue.h"
 #include "platform/curses_keys.h"
 #include "platform/dos_colors.h"
 #include "platform/terminal_backend.h"
@@ -55,6 +56,8 @@ class CursesTerminal final : public TerminalBackend {
   void DrawRow(int row);
   void DrawMargin();
   void PlaceCursor();
+  // Sounds the queued bell that is due, if any.
+  void SoundDueBell(std::int64_t now_us);
 
   CursesOptions options_;
   ColorMode color_mode_ = ColorMode::kMono;
@@ -75,7 +78,7 @@ class CursesTerminal final : public TerminalBackend {
   std::int64_t last_check_us_ = 0;
   std::int64_t idle_poll_end_ns_ = 0;  // when the last empty waiting-allowed poll returned
   int quick_polls_ = 0;                // such polls in a row that came back at once
-  std::int64_t last_bell_us_ = 0;
+  BellQueue bells_;
 };
 
 }  // namespace platform

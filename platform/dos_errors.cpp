@@ -1,6 +1,7 @@
 #include "platform/dos_errors.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace platform {
 
@@ -29,6 +30,12 @@ int ErrorNumberFromErrno(int err, bool creating) {
     default: return kErrDeviceIo;
   }
 }
+
+DosError ErrorFromErrno(int err, bool creating) {
+  return DosError(ErrorNumberFromErrno(err, creating), err);
+}
+
+std::string CauseText(const DosError& e) { return e.cause == 0 ? std::string() : std::strerror(e.cause); }
 
 int DosCodeFromErrno(int err, bool creating) {
   switch (err) {

@@ -28,15 +28,23 @@ enum ErrorNumber : int {
 };
 
 struct DosError : std::exception {
-  explicit DosError(int n) : number(n) {}
+  explicit DosError(int n, int host_errno = 0) : number(n), cause(host_errno) {}
   const char* what() const noexcept override { return "DOS error"; }
   int number;
+  int cause;  // the host's errno value behind the failure, 0 when there is none
 };
 
 // The program's error number for a host errno value. `creating` tells that
 // the call was allowed to create the file, so a missing name can only mean a
 // missing folder.
 int ErrorNumberFromErrno(int err, bool creating);
+
+// The error for a failed host call: its number, and the errno as its cause.
+DosError ErrorFromErrno(int err, bool creating);
+
+// The system's own words for the failure's cause ("No space left on
+// device"), or "" when it has none.
+std::string CauseText(const DosError& e);
 
 // The DOS function error code (2 file not found, 3 path not found, 4 too
 // many open files, 5 access denied, 15 invalid drive, 80 file exists ...)

@@ -28,21 +28,21 @@ void RecordFile::Read(std::uint32_t n, std::span<std::uint8_t> out) const {
   if (id_ == 0 || n == 0 || out.size() != length_) throw DosError(kErrIllegalCall);
   std::size_t got = 0;
   int err = fs_->Read(id_, std::uint64_t{n - 1} * length_, out.data(), length_, &got);
-  if (err != 0) throw DosError(ErrorNumberFromErrno(err, false));
+  if (err != 0) throw ErrorFromErrno(err, false);
   std::memset(out.data() + got, 0, length_ - got);
 }
 
 void RecordFile::Write(std::uint32_t n, std::span<const std::uint8_t> data) {
   if (id_ == 0 || n == 0 || data.size() != length_) throw DosError(kErrIllegalCall);
   int err = fs_->Write(id_, std::uint64_t{n - 1} * length_, data.data(), length_);
-  if (err != 0) throw DosError(ErrorNumberFromErrno(err, false));
+  if (err != 0) throw ErrorFromErrno(err, false);
 }
 
 std::uint32_t RecordFile::RecordCount() const {
   if (id_ == 0) throw DosError(kErrIllegalCall);
   std::uint64_t size = 0;
   int err = fs_->Size(id_, &size);
-  if (err != 0) throw DosError(ErrorNumberFromErrno(err, false));
+  if (err != 0) throw ErrorFromErrno(err, false);
   return static_cast<std::uint32_t>((size + length_ - 1) / length_);
 }
 

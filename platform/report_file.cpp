@@ -14,7 +14,7 @@ void ReportFile::Open(const DosNames& names, std::string_view dos_name) {
   const int err = names.fs().Truncate(id, 0);
   if (err != 0) {
     names.fs().Close(id);
-    throw DosError(ErrorNumberFromErrno(err, false));
+    throw ErrorFromErrno(err, false);
   }
   fs_ = &names.fs();
   id_ = id;
@@ -31,7 +31,7 @@ void ReportFile::Write(std::string_view bytes) {
   if (id_ == 0) throw DosError(kErrIllegalCall);
   if (bytes.empty()) return;
   int err = fs_->Write(id_, size_, bytes.data(), bytes.size());
-  if (err != 0) throw DosError(ErrorNumberFromErrno(err, false));
+  if (err != 0) throw ErrorFromErrno(err, false);
   size_ += bytes.size();
 }
 
@@ -44,7 +44,7 @@ void ReportFile::WriteLine(std::string_view text) {
 void ReportFile::Flush() {
   if (id_ == 0) return;
   int err = fs_->Sync(id_);
-  if (err != 0) throw DosError(ErrorNumberFromErrno(err, false));
+  if (err != 0) throw ErrorFromErrno(err, false);
 }
 
 }  // namespace platform

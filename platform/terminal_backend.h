@@ -78,7 +78,8 @@ class TerminalBackend {
   // Blocks until a key (or kTerminate) arrives. Never returns kNone.
   virtual KeyEvent Read() = 0;
 
-  // Sounds the bell (rate-limited by the backend).
+  // Sounds the bell. Returns at once: a backend whose terminal merges bells
+  // that come close together spaces them out itself, so that each sounds.
   virtual void Bell() = 0;
 
   // Gives the terminal back to the shell and leaves leave_behind (UTF-8

@@ -14,24 +14,33 @@
 namespace utility {
 namespace {
 
-bool IsBackupName(const std::string& name) {
-  if (name.size() != 12 || name[8] != '.') return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    if (i != 8 && (name[i] < '0' || name[i] > '9')) return false;
-  }
-  return true;
+bool IsDigits(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::vector<std::string> BackupFolders(const platform::DosNames& names, const std::string& place) {
+// "YYYYMMDD.NNN" names a complete backup; "YYYYMMDD.NEW" one being written,
+// or left behind by a backup that was cut short.
+bool HasDayStem(std::string_view name) {
+  return name.size() == 12 && name[8] == '.' && IsDigits(name.substr(0, 8));
+}
+bool IsBackupName(const std::string& name) {
+  return HasDayStem(name) && IsDigits(std::string_view(name).substr(9));
+}
+bool IsUnfinishedBackupName(const std::string& name) {
+  return HasDayStem(name) && name.ends_with(".NEW");
+}
+
+std::vector<std::string> FolderNames(const platform::DosNames& names, const std::string& place,
+                                     bool (*wanted)(const std::string&)) {
   std::vector<std::string> listed;
   const int err = names.fs().ListFolder(place, &listed);
-  if (err != 0) throw platform::DosError(platform::ErrorNumberFromErrno(err, false));
-  std::vector<std::string> backups;
+  if (err != 0) throw platform::ErrorFromErrno(err, false);
+  std::vector<std::string> found;
   for (const std::string& n : listed) {
-    if (IsBackupName(n)) backups.push_back(n);
+    if (wanted(n)) found.push_back(n);
   }
-  std::sort(backups.begin(), backups.end());
-  return backups;
+  std::sort(found.begin(), found.end());
+  return found;
 }
 
 // Removes a backup folder with the files in it. The file layer has no way
@@ -46,12 +55,16 @@ void RemoveFolder(const platform::DosNames& names, const std::string& host) {
   std::filesystem::remove(host, ignored);
 }
 
-std::string NewFolderName(const CalendarTime& t, const std::vector<std::string>& existing) {
+std::string DayName(const CalendarTime& t) {
   char day[16];
   std::snprintf(day, sizeof day, "%04d%02d%02d", t.year % 10000, t.month % 100, t.day % 100);
+  return day;
+}
+
+std::string NewFolderName(const std::string& day, const std::vector<std::string>& existing) {
   for (int n = 1; n <= 999; ++n) {
     char name[24];
-    std::snprintf(name, sizeof name, "%s.%03d", day, n);
+    std::snprintf(name, sizeof name, "%s.%03d", day.c_str(), n);
     if (std::find(existing.begin(), existing.end(), name) == existing.end()) return name;
   }
   throw platform::DosError(platform::kErrTooManyFiles);
@@ -59,12 +72,12 @@ std::string NewFolderName(const CalendarTime& t, const std::vector<std::string>&
 
 }  // namespace
 
-BackupResult BackUpCatalogue(Utility& u, const std::string& drive) {
-  u.files.CloseAll();
-  const platform::DosNames& names = u.files.dos_names();
-  std::vector<std::string> sources = {u.files.names.data, u.files.names.detail,
-                                      u.files.names.acquisition, u.files.names.control};
-  if (const std::optional<catalogue::IndexNames> index = CurrentIndexNames(u)) {
+BackupResult BackUpCatalogue(Session& s, const std::string& drive) {
+  s.files.CloseAll();
+  const platform::DosNames& names = s.files.dos_names();
+  std::vector<std::string> sources = {s.files.names.data, s.files.names.detail,
+                                      s.files.names.acquisition, s.files.names.control};
+  if (const std::optional<catalogue::IndexNames> index = CurrentIndexNames(s)) {
     for (const std::string& n : *index) sources.push_back(IndexFileName(n));
   }
   sources.emplace_back(catalogue::kSettingsFileName);
@@ -72,12 +85,16 @@ BackupResult BackUpCatalogue(Utility& u, const std::string& drive) {
   // The host folder of the place: where a name on that drive would lie.
   const std::string probe = HostPath(names, drive + "BACKUP");
   const std::string place = probe.rfind('/') == std::string::npos ? "." : probe.substr(0, probe.rfind('/'));
-  const std::vector<std::string> before = BackupFolders(names, place);
+  for (const std::string& left : FolderNames(names, place, IsUnfinishedBackupName)) {
+    RemoveFolder(names, place + "/" + left);
+  }
+  const std::string day = DayName(s.now());
   BackupResult result;
-  result.folder = drive + NewFolderName(u.now(), before);
-  const std::string folder_host = HostPath(names, result.folder);
-  if (const int err = names.fs().MakeFolder(folder_host); err != 0) {
-    throw platform::DosError(platform::ErrorNumberFromErrno(err, true));
+  result.folder = drive + NewFolderName(day, FolderNames(names, place, IsBackupName));
+  const std::string unfinished = drive + day + ".NEW";
+  const std::string unfinished_host = HostPath(names, unfinished);
+  if (const int err = names.fs().MakeFolder(unfinished_host); err != 0) {
+    throw platform::ErrorFromErrno(err, true);
   }
   try {
     for (const std::string& source : sources) {
@@ -85,17 +102,18 @@ BackupResult BackUpCatalogue(Utility& u, const std::string& drive) {
       if (!FileExists(names, from)) continue;
       const std::size_t colon = source.rfind(':');
       const std::string base = colon == std::string::npos ? source : source.substr(colon + 1);
-      const std::string to = HostPath(names, result.folder + "\\" + base);
+      const std::string to = HostPath(names, unfinished + "\\" + base);
       const std::vector<std::uint8_t> bytes = ReadWholeFile(names, from);
       WriteNewFile(names, to, bytes);
       if (ReadWholeFile(names, to) != bytes) throw platform::DosError(platform::kErrDiskMedia);
       result.files.push_back(base);
     }
+    ReplaceFile(names, unfinished_host, HostPath(names, result.folder));
   } catch (...) {
-    RemoveFolder(names, folder_host);
+    RemoveFolder(names, unfinished_host);
     throw;
   }
-  const std::vector<std::string> after = BackupFolders(names, place);
+  const std::vector<std::string> after = FolderNames(names, place, IsBackupName);
   for (std::size_t i = 0; i + kBackupsKept < after.size(); ++i) {
     RemoveFolder(names, place + "/" + after[i]);
     ++result.removed;

@@ -2,11 +2,15 @@
 // Backing up a catalogue: its data, DA2, DA3, control and index files and
 // GUNCAT.KSV (those on the disk) are copied into a new folder named by the
 // date, YYYYMMDD.NNN (NNN counting the backups of one day), on the current
-// drive or one the user names such as A:. Every copy is read back and
-// compared byte for byte with its source. Only after a backup is complete
-// and verified are the oldest backup folders of that place removed, so that
-// the last kBackupsKept remain; a failure removes the incomplete folder and
-// leaves the earlier backups alone.
+// drive or one the user names such as A:. The copies are written into
+// YYYYMMDD.NEW and every one is read back and compared byte for byte with
+// its source; only then does the folder get its dated name, so that a
+// folder with a dated name always holds a complete backup. A failure
+// removes the unfinished folder, and each backup first removes the
+// unfinished folders that earlier ones, cut short, left in its place; they
+// never count among the backups kept. Only after a backup is complete are
+// the oldest backup folders of that place removed, so that the last
+// kBackupsKept remain.
 
 #include <string>
 #include <vector>
@@ -26,6 +30,6 @@ struct BackupResult {
 // `drive` is "" for the current folder or a drive prefix "A:". Throws
 // DosError for a failure of the disk; kErrDiskMedia when a copy reads back
 // other than its source.
-BackupResult BackUpCatalogue(Utility& u, const std::string& drive);
+BackupResult BackUpCatalogue(Session& s, const std::string& drive);
 
 }  // namespace utility

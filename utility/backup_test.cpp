@@ -75,16 +75,70 @@ TEST(Backup, GoesToADriveAndKeepsTheLastTen) {
   }
 }
 
-TEST(Backup, AFailedBackupLeavesNoFolderAndRemovesNoOldOne) {
+std::vector<std::string> FolderNames(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    if (e.is_directory()) names.push_back(e.path().filename());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(Backup, AFailureAtAnyStepLeavesNoFolderAndRemovesNoOldOne) {
   platform::FaultyFileSystem faulty(platform::HostFileSystem());
   TestCatalogue cat(faulty);
   cat.Seed({Keyed("RIFLE")});
   TestRun run(cat.dos_names);
   LoadCatalogue(run.u);
-  faulty.Arm(3, ENOSPC, platform::FaultyFileSystem::kWrite);
-  EXPECT_THROW(BackUpCatalogue(run.u, ""), platform::DosError);
-  faulty.Disarm();
-  EXPECT_FALSE(fs::exists(fs::path(cat.folder.path()) / "19991231.001"));
+  ASSERT_EQ(BackUpCatalogue(run.u, "").folder, "19991231.001");
+  const catalogue::ByteVector earlier = LoadPath(fs::path(cat.folder.path()) / "19991231.001" / "GUNS.MDR");
+  using F = platform::FaultyFileSystem;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("call " + std::to_string(n));
+    faulty.Arm(n, ENOSPC, F::kOpen | F::kRead | F::kWrite | F::kSync | F::kRename | F::kMakeFolder);
+    bool failed = false;
+    try {
+      const BackupResult r = BackUpCatalogue(run.u, "");
+      EXPECT_EQ(r.folder, "19991231.002");
+    } catch (const platform::DosError&) {
+      failed = true;
+    }
+    faulty.Disarm();
+    if (!failed) break;
+    EXPECT_EQ(FolderNames(cat.folder.path()), std::vector<std::string>{"19991231.001"});
+    EXPECT_EQ(LoadPath(fs::path(cat.folder.path()) / "19991231.001" / "GUNS.MDR"), earlier);
+  }
+}
+
+// A backup or a rebuild cut short (killed) leaves its unfinished folder or
+// new index files; the next one removes them, and an unfinished folder is
+// never one of the backups kept.
+TEST(Backup, LeftoversOfACutShortBackupOrRebuildAreRemovedByTheNextOne) {
+  TestCatalogue cat;
+  cat.Seed({Keyed("RIFLE")});
+  const fs::path folder = cat.folder.path();
+  for (int day = 1; day <= 10; ++day) fs::create_directory(folder / (std::to_string(20240100 + day) + ".001"));
+  fs::create_directory(folder / "20231231.NEW");
+  cat.Store("20231231.NEW/GUNS.DAT", catalogue::Bytes("half a copy"));
+  fs::create_directory(folder / "19991231.NEW");
+  TestRun run(cat.dos_names);
+  LoadCatalogue(run.u);
+  run.u.now = [] { return CalendarTime{2024, 2, 1, 0, 0, 0}; };
+  const BackupResult r = BackUpCatalogue(run.u, "");
+  EXPECT_EQ(r.folder, "20240201.001");
+  EXPECT_EQ(r.removed, 1u);
+  const std::vector<std::string> left = FolderNames(folder);
+  ASSERT_EQ(left.size(), kBackupsKept);
+  EXPECT_EQ(left.front(), "20240102.001");
+  EXPECT_EQ(left.back(), "20240201.001");
+
+  cat.Store("GUNSXX01.NEW", catalogue::Bytes("half an index"));
+  cat.Store("GUNSXX03.NEW", {});
+  const RebuildOutcome cancelled = RebuildIndexes(run.u, [](std::uint32_t) { return false; });
+  EXPECT_EQ(cancelled.result, RebuildOutcome::kCancelled);
+  EXPECT_FALSE(cat.Exists("GUNSXX01.NEW"));
+  EXPECT_FALSE(cat.Exists("GUNSXX03.NEW"));
+  EXPECT_FALSE(cat.Exists("GUNSXX01.NDX"));
 }
 
 }  // namespace

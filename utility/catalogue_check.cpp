@@ -21,28 +21,21 @@ struct Links {
   bool linked() const { return prev != 0 || next != 0; }
 };
 
-// Collects problem lines, at most kProblemsPerKind of each kind.
+// Collects the problems of one kind, each in its listing group.
 class Problems {
  public:
-  explicit Problems(std::vector<std::string>* out) : out_(out) {}
-  ~Problems() { Flush(); }
-  void Add(const std::string& kind, const std::string& line) {
-    if (++counts_[kind] <= kProblemsPerKind) out_->push_back(line);
+  Problems(std::vector<Problem>* out, ProblemKind kind) : out_(out), kind_(kind) {}
+  void Add(std::string group, std::string text) const {
+    out_->push_back(Problem{kind_, std::move(group), std::move(text)});
   }
-  void Flush() {
-    for (const auto& [kind, count] : counts_) {
-      if (count > kProblemsPerKind) {
-        out_->push_back("... AND" + console::PlainNumber(static_cast<double>(count - kProblemsPerKind)) +
-                        "MORE: " + kind);
-      }
-    }
-    counts_.clear();
-  }
+  Problems Of(ProblemKind kind) const { return Problems(out_, kind); }
 
  private:
-  std::vector<std::string>* out_;
-  std::map<std::string, std::size_t> counts_;
+  std::vector<Problem>* out_;
+  ProblemKind kind_;
 };
+
+bool OfIndexes(ProblemKind kind) { return kind == ProblemKind::kIndex || kind == ProblemKind::kIndexNames; }
 
 std::string Num(double v) { return console::PlainNumber(v); }
 
@@ -50,7 +43,7 @@ bool IsEntryNumber(double v, std::uint32_t records) {
   return v >= 1 && v <= records && std::floor(v) == v;
 }
 
-void CheckRecords(const std::vector<Links>& links, const CheckedCatalogue& c, Problems& p,
+void CheckRecords(const std::vector<Links>& links, const CheckedCatalogue& c, const Problems& p,
                   CheckReport* report) {
   const auto records = static_cast<std::uint32_t>(links.size());
   for (std::uint32_t n = 1; n <= records; ++n) {
@@ -60,41 +53,46 @@ void CheckRecords(const std::vector<Links>& links, const CheckedCatalogue& c, Pr
     const bool occupied = catalogue::IsOccupiedStatus(l.status);
     if (l.status != catalogue::StatusEmpty && l.status != catalogue::StatusEntry &&
         !catalogue::IsDeletedStatus(l.status)) {
-      p.Add("STATUS", "ENTRY" + Num(n) + "HAS STATUS" + Num(l.status) +
+      p.Of(ProblemKind::kStatus).Add("STATUS", "ENTRY" + Num(n) + "HAS STATUS" + Num(l.status) +
                           (catalogue::IsStoredEntryStatus(l.status) ? "(READ AS AN ENTRY)"
                                                                     : "(READ AS NO ENTRY)"));
     }
     if (occupied && n > c.entry_count) {
-      p.Add("COUNT", "ENTRY" + Num(n) + "LIES PAST THE ENTRY COUNT" + Num(c.entry_count));
+      p.Of(ProblemKind::kCount).Add("COUNT", "ENTRY" + Num(n) + "LIES PAST THE ENTRY COUNT" + Num(c.entry_count));
     }
     if (!l.linked()) {
-      if (occupied) p.Add("CHAIN", "ENTRY" + Num(n) + "IS NOT LINKED INTO THE ENTRY CHAIN");
+      if (occupied) p.Of(ProblemKind::kChain).Add("CHAIN", "ENTRY" + Num(n) + "IS NOT LINKED INTO THE ENTRY CHAIN");
       continue;
     }
     if (!IsEntryNumber(l.next, records) || !IsEntryNumber(l.prev, records)) {
-      p.Add("CHAIN", "ENTRY" + Num(n) + "LINKS TO NO ENTRY (BACK" + Num(l.prev) + "ON" +
+      p.Of(ProblemKind::kChain).Add("CHAIN", "ENTRY" + Num(n) + "LINKS TO NO ENTRY (BACK" + Num(l.prev) + "ON" +
                          Num(l.next) + ")");
       continue;
     }
     const auto next = static_cast<std::uint32_t>(l.next);
     if (next == n) {
       if (static_cast<double>(n) != static_cast<double>(c.chain_tail)) {
-        p.Add("CHAIN", "ENTRY" + Num(n) + "ENDS THE CHAIN, BUT THE CHAIN END IS" + Num(c.chain_tail));
+        p.Of(ProblemKind::kChain).Add("CHAIN", "ENTRY" + Num(n) + "ENDS THE CHAIN, BUT THE CHAIN END IS" + Num(c.chain_tail));
       }
     } else if (links[next - 1].prev != n) {
-      p.Add("CHAIN", "ENTRY" + Num(n) + "LINKS ON TO" + Num(next) + "WHICH LINKS BACK TO" +
+      p.Of(ProblemKind::kChain).Add("CHAIN", "ENTRY" + Num(n) + "LINKS ON TO" + Num(next) + "WHICH LINKS BACK TO" +
                          Num(links[next - 1].prev));
     }
   }
-  if (records > 0 && (!IsEntryNumber(c.chain_tail, records) ||
-                      !links[static_cast<std::uint32_t>(c.chain_tail) - 1].linked())) {
-    p.Add("CHAIN", "THE CHAIN END" + Num(c.chain_tail) + "IS NO LINKED ENTRY");
+  // A catalogue none of whose records is linked has no chain yet; its end is
+  // then 1, as in a new catalogue.
+  const bool any_linked = std::any_of(links.begin(), links.end(), [](const Links& l) { return l.linked(); });
+  const bool chain_end_sound = any_linked ? IsEntryNumber(c.chain_tail, records) &&
+                                                links[static_cast<std::uint32_t>(c.chain_tail) - 1].linked()
+                                          : c.chain_tail == 1;
+  if (records > 0 && !chain_end_sound) {
+    p.Of(ProblemKind::kChain).Add("CHAIN", "THE CHAIN END" + Num(c.chain_tail) + "IS NO LINKED ENTRY");
   }
 }
 
 using KeyList = std::vector<std::pair<std::string, std::uint32_t>>;
 
-void CompareKeys(const std::string& file, KeyList expected, KeyList found, Problems& p) {
+void CompareKeys(const std::string& file, KeyList expected, KeyList found, const Problems& p) {
   std::sort(expected.begin(), expected.end());
   std::sort(found.begin(), found.end());
   std::size_t i = 0, j = 0;
@@ -115,29 +113,29 @@ void CompareKeys(const std::string& file, KeyList expected, KeyList found, Probl
 }
 
 void CheckIndexes(const platform::DosNames& names, const CheckedCatalogue& c,
-                  const IndexKeySets& keys, Problems& p, CheckReport* report) {
+                  const IndexKeySets& keys, const Problems& p) {
   if (!c.index_names) {
-    report->problems.push_back("NO INDEX NAMES: THE DATA FILE NAME HOLDS A DIGIT");
+    p.Of(ProblemKind::kIndexNames).Add("NAMES", "NO INDEX NAMES: THE DATA FILE NAME HOLDS A DIGIT");
     return;
   }
   for (std::size_t i = 0; i < c.index_names->size(); ++i) {
     const std::string file = IndexFileName((*c.index_names)[i]);
     const std::string host = HostPath(names, file);
     if (!FileExists(names, host)) {
-      report->problems.push_back(file + " IS NOT ON THE DISK (NOT BUILT)");
+      p.Add(file, file + " IS NOT ON THE DISK (NOT BUILT)");
       continue;
     }
     const index_engine::IndexFileReport r = index_engine::CheckIndexFile(names.fs(), host);
     if (!r.readable) {
-      report->problems.push_back(file + " IS NOT AN INDEX FILE");
+      p.Add(file, file + " IS NOT AN INDEX FILE");
       continue;
     }
     for (const std::string& problem : r.problems) p.Add(file + " TREE", file + ": " + problem);
     if (catalogue::NamesAnotherDataFile(r.header.key_expression, c.data_file_name)) {
-      report->problems.push_back(file + " WAS BUILT FOR ANOTHER CATALOG: " + r.header.key_expression);
+      p.Add(file, file + " WAS BUILT FOR ANOTHER CATALOG: " + r.header.key_expression);
     }
     if (r.header.key_length != catalogue::kIndexKeyLength || r.header.key_type != 0) {
-      report->problems.push_back(file + " DOES NOT HOLD 10-CHARACTER KEYS");
+      p.Add(file, file + " DOES NOT HOLD 10-CHARACTER KEYS");
       continue;
     }
     KeyList expected, found;
@@ -160,16 +158,82 @@ CheckReport CheckCatalogue(const platform::DosNames& names, const CheckedCatalog
                          catalogue::GetSingle(catalogue::SlotBytes(record, catalogue::kPrevLinkSlot)),
                          catalogue::GetSingle(catalogue::SlotBytes(record, catalogue::kNextLinkSlot))};
   }
-  {
-    Problems p(&report.problems);
-    CheckRecords(links, c, p, &report);
-  }
-  const IndexKeySets keys = CollectIndexKeys(*c.data, nullptr);
-  {
-    Problems p(&report.problems);
-    CheckIndexes(names, c, keys, p, &report);
-  }
+  const Problems p(&report.problems, ProblemKind::kIndex);
+  CheckRecords(links, c, p, &report);
+  CheckIndexes(names, c, CollectIndexKeys(*c.data, nullptr), p);
   return report;
+}
+
+std::string_view KindName(ProblemKind kind) {
+  switch (kind) {
+    case ProblemKind::kStatus: return "STATUS";
+    case ProblemKind::kCount: return "ENTRY COUNT";
+    case ProblemKind::kChain: return "ENTRY CHAIN";
+    case ProblemKind::kIndex: return "INDEXES";
+    case ProblemKind::kIndexNames: return "INDEX NAMES";
+  }
+  return {};
+}
+
+std::string_view MendOf(ProblemKind kind) {
+  switch (kind) {
+    case ProblemKind::kStatus: return "REPAIR: 2 IF READ AS AN ENTRY, ELSE 9 (DELETED)";
+    case ProblemKind::kCount: return "REPAIR: THE COUNT SET TO THE LAST ENTRY IN USE";
+    case ProblemKind::kChain: return "REPAIR: THE ENTRIES LINKED ANEW IN NUMBER ORDER";
+    case ProblemKind::kIndex: return "REPAIR OR ITEM 1: THE THREE INDEXES REBUILT";
+    case ProblemKind::kIndexNames: return "CHOOSE A NAME WITHOUT DIGITS IN THE CATALOG PROGRAM";
+  }
+  return {};
+}
+
+bool RepairMends(ProblemKind kind) { return kind != ProblemKind::kIndexNames; }
+
+std::size_t CheckReport::Count(ProblemKind kind) const {
+  return static_cast<std::size_t>(std::count_if(problems.begin(), problems.end(),
+                                                [kind](const Problem& p) { return p.kind == kind; }));
+}
+
+std::vector<std::string> CheckReport::Texts() const {
+  std::vector<std::string> texts;
+  for (const Problem& p : problems) texts.push_back(p.text);
+  return texts;
+}
+
+std::vector<std::string> ShortListing(const CheckReport& report) {
+  std::vector<std::string> lines;
+  std::map<std::string, std::size_t> counts;
+  // The counts of what was left out follow the problems of the records, and
+  // those of the indexes at the end.
+  const auto count_the_rest = [&] {
+    for (const auto& [group, count] : counts) {
+      if (count > kProblemsPerKind) {
+        lines.push_back("... AND" + Num(static_cast<double>(count - kProblemsPerKind)) + "MORE: " + group);
+      }
+    }
+    counts.clear();
+  };
+  bool in_indexes = false;
+  for (const Problem& p : report.problems) {
+    if (!in_indexes && OfIndexes(p.kind)) {
+      count_the_rest();
+      in_indexes = true;
+    }
+    if (++counts[p.group] <= kProblemsPerKind) lines.push_back(p.text);
+  }
+  count_the_rest();
+  return lines;
+}
+
+std::vector<std::string> KindSummary(const CheckReport& report) {
+  std::vector<std::string> lines;
+  for (const ProblemKind kind : kProblemKinds) {
+    const std::size_t n = report.Count(kind);
+    if (n == 0) continue;
+    std::string name(KindName(kind));
+    name.resize(13, ' ');
+    lines.push_back(console::NumberMask("######", static_cast<double>(n)) + " " + name + std::string(MendOf(kind)));
+  }
+  return lines;
 }
 
 }  // namespace utility

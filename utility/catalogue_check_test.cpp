@@ -23,15 +23,6 @@ struct Damage {
   std::vector<std::string> problems;
 };
 
-void ChangeRecord(TestCatalogue& cat, float n, const std::function<void(catalogue::EntryRecord&)>& f) {
-  cat.files.OpenDataFile();
-  cat.files.OpenDetailFile();
-  catalogue::EntryRecord r = catalogue::ReadEntryRecord(cat.files, n);
-  f(r);
-  catalogue::WriteEntryRecord(cat.files, n, r);
-  cat.files.CloseAll();
-}
-
 void ChangeIndex(TestCatalogue& cat, int index,
                  const std::function<void(index_engine::IndexEngine&, index_engine::IndexHandle)>& f) {
   index_engine::IndexEngine engine(cat.dos_names);
@@ -56,16 +47,10 @@ class CatalogueCheck : public testing::TestWithParam<Damage> {};
 
 TEST_P(CatalogueCheck, ReportsWhatIsWrong) {
   TestCatalogue cat;
-  cat.Seed({Keyed("RIFLE", "BOLT"), Keyed("PISTOL", "", "COLT"),
-            Keyed("RIFLE", "LEVER", "", catalogue::StatusDeleted), Keyed("SHOTGUN", "PUMP")});
-  cat.files.OpenDataFile();
-  ASSERT_EQ(InstallIndexes(cat.dos_names, kNames, "GUNS.DAT", CollectIndexKeys(cat.files.data(), nullptr)),
-            RebuildResult::kDone);
-  cat.files.CloseAll();
-
+  cat.SeedIndexed();
   GetParam().apply(cat);
   const CheckReport r = Check(cat);
-  EXPECT_EQ(r.problems, GetParam().problems);
+  EXPECT_EQ(r.Texts(), GetParam().problems);
   EXPECT_EQ(r.records, 4u);
   EXPECT_EQ(r.deleted, 1u);
 }
@@ -75,15 +60,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Damage{"nothing", [](TestCatalogue&) {}, {}},
         Damage{"status",
-               [](TestCatalogue& c) { ChangeRecord(c, 2, [](auto& r) { r.status = 77; }); },
+               [](TestCatalogue& c) { c.ChangeRecord(2, [](auto& r) { r.status = 77; }); },
                {"ENTRY 2 HAS STATUS 77 (READ AS NO ENTRY)",
                 "GUNSXX01.NDX: KEY \"PISTOL    \" OF ENTRY 2 BELONGS TO NO ENTRY",
                 "GUNSXX03.NDX: KEY \"COLT      \" OF ENTRY 2 BELONGS TO NO ENTRY"}},
         Damage{"chain",
-               [](TestCatalogue& c) { ChangeRecord(c, 2, [](auto& r) { r.next_link = 4; }); },
+               [](TestCatalogue& c) { c.ChangeRecord(2, [](auto& r) { r.next_link = 4; }); },
                {"ENTRY 2 LINKS ON TO 4 WHICH LINKS BACK TO 3 "}},
         Damage{"chain end",
-               [](TestCatalogue& c) { ChangeRecord(c, 4, [](auto& r) { r.next_link = 9; }); },
+               [](TestCatalogue& c) { c.ChangeRecord(4, [](auto& r) { r.next_link = 9; }); },
                {"ENTRY 4 LINKS TO NO ENTRY (BACK 3 ON 9 )"}},
         Damage{"keys",
                [](TestCatalogue& c) {
@@ -116,20 +101,24 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-TEST(CatalogueCheckLimits, ListsAFewOfEachKindAndCountsTheRest) {
+TEST(CatalogueCheckLimits, CountsEveryProblemAndListsAFewOfEachKind) {
   TestCatalogue cat;
   std::vector<SeedEntry> entries(30, Keyed("RIFLE"));
   cat.Seed(entries);
   const CheckReport r = Check(cat);  // no index files at all
   ASSERT_EQ(r.problems.size(), 3u);
-  EXPECT_EQ(r.problems[0], "GUNSXX01.NDX IS NOT ON THE DISK (NOT BUILT)");
+  EXPECT_EQ(r.problems[0].text, "GUNSXX01.NDX IS NOT ON THE DISK (NOT BUILT)");
+  EXPECT_EQ(r.Count(ProblemKind::kIndex), 3u);
 
-  ChangeRecord(cat, 1, [](auto& r2) { r2.status = 4; });
-  for (float n = 2; n <= 30; ++n) ChangeRecord(cat, n, [](auto& r2) { r2.status = 4; });
+  for (float n = 1; n <= 30; ++n) cat.ChangeRecord(n, [](auto& r2) { r2.status = 4; });
   const CheckReport damaged = Check(cat);
-  ASSERT_EQ(damaged.problems.size(), kProblemsPerKind + 1 + 3);
-  EXPECT_EQ(damaged.problems[0], "ENTRY 1 HAS STATUS 4 (READ AS AN ENTRY)");
-  EXPECT_EQ(damaged.problems[kProblemsPerKind], "... AND 18 MORE: STATUS");
+  EXPECT_EQ(damaged.problems.size(), 30u + 3u);
+  EXPECT_EQ(damaged.Count(ProblemKind::kStatus), 30u);
+  const std::vector<std::string> listed = ShortListing(damaged);
+  ASSERT_EQ(listed.size(), kProblemsPerKind + 1 + 3);
+  EXPECT_EQ(listed[0], "ENTRY 1 HAS STATUS 4 (READ AS AN ENTRY)");
+  EXPECT_EQ(listed[kProblemsPerKind], "... AND 18 MORE: STATUS");
+  EXPECT_EQ(listed.back(), "GUNSXX03.NDX IS NOT ON THE DISK (NOT BUILT)");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "utility/entry_reader.h"
 #include "utility/field_names.h"
+#include "utility/host_files.h"
 
 namespace utility {
 
@@ -40,6 +41,17 @@ std::string CsvRow(const catalogue::CatalogueEntry& entry) {
     line += CsvField(DisplayText(text));
   }
   return line + "\r\n";
+}
+
+std::uint32_t ExportCsv(Session& s, const std::string& host_path) {
+  std::string csv = CsvHeader(s.loaded.labels);
+  std::uint32_t rows = 0;
+  ForEachEntry(s, [&](const catalogue::CatalogueEntry& entry) {
+    csv += CsvRow(entry);
+    ++rows;
+  });
+  WriteNewFile(s.files.dos_names(), host_path, std::vector<std::uint8_t>(csv.begin(), csv.end()));
+  return rows;
 }
 
 }  // namespace utility

@@ -11,6 +11,7 @@
 
 #include "catalogue/files/control_file.h"
 #include "catalogue/files/entry_records.h"
+#include "utility/utility.h"
 
 namespace utility {
 
@@ -21,5 +22,10 @@ std::string CsvRow(const catalogue::CatalogueEntry& entry);
 
 // "entry", "deleted", or "status N" for one the catalogue does not write.
 std::string StatusWord(int status);
+
+// Writes the export of the session's catalogue (loaded) as a new file at
+// the host path; gives the number of entries written. Throws DosError for
+// a failure of the disk.
+std::uint32_t ExportCsv(Session& s, const std::string& host_path);
 
 }  // namespace utility

@@ -10,8 +10,8 @@ namespace {
 bool ShownAsSpace(unsigned char c) { return c < 32 || (c >= 176 && c <= 223) || c >= 254; }
 
 // Opens a companion file only when it is on the disk.
-bool OpenIfPresent(Utility& u, const std::string& name, std::size_t length, platform::RecordFile* f) {
-  const platform::DosNames& names = u.files.dos_names();
+bool OpenIfPresent(Session& s, const std::string& name, std::size_t length, platform::RecordFile* f) {
+  const platform::DosNames& names = s.files.dos_names();
   if (!FileExists(names, HostPath(names, name))) return false;
   f->Open(names, name, length);
   return true;
@@ -30,17 +30,17 @@ std::string ShownText(std::string_view stored) {
 
 std::string DisplayText(std::string_view stored) { return platform::Cp437ToUtf8(ShownText(stored)); }
 
-void ForEachEntry(Utility& u, const std::function<void(const catalogue::CatalogueEntry&)>& each) {
-  const std::uint32_t records = OpenDataRecords(u);
+void ForEachEntry(Session& s, const std::function<void(const catalogue::CatalogueEntry&)>& each) {
+  const std::uint32_t records = OpenDataRecords(s);
   platform::RecordFile detail, acquisition;
-  const bool has_detail = OpenIfPresent(u, u.files.names.detail, catalogue::kDetailRecordLength, &detail);
+  const bool has_detail = OpenIfPresent(s, s.files.names.detail, catalogue::kDetailRecordLength, &detail);
   const bool has_acquisition =
-      OpenIfPresent(u, u.files.names.acquisition, catalogue::kAcquisitionRecordLength, &acquisition);
+      OpenIfPresent(s, s.files.names.acquisition, catalogue::kAcquisitionRecordLength, &acquisition);
   catalogue::EntryBytes data_bytes{};
   catalogue::DetailBytes detail_bytes{};
   catalogue::AcquisitionBytes acquisition_bytes{};
   for (std::uint32_t n = 1; n <= records; ++n) {
-    u.files.data().Read(n, data_bytes);
+    s.files.data().Read(n, data_bytes);
     const catalogue::EntryRecord record = catalogue::DecodeEntryRecord(data_bytes);
     if (record.status == catalogue::StatusEmpty) continue;
     catalogue::CatalogueEntry entry;

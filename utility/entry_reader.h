@@ -22,6 +22,6 @@ std::string DisplayText(std::string_view stored);
 // Calls `each` for every record whose status is not 0 (deleted ones and
 // unknown statuses included), in number order. Throws DosError for a
 // failure of the disk.
-void ForEachEntry(Utility& u, const std::function<void(const catalogue::CatalogueEntry&)>& each);
+void ForEachEntry(Session& s, const std::function<void(const catalogue::CatalogueEntry&)>& each);
 
 }  // namespace utility

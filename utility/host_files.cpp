@@ -6,7 +6,7 @@ namespace utility {
 namespace {
 
 void Check(int err, bool creating) {
-  if (err != 0) throw platform::DosError(platform::ErrorNumberFromErrno(err, creating));
+  if (err != 0) throw platform::ErrorFromErrno(err, creating);
 }
 
 }  // namespace

@@ -4,14 +4,19 @@
 #include <cstring>
 #include <optional>
 
+#include "catalogue/console/masks.h"
 #include "catalogue/files/encodings.h"
 #include "catalogue/files/entry_records.h"
 #include "index_engine/tree_check.h"
 #include "platform/dos_errors.h"
 #include "utility/host_files.h"
+#include "utility/index_switch.h"
+#include "utility/load_catalogue.h"
 
 namespace utility {
 namespace {
+
+constexpr const char* kIndexTitles[] = {"CLASSIFICATION", "TYPE          ", "MANUFACTURER  "};
 
 // A file that reads back other than it was written.
 void CheckWritten(const platform::DosNames& names, const std::string& host,
@@ -93,6 +98,37 @@ RebuildResult InstallIndexes(const platform::DosNames& names,
     throw;
   }
   return RebuildResult::kDone;
+}
+
+RebuildOutcome RebuildIndexes(Session& s, const RebuildProgress& progress) {
+  RebuildOutcome outcome;
+  const std::optional<catalogue::IndexNames> index_names = CurrentIndexNames(s);
+  if (!index_names) {
+    outcome.result = RebuildOutcome::kNoIndexNames;
+    return outcome;
+  }
+  const platform::DosNames& names = s.files.dos_names();
+  for (const std::string& n : *index_names) RemoveQuietly(names, HostPath(names, NewIndexName(n)));
+  OpenDataRecords(s);
+  outcome.keys = CollectIndexKeys(s.files.data(), progress);
+  if (outcome.keys.cancelled) {
+    outcome.result = RebuildOutcome::kCancelled;
+  } else if (InstallIndexes(names, *index_names, s.files.names.data, outcome.keys) ==
+             RebuildResult::kTooManyKeys) {
+    outcome.result = RebuildOutcome::kTooManyKeys;
+  }
+  return outcome;
+}
+
+std::vector<std::string> RebuildSummary(const catalogue::IndexNames& index_names, const IndexKeySets& keys) {
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < index_names.size(); ++i) {
+    lines.push_back(std::string(kIndexTitles[i]) + "  " + IndexFileName(index_names[i]) + "  " +
+                    console::NumberMask("#########", static_cast<double>(keys.keys[i].size())) + " keys");
+  }
+  lines.push_back("Entries indexed:" + console::PlainNumber(keys.entries_indexed) +
+                  "  (records read:" + console::PlainNumber(keys.records_read) + ")");
+  return lines;
 }
 
 }  // namespace utility

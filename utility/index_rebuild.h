@@ -22,6 +22,7 @@
 #include "platform/dos_names.h"
 #include "platform/record_file.h"
 #include "utility/index_image.h"
+#include "utility/utility.h"
 
 namespace utility {
 
@@ -58,5 +59,19 @@ enum class RebuildResult { kDone, kTooManyKeys };
 RebuildResult InstallIndexes(const platform::DosNames& names,
                              const catalogue::IndexNames& index_names,
                              std::string_view data_file_name, const IndexKeySets& keys);
+
+// The whole rebuild of the session's catalogue, as menu item 1, the repair
+// and the command line run it: first removes the new files an interrupted
+// rebuild left behind, then reads the data file and installs the indexes.
+struct RebuildOutcome {
+  enum Result { kDone, kNoIndexNames, kCancelled, kTooManyKeys } result = kDone;
+  IndexKeySets keys;
+};
+// Throws DosError for a failure of the disk.
+RebuildOutcome RebuildIndexes(Session& s, const RebuildProgress& progress);
+
+// What a rebuild wrote: a line per index, "CLASSIFICATION  GUNSXX01.NDX
+// 3 keys", then "Entries indexed: 3  (records read: 3)".
+std::vector<std::string> RebuildSummary(const catalogue::IndexNames& index_names, const IndexKeySets& keys);
 
 }  // namespace utility

@@ -11,17 +11,17 @@ namespace utility {
 
 // The index names of the current catalogue, or nothing when its data file
 // name holds a digit 1 to 9 before the dot (no index names can be derived).
-std::optional<catalogue::IndexNames> CurrentIndexNames(const Utility& u);
+std::optional<catalogue::IndexNames> CurrentIndexNames(const Session& s);
 
 enum class IndexFilesState {
   kReady,           // all three are there and name this catalogue's data file
   kMissing,         // one or more are not on the disk (or no names derive)
   kOtherCatalogue,  // one of them was built for another data file
 };
-IndexFilesState CheckIndexFilesState(const Utility& u);
+IndexFilesState CheckIndexFilesState(const Session& s);
 
 // Writes the switch (only bytes 0-1 of record 2; the other bytes are kept)
 // and notes it in u.loaded. Throws DosError for a failure of the disk.
-void WriteIndexSwitch(Utility& u, bool on);
+void WriteIndexSwitch(Session& s, bool on);
 
 }  // namespace utility

@@ -2,6 +2,7 @@
 // Loading the current catalogue: the one named in GUNCAT.KSV, with its
 // companion names, level, entry count and labels.
 
+#include <cstdint>
 #include <exception>
 
 #include "platform/file_lock.h"
@@ -12,7 +13,7 @@ namespace utility {
 // Offset of the HandOverMarker in record 2 of the settings file.
 inline constexpr int kHandOverOffset = 18;
 
-// Thrown by LoadCatalogue when the catalogue's lock is refused: another
+// Thrown by LockCatalogue when the catalogue's lock is refused: another
 // program works on it, or the system cannot lock it.
 struct CatalogueUnavailable : std::exception {
   explicit CatalogueUnavailable(platform::LockAttempt a) : attempt(std::move(a)) {}
@@ -21,16 +22,27 @@ struct CatalogueUnavailable : std::exception {
 };
 
 // Reads the settings file: notes whether the hand-over marker of the
-// catalogue program is set and sets it back to 0; takes the index switch
-// and the data file name; derives the companion names. Then locks the
-// catalogue (see catalogue_lock.h) and reads the control file. Leaves the
-// control file on channel 3 and opens no other file. Throws DosError when a
-// file cannot be opened, read or written, and CatalogueUnavailable, with
-// every file closed and no lock kept, when the lock is refused.
-void LoadCatalogue(Utility& u);
+// catalogue program is set and sets it back to 0; takes the index switch,
+// the colours and the data file name; derives the companion names. Leaves
+// the settings file on channel 3. Throws DosError when the file cannot be
+// opened, read or written.
+void LoadSettings(Session& s);
+
+// Locks the catalogue the names say (see catalogue_lock.h), before any of
+// its files is opened. Throws CatalogueUnavailable, with every file closed
+// and no lock kept, when the lock is refused, and DosError when the lock
+// file cannot be opened.
+void LockCatalogue(Session& s);
+
+// Reads the control file of the catalogue the names say: level, entry
+// count, chain end and labels. Leaves the control file on channel 3.
+void LoadControl(Session& s);
+
+// LoadSettings, LockCatalogue, then LoadControl; opens no other file.
+void LoadCatalogue(Session& s);
 
 // Opens the DataFile on channel 1 and gives the number of its records:
 // every record the file holds, whatever the entry count says.
-std::uint32_t OpenDataRecords(Utility& u);
+std::uint32_t OpenDataRecords(Session& s);
 
 }  // namespace utility

@@ -1,16 +1,25 @@
-// UTILITY, the catalogue's maintenance program: runs the menu until the
-// user leaves, closes its files and either has the catalogue program
-// started in its place, handing it the catalogue's lock, or ends.
+// UTILITY, the catalogue's maintenance program. With a command on its
+// command line it does that job without the terminal and ends with its
+// status (command_line.h). Without one it runs the menu until the user
+// leaves, closes its files and either has the catalogue program started in
+// its place, handing it the catalogue's lock, or ends.
+
+#include <iostream>
+#include <string>
+#include <vector>
 
 #include "catalogue/console/screen_text.h"
 #include "platform/program_main.h"
+#include "utility/command_line.h"
+#include "utility/commands.h"
 #include "utility/run.h"
 
 namespace {
 
-platform::ProgramEnd RunMaintenance(platform::TerminalBackend& terminal) {
+constexpr int kBadUsage = 2;
+
+platform::ProgramEnd RunMenu(platform::TerminalBackend& terminal, const platform::DosNames& names) {
   console::Console con(terminal);
-  platform::DosNames names(platform::HostFileSystem(), ".");
   utility::Utility u(con, names);
   u.lock.TakeOverHandedOn();
 
@@ -33,6 +42,27 @@ platform::ProgramEnd RunMaintenance(platform::TerminalBackend& terminal) {
   return {0, console::LeaveBehindText(con.screen, 0), {}};
 }
 
+// The menu or the command, on the catalogue files of the current folder:
+// the one place where UTILITY starts to work on them, either way.
+int RunOnCatalogue(const utility::CommandLine& line) {
+  platform::DosNames names(platform::HostFileSystem(), ".");
+  if (line.kind == utility::CommandLine::kCommand) {
+    utility::Session s(names);
+    return utility::RunCommand(line.command, s, std::cout, std::cerr);
+  }
+  return platform::RunProgram("UTILITY", [&](platform::TerminalBackend& terminal) {
+    return RunMenu(terminal, names);
+  });
+}
+
 }  // namespace
 
-int main() { return platform::RunProgram("UTILITY", RunMaintenance); }
+int main(int argc, char** argv) {
+  const utility::CommandLine line =
+      utility::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (line.kind == utility::CommandLine::kBadUsage) {
+    std::cerr << "UTILITY: " << line.problem << '\n' << utility::UsageText();
+    return kBadUsage;
+  }
+  return RunOnCatalogue(line);
+}

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include <vector>
+
 #include "catalogue/console/masks.h"
 #include "utility/index_rebuild.h"
 #include "utility/index_switch.h"
@@ -12,8 +14,6 @@
 
 namespace utility {
 namespace {
-
-constexpr const char* kIndexTitles[] = {"CLASSIFICATION", "TYPE          ", "MANUFACTURER  "};
 
 void ShowNameProblem(Utility& u) {
   WriteAt(u, 5, 1, "You are using filename: " + u.files.names.data);
@@ -27,8 +27,7 @@ void ShowNameProblem(Utility& u) {
 void RebuildIndexesScreen(Utility& u) {
   BeginScreen(u, " BUILD / REBUILD THE INDEXES ");
   WriteAt(u, 3, 1, "Catalog data file: " + u.files.names.data);
-  const std::optional<catalogue::IndexNames> names = CurrentIndexNames(u);
-  if (!names) return ShowNameProblem(u);
+  if (!CurrentIndexNames(u)) return ShowNameProblem(u);
 
   DrawKeyLine(u, {{1, " Esc - CANCEL "}});
   const std::uint32_t records = OpenDataRecords(u);
@@ -39,34 +38,28 @@ void RebuildIndexesScreen(Utility& u) {
     u.screen.WriteText(console::PlainNumber(n) + "of" + console::PlainNumber(records));
     u.screen.PresentIfDue();
   };
-  const IndexKeySets keys = CollectIndexKeys(u.files.data(), [&](std::uint32_t n) {
+  const RebuildOutcome outcome = RebuildIndexes(u, [&](std::uint32_t n) {
     show_count(n);
-    return u.keys.PollKey() != console::KeyEsc;
+    if (u.keys.PollKey() == console::KeyEsc) return false;
+    if (n == records) {  // every record is read: the writing begins
+      WriteAt(u, 7, 1, "Writing the new index files...");
+      u.screen.Present();
+    }
+    return true;
   });
-  show_count(keys.records_read);
+  const IndexKeySets& keys = outcome.keys;
   DrawKeyLine(u, {{1, "              "}});
-  if (keys.cancelled) {
+  if (outcome.result == RebuildOutcome::kCancelled) {
     WriteAt(u, 7, 1, "REBUILD CANCELLED.  The old index files are kept.");
     return WaitForMenu(u, 9);
   }
-
-  WriteAt(u, 7, 1, "Writing the new index files...");
-  u.screen.Present();
-  if (InstallIndexes(u.files.dos_names(), *names, u.files.names.data, keys) ==
-      RebuildResult::kTooManyKeys) {
+  if (outcome.result == RebuildOutcome::kTooManyKeys) {
     WriteAt(u, 9, 1, "TOO MANY ENTRIES FOR ONE INDEX FILE.  The old index files are kept.");
     return WaitForMenu(u, 11);
   }
-  for (int i = 0; i < catalogue::kIndexCount; ++i) {
-    const auto k = static_cast<std::size_t>(i);
-    WriteAt(u, 9 + i, 3,
-            std::string(kIndexTitles[k]) + "  " + IndexFileName((*names)[k]) + "  " +
-                console::NumberMask("#########", static_cast<double>(keys.keys[k].size())) +
-                " keys");
-  }
-  WriteAt(u, 13, 1,
-          "Entries indexed:" + console::PlainNumber(keys.entries_indexed) + "  (records read:" +
-              console::PlainNumber(keys.records_read) + ")");
+  const std::vector<std::string> summary = RebuildSummary(*CurrentIndexNames(u), keys);
+  for (int i = 0; i < catalogue::kIndexCount; ++i) WriteAt(u, 9 + i, 3, summary[static_cast<std::size_t>(i)]);
+  WriteAt(u, 13, 1, summary.back());
   WriteAt(u, 15, 1, "THE INDEXES ARE REBUILT.");
   if (!u.loaded.index_switch) WriteAt(u, 16, 1, "The index feature is OFF: item 2 turns it on.");
   WaitForMenu(u, 18);

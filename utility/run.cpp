@@ -26,13 +26,19 @@ bool RunItem(Utility& u, MenuChoice choice) {
   return false;
 }
 
+// The colours of the settings, for the menu and for the screen of a
+// catalogue in use alike.
+void UseCatalogueColors(Utility& u) { u.screen.LoadColorPair(u.loaded.colors.fore, u.loaded.colors.back); }
+
 }  // namespace
 
 Leave RunUtility(Utility& u) {
   for (;;) {
     try {
       LoadCatalogue(u);
+      UseCatalogueColors(u);
     } catch (const CatalogueUnavailable& e) {
+      UseCatalogueColors(u);
       if (CatalogueUnavailableScreen(u, e.attempt)) continue;
       return u.loaded.started_from_catalogue ? Leave::kToCatalogue : Leave::kToDos;
     } catch (const platform::DosError& e) {

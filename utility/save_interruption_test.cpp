@@ -44,7 +44,7 @@ std::vector<std::string> CheckProblems(SearchProgram& p) {
       p.names, utility::CheckedCatalogue{&files.data(), "GUNS.DAT", control.entry_count,
                                          control.chain_tail, DeriveIndexNames("GUNS.DAT")});
   files.CloseAll();
-  return r.problems;
+  return r.Texts();
 }
 
 TEST(SaveInterruption, EveryWriteOfASaveMayFail) {

@@ -3,6 +3,8 @@
 // way the catalogue program saves them (records, chain, entry count), and a
 // UTILITY run over a fake terminal on it.
 
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "catalogue/files/file_test_support.h"
 #include "catalogue/files/settings_file.h"
 #include "platform/fake_terminal.h"
+#include "utility/index_rebuild.h"
 #include "utility/utility.h"
 
 namespace utility {
@@ -57,6 +60,32 @@ struct TestCatalogue : catalogue::TestCatalogue {
     }
     catalogue::WriteEntryCount(files, n);
     files.CloseAll();
+  }
+
+  // Changes the DataFile record of entry n.
+  void ChangeRecord(float n, const std::function<void(catalogue::EntryRecord&)>& change) {
+    files.OpenDataFile();
+    files.OpenDetailFile();
+    catalogue::EntryRecord r = catalogue::ReadEntryRecord(files, n);
+    change(r);
+    catalogue::WriteEntryRecord(files, n, r);
+    files.CloseAll();
+  }
+
+  // Builds the three indexes of GUNS.DAT from its records.
+  void BuildIndexes() {
+    files.OpenDataFile();
+    const RebuildResult r = InstallIndexes(dos_names, *catalogue::DeriveIndexNames("GUNS.DAT"),
+                                           "GUNS.DAT", CollectIndexKeys(files.data(), nullptr));
+    files.CloseAll();
+    if (r != RebuildResult::kDone) throw std::runtime_error("the test's indexes were not built");
+  }
+
+  // Four indexed entries, the third deleted.
+  void SeedIndexed() {
+    Seed({Keyed("RIFLE", "BOLT"), Keyed("PISTOL", "", "COLT"),
+          Keyed("RIFLE", "LEVER", "", catalogue::StatusDeleted), Keyed("SHOTGUN", "PUMP")});
+    BuildIndexes();
   }
 
   void SetMarker(std::int16_t marker) {

@@ -1,7 +1,8 @@
 #pragma once
 // The state of one run of UTILITY, the catalogue's maintenance program: the
-// console, the catalogue files on their channels, and what the settings and
-// control files said when the catalogue was last loaded. Owned by main and
+// catalogue files on their channels and what the settings and control files
+// said when the catalogue was last loaded (a Session, all that the commands
+// of the command line need), and for the menu the console. Owned by main and
 // handed by reference to every screen.
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "catalogue/files/catalogue_files.h"
 #include "catalogue/files/control_file.h"
 #include "catalogue/files/catalogue_lock.h"
+#include "catalogue/files/settings_file.h"
 #include "platform/dos_names.h"
 #include "platform/printer.h"
 #include "utility/calendar.h"
@@ -30,15 +32,15 @@ struct LoadedCatalogue {
   double entry_count = 0;               // EntryCount of the control file
   float chain_tail = 1;                 // ChainTail: the last entry made
   catalogue::FieldLabels labels = catalogue::DefaultFieldLabels();
+  catalogue::ColorPair colors;          // corrected, the pair in force
 };
 
-struct Utility {
-  Utility(console::Console& c, const platform::DosNames& dos_names,
-          std::function<CalendarTime()> clock = LocalTime)
-      : screen(c.screen), keys(c.keys), files(dos_names), now(std::move(clock)) {}
+// The work on one catalogue, without a screen.
+struct Session {
+  explicit Session(const platform::DosNames& dos_names,
+                   std::function<CalendarTime()> clock = LocalTime)
+      : files(dos_names), now(std::move(clock)) {}
 
-  console::Screen& screen;
-  console::Keyboard& keys;
   catalogue::CatalogueFiles files;
   catalogue::CatalogueLock lock;  // taken before any file of the catalogue is opened
   std::function<CalendarTime()> now;  // dates reports and backups
@@ -46,6 +48,16 @@ struct Utility {
   // (tests put their own here).
   std::unique_ptr<platform::Printer> printer;
   LoadedCatalogue loaded;
+};
+
+// The menu's run: a session with the console it is shown on.
+struct Utility : Session {
+  Utility(console::Console& c, const platform::DosNames& dos_names,
+          std::function<CalendarTime()> clock = LocalTime)
+      : Session(dos_names, std::move(clock)), screen(c.screen), keys(c.keys) {}
+
+  console::Screen& screen;
+  console::Keyboard& keys;
   int highlight = 1;  // the selected menu item
 };
 

@@ -91,6 +91,40 @@ TEST(UtilityMenu, RebuildThenTurnTheIndexOnAndOff) {
   EXPECT_EQ(SettingsWord(cat, 0), 0);
 }
 
+TEST(UtilityMenu, TheCheckCountsProblemsSaysWhatMendsThemAndRepairsThem) {
+  TestCatalogue cat;
+  cat.Seed(std::vector<SeedEntry>(30, Keyed("RIFLE")));
+  for (float n = 1; n <= 30; ++n) cat.ChangeRecord(n, [](auto& r) { r.status = 4; });
+  TestRun run(cat.dos_names);
+  run.term.Type({"4", "x"});  // the listing fills the first page
+  RunUntilKeysEnd(run);
+  const console::Screen& s = run.con.screen;
+  EXPECT_EQ(VisibleRowText(s, 5),
+            "    30 STATUS       REPAIR: 2 IF READ AS AN ENTRY, ELSE 9 (DELETED)");
+  EXPECT_EQ(VisibleRowText(s, 6), "     3 INDEXES      REPAIR OR ITEM 1: THE THREE INDEXES REBUILT");
+  EXPECT_EQ(VisibleRowText(s, 23), "PROBLEMS FOUND: 33");
+  EXPECT_EQ(VisibleRowText(s, 24), "Push R to repair, any other key for menu...");
+
+  run.term.Type({"4", "x", "R"});  // the plan, to be confirmed
+  RunUntilKeysEnd(run);
+  EXPECT_EQ(VisibleRowText(s, 5), "  Set each unknown status to 2 where it is read as an entry, else to 9 (deleted)");
+  EXPECT_EQ(VisibleRowText(s, 6), "  Rebuild the three indexes from the data file");
+  EXPECT_EQ(VisibleRowText(s, 8), "Repair now (Y/N)?");
+  run.term.Type({"4", "x", "R", "N"});  // declined: nothing changes
+  RunUntilKeysEnd(run);
+  EXPECT_EQ(VisibleRowText(s, 23), "                             Select a function:");
+  EXPECT_FALSE(cat.Exists("GUNSXX01.NDX"));
+
+  run.term.Type({"4", "x", "r", "y"});
+  RunUntilKeysEnd(run);
+  EXPECT_EQ(VisibleRowText(s, 10), "THE REPAIR IS DONE.");
+  EXPECT_EQ(VisibleRowText(s, 12), "Checked again: NOTHING IS WRONG.");
+  run.term.Type({"x", "4"});
+  RunUntilKeysEnd(run);
+  EXPECT_EQ(VisibleRowText(s, 23), "NOTHING IS WRONG.");
+  EXPECT_EQ(VisibleRowText(s, 24), "Push any key for menu...");
+}
+
 TEST(UtilityMenu, AFailureOfTheDiskIsReportedAndTheMenuFollows) {
   platform::FaultyFileSystem faulty(platform::HostFileSystem());
   TestCatalogue cat(faulty);
@@ -109,6 +143,28 @@ TEST(UtilityMenu, AFailureOfTheDiskIsReportedAndTheMenuFollows) {
 
   run.term.Type({"x", "9"});
   EXPECT_EQ(RunUtility(run.u), Leave::kToDos);
+}
+
+// A check that finds more problems than one page holds pages on any key;
+// Esc or F10 on a page go back to the menu.
+TEST(UtilityMenu, EscOnTheCheckListLeavesIt) {
+  for (const char* leave : {"Esc", "F10"}) {
+    TestCatalogue cat;
+    std::vector<SeedEntry> seeds;
+    for (int i = 0; i < 20; ++i) seeds.push_back(Keyed("RIFLE", {}, {}, 11));
+    cat.Seed(seeds);
+    cat.files.OpenDataFile();
+    catalogue::WriteEntryCount(cat.files, 1);  // 19 entries past the count
+    cat.files.CloseAll();
+    TestRun run(cat.dos_names);
+    run.term.Type({"4"});
+    RunUntilKeysEnd(run);
+    ASSERT_EQ(VisibleRowText(run.con.screen, 23), "Push any key for more...");
+    run.term.Type({"4", leave});
+    RunUntilKeysEnd(run);
+    EXPECT_EQ(VisibleRowText(run.con.screen, 23), "                             Select a function:")
+        << leave;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "platform/cp437.h"
 #include "utility/entry_reader.h"
 #include "utility/field_names.h"
+#include "utility/host_files.h"
+#include "platform/system_printer.h"
 
 namespace utility {
 namespace {
@@ -132,6 +134,22 @@ std::string ValuationReport::Text(std::string_view catalogue_name, std::string_v
   text += kLineEnd;
   text += TotalLines(totals_, labels_);
   return text;
+}
+
+ValuationTotals WriteValuationReport(Session& s, ValuationOptions options,
+                                     const std::optional<std::string>& host_path) {
+  ValuationReport report(s.loaded.labels, options);
+  ForEachEntry(s, [&](const catalogue::CatalogueEntry& entry) { report.Add(entry); });
+  const std::string text = report.Text(s.files.names.catalogue, DateText(s.now()));
+  if (host_path) {
+    WriteNewFile(s.files.dos_names(), *host_path, std::vector<std::uint8_t>(text.begin(), text.end()));
+  } else {
+    if (!s.printer) s.printer = platform::SystemPrinter::FromEnvironment();
+    // One job, the last page pushed out by a form feed.
+    s.printer->Send(text + "\f\r\n");
+    s.printer->EndJob();
+  }
+  return report.totals();
 }
 
 }  // namespace utility

@@ -19,12 +19,14 @@
 // so that the printer gets it unchanged.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "catalogue/files/control_file.h"
 #include "catalogue/files/entry_records.h"
+#include "utility/utility.h"
 
 namespace utility {
 
@@ -67,5 +69,12 @@ class ValuationReport {
   std::vector<Block> blocks_;
   ValuationTotals totals_;
 };
+
+// Writes the report of the session's catalogue (loaded), dated now: as a
+// new file at the host path, or without one as one print job to the
+// session's printer (made from the environment when there is none). Throws
+// DosError for a failure of the disk or the printer.
+ValuationTotals WriteValuationReport(Session& s, ValuationOptions options,
+                                     const std::optional<std::string>& host_path);
 
 }  // namespace utility

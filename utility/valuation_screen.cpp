@@ -5,8 +5,6 @@
 #include <string_view>
 
 #include "catalogue/console/masks.h"
-#include "platform/system_printer.h"
-#include "utility/entry_reader.h"
 #include "utility/host_files.h"
 #include "utility/output_file.h"
 #include "utility/screen_parts.h"
@@ -56,21 +54,9 @@ void ValuationReportScreen(Utility& u) {
     if (!name) return;
   }
 
-  ValuationReport report(u.loaded.labels,
-                         ValuationOptions{static_cast<Grouping>(*group - '1'), *serials == 'Y'});
-  ForEachEntry(u, [&](const catalogue::CatalogueEntry& entry) { report.Add(entry); });
-  const std::string text = report.Text(u.files.names.catalogue, DateText(u.now()));
-  if (name) {
-    const platform::DosNames& names = u.files.dos_names();
-    WriteNewFile(names, HostPath(names, *name),
-                 std::vector<std::uint8_t>(text.begin(), text.end()));
-  } else {
-    if (!u.printer) u.printer = platform::SystemPrinter::FromEnvironment();
-    // One job, the last page pushed out by a form feed.
-    u.printer->Send(text + "\f\r\n");
-    u.printer->EndJob();
-  }
-  const ValuationTotals& t = report.totals();
+  const ValuationTotals t = WriteValuationReport(
+      u, ValuationOptions{static_cast<Grouping>(*group - '1'), *serials == 'Y'},
+      name ? std::optional(HostPath(u.files.dos_names(), *name)) : std::nullopt);
   WriteAt(u, 14, 1, "Entries in the report:" + console::PlainNumber(t.entries));
   WriteAt(u, 15, 1, console::NumberMask("Current value:  $###,###,###,###.##", t.current_value));
   WaitForMenu(u, 17);

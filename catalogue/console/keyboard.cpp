@@ -77,7 +77,7 @@ Key Keyboard::WaitAnyKey() {
 
 void Keyboard::DiscardKey() { PollKey(); }
 
-std::string Keyboard::ReadLine(std::size_t max_length) {
+std::string Keyboard::ReadLine(std::size_t max_length, std::size_t echoed) {
   std::string text;
   // Where each echoed character landed, so Backspace can erase it even
   // across a wrap.
@@ -96,6 +96,7 @@ std::string Keyboard::ReadLine(std::size_t max_length) {
     if (!typed_glyph && k.code == kBackspaceChar) {
       if (text.empty()) continue;
       text.pop_back();
+      if (cells.size() <= text.size()) continue;  // the character was not echoed
       auto [row, col] = cells.back();
       cells.pop_back();
       if (row >= 1) {
@@ -111,6 +112,10 @@ std::string Keyboard::ReadLine(std::size_t max_length) {
       continue;
     }
     text.push_back(static_cast<char>(k.code));
+    if (text.size() > echoed) {
+      screen_.Beep();
+      continue;
+    }
     screen_.WriteText(std::string_view(&text.back(), 1));
     std::pair<int, int> at{screen_.CursorRow(), screen_.CursorCol() - 1};
     // A character that wrapped from the last cell of row 25 scrolled the

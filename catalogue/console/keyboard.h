@@ -50,8 +50,11 @@ class Keyboard {
   // character Esc ("\x1b"); the text typed so far is dropped (its echo
   // stays on the page) and the Enter that F10 brings is consumed with it.
   // Extended keys and control characters are ignored; a character beyond
-  // max_length beeps. No prompt or question mark is written.
-  std::string ReadLine(std::size_t max_length = 255);
+  // max_length beeps and is dropped. Characters beyond `echoed` are kept
+  // but not echoed, with a beep each, so that a prompt near the end of a
+  // row never writes into the next one. No prompt or question mark is
+  // written.
+  std::string ReadLine(std::size_t max_length = 255, std::size_t echoed = 255);
 
  private:
   // The next event, from the pending Enter of F10 or from the backend;

@@ -108,6 +108,23 @@ TEST_F(KeyboardTest, ReadLineEchoWrapsAndBackspaceFollows) {
   EXPECT_GE(term.Bells(), 2);
 }
 
+// Past its echo width the line goes on being typed unseen; Backspace takes
+// the unseen characters first and then erases the echo.
+TEST_F(KeyboardTest, ReadLineKeepsCharactersPastTheEchoUnseen) {
+  con.screen.MoveCursor(1, 1);
+  const long bells = term.Bells();
+  term.Type({"ABCDE", "Enter"});
+  EXPECT_EQ(con.keys.ReadLine(255, 3), "ABCDE");
+  EXPECT_EQ(VisibleRowText(con.screen, 1), "ABC");
+  EXPECT_EQ(term.Bells() - bells, 2);
+
+  con.screen.ClearPage();
+  con.screen.MoveCursor(1, 1);
+  term.Type({"ABCDE", "Backspace", "Backspace", "Backspace", "Z", "Enter"});
+  EXPECT_EQ(con.keys.ReadLine(255, 3), "ABZ");
+  EXPECT_EQ(VisibleRowText(con.screen, 1), "ABZ");
+}
+
 TEST_F(KeyboardTest, IdlePollsMayWaitButPollsAfterAWriteNever) {
   term.SetIdlePollLimit(100);
   for (int i = 0; i < 10; ++i) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "catalogue/entries/field_slots.h"
 #include "catalogue/entries/load_entry.h"
 #include "catalogue/files/control_file.h"
+#include "catalogue/files/encodings.h"
 
 namespace catalogue {
 namespace {
@@ -120,6 +122,24 @@ TEST_F(EntriesTest, FreeNumberSkipsRecordsInUseAfterTheCount) {
   EXPECT_EQ(At(10, 50, 29), std::string(29, ' '));
   ASSERT_FALSE(RunWith({"1", "Esc"}));
   EXPECT_EQ(ReadControl(cat.files).entry_count, 12);
+}
+
+// A count stored with a fraction (by another program) still numbers new
+// entries without a gap, and leaving stores a whole count again.
+TEST_F(EntriesTest, FractionalCountNumbersOnFromItsWholePart) {
+  cat.files.OpenControl();
+  std::array<std::uint8_t, kControlRecordLength> rec{};
+  PutDouble(std::span(rec).subspan(2, 8), 2.5);
+  cat.files.third().Write(1, rec);
+  cat.files.CloseAll();
+  StartToMenu();
+  Seed(1, "A");
+  Seed(2, "B");
+  ASSERT_FALSE(RunWith({"1", "C", "F5", "D", "F5", "Esc"}));
+  EXPECT_EQ(Entry(3).classification.substr(0, 1), "C");
+  EXPECT_EQ(Entry(4).classification.substr(0, 1), "D");
+  EXPECT_NE(Row(1), "AN ERROR HAS BEEN DETECTED");
+  EXPECT_EQ(ReadControl(cat.files).entry_count, 4);
 }
 
 // A new entry saved and left through F1 (which writes no count) is still

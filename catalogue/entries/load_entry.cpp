@@ -60,7 +60,7 @@ std::uint8_t SanitizeChar(std::uint8_t byte) {
   return byte;
 }
 
-void LoadEntry(Catalogue& cat, float n) {
+console::Key LoadEntry(Catalogue& cat, float n) {
   console::Screen& s = cat.screen;
   const EntryRecord record = ReadEntryRecord(cat.files, n);
   cat.state.current_entry_no = n;
@@ -80,7 +80,8 @@ void LoadEntry(Catalogue& cat, float n) {
   s.MoveCursor(4, 17);
   WriteGlyphs(s, loaded[EntryField::Classification]);
 
-  if (cat.keys.PollKey() == console::KeyEsc) throw Transfer(Next::Startup(StartupFrom::kBeginning));
+  const console::Key polled = cat.keys.PollKey();
+  if (polled == console::KeyEsc) throw Transfer(Next::Startup(StartupFrom::kBeginning));
 
   for (const TextPlace<EntryRecord>& p : std::span(kEntryRecordTexts).subspan(1)) {
     LoadShownField(cat, p.field, record.*p.member);
@@ -103,6 +104,7 @@ void LoadEntry(Catalogue& cat, float n) {
   cat.display.page_drawn[2] = false;
   cat.display.page_drawn[3] = false;
   WriteAt(s, 20, 3, std::string(20, ' '));
+  return polled;
 }
 
 }  // namespace catalogue

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "catalogue/console/key.h"
 #include "catalogue/state/catalogue.h"
 
 namespace catalogue {
@@ -23,9 +24,12 @@ std::uint8_t SanitizeChar(std::uint8_t byte);
 
 // Loads entry n, which becomes the current entry number. The keyboard is
 // polled once, after the classification: Esc abandons the load and
-// whatever called it (Transfer to the start-up pass from the beginning). Pages 2
-// and 3 are marked for drawing afresh; nothing of them is written. Ends in
-// the normal style. Record failures are thrown as DosError.
-void LoadEntry(Catalogue& cat, float n);
+// whatever called it (Transfer to the start-up pass from the beginning). Any
+// other key the poll took is returned (KeyNone when there was none), so
+// that a caller that polls for keys of its own, such as a listing, can act
+// on it; the others let it go. Pages 2 and 3 are marked for drawing
+// afresh; nothing of them is written. Ends in the normal style. Record
+// failures are thrown as DosError.
+console::Key LoadEntry(Catalogue& cat, float n);
 
 }  // namespace catalogue

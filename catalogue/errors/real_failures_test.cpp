@@ -56,6 +56,22 @@ TEST_F(RealFailures, MissingFolderLeadsToTheNameScreen) {
   EXPECT_FALSE(std::filesystem::exists(dir / "NOSUCH"));
 }
 
+// Esc on the name screen after a failed start-up reaches the menu without
+// the catalogue's files: the items on them say so and start nothing; the
+// others still work.
+TEST_F(RealFailures, AMenuWithoutTheCatalogueSaysSoForTheItemsOnItsFiles) {
+  StoreName("NOSUCH\\ARMS.DAT");
+  for (const char* item : {"1", "2", "3"}) {
+    EXPECT_EQ(StartProgram({"x", "Esc", item}), std::nullopt) << item;
+    EXPECT_EQ(Row(18), std::string(29, ' ') + "Select a function: NO CATALOG FILES ARE OPEN") << item;
+    EXPECT_FALSE(cat.display.single_page);
+  }
+  EXPECT_EQ(StartProgram({"x", "Esc", "5", "ARMS", "Enter"}), std::nullopt);
+  EXPECT_EQ(Row(13), "                            <5> File Name [ ARMS       ]");
+  EXPECT_EQ(RunWith({"1"}), std::nullopt);
+  EXPECT_NE(Row(1).find(" INFORMATION ENTRY SCREEN "), std::string::npos);
+}
+
 TEST_F(RealFailures, EscAfterAMissingFolderEndsAtOnceWithEverythingClosed) {
   StoreName("NOSUCH\\ARMS.DAT");
   EXPECT_EQ(StartProgram({"Esc"}), Next::EndAtOnce());

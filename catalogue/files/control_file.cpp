@@ -92,8 +92,10 @@ ControlData ReadControl(CatalogueFiles& files) {
   double count = GetDouble(At(rec1, kNumberAt, kNumberWidth));
   // A count that no catalogue can have would make the next entry number
   // unusable; from 0 the search for a free number walks over the records in
-  // use and finds the count again. Fractions are kept as stored.
-  c.entry_count = (count >= 0 && count < double{kLargestEntryNo}) ? count : 0;
+  // use and finds the count again. Entry numbers are whole, so a fraction is
+  // dropped: the next number is then never past a free record, and the
+  // count written on leaving is whole again.
+  c.entry_count = (count >= 0 && count < double{kLargestEntryNo}) ? std::floor(count) : 0;
 
   ReadRecord(files, kUnusedIntegerRecord);
   ControlBytes rec5 = ReadRecord(files, kChainTailRecord);

@@ -55,9 +55,10 @@ FieldLabels DefaultFieldLabels();
 
 struct ControlData {
   std::int16_t level_code = 0;
-  // As stored, except that a count no catalogue can have (negative, or past
-  // kLargestEntryNo - 1) reads as 0; the search for a free entry number then
-  // walks forward over the records in use and the count catches up.
+  // As stored without its fraction, except that a count no catalogue can
+  // have (negative, or past kLargestEntryNo - 1) reads as 0; the search for a
+  // free entry number then walks forward over the records in use and the
+  // count catches up.
   double entry_count = 0;
   // As stored, except that a value below 0.7 or past kLargestEntryNo reads
   // as 1.

@@ -84,7 +84,8 @@ TEST(ControlFile, StoredNumbersGiveValuesWithTheirCorrections) {
       {"huge count is 0", {{1, LayoutA(1, Bytes("\xFF\xFF\xFF\xFF\xFF\xFF\x7F\xFF"))}}, 1, 0, 1},
       {"count 2^24 - 1 stays", {{1, LayoutA(1, MbfDouble(16777215))}}, 1, 16777215, 1},
       {"count 2^24 is 0", {{1, LayoutA(1, MbfDouble(16777216))}}, 1, 0, 1},
-      {"a fraction stays", {{1, LayoutA(1, MbfDouble(5.5))}}, 1, 5.5, 1},
+      {"a fraction is dropped", {{1, LayoutA(1, MbfDouble(5.5))}}, 1, 5, 1},
+      {"below 1 is 0", {{1, LayoutA(1, MbfDouble(0.75))}}, 1, 0, 1},
       {"short file: level only", {{1, ByteVector{3, 0, 0}}}, 3, 0, 1},
   };
   for (const NumberCase& c : cases) {

@@ -4,6 +4,10 @@ namespace catalogue {
 namespace {
 
 constexpr std::size_t kScannedLength = 14;
+constexpr std::size_t kLongestName = 8;
+constexpr std::size_t kLongestNameWithDrive = 10;
+
+bool HasDrivePrefix(std::string_view entry) { return entry.size() >= 2 && entry[1] == ':'; }
 
 // The name with the three characters after the dot at `dot` replaced.
 std::string WithExtension(std::string_view name, std::size_t dot, std::string_view ext) {
@@ -40,6 +44,25 @@ FileNames DeriveFileNames(std::string_view data_file_name) {
       .control = WithExtension(name, dot, "MDR"),
       .catalogue = std::string(name.substr(0, dot)),
   };
+}
+
+bool CatalogueNameLengthFits(std::string_view entry) {
+  return entry.size() <= (HasDrivePrefix(entry) ? kLongestNameWithDrive : kLongestName);
+}
+
+bool CatalogueNameCharactersPass(std::string_view entry) {
+  // The settings reader takes a stored name that begins below "0" for no
+  // name at all.
+  if (!entry.empty() && static_cast<unsigned char>(entry[0]) < '0') return false;
+  for (char c : entry) {
+    auto code = static_cast<unsigned char>(c);
+    if (c == '.' || (c >= '1' && c <= '9') || code >= 128) return false;
+  }
+  return true;
+}
+
+bool IsValidCatalogueName(std::string_view entry) {
+  return CatalogueNameLengthFits(entry) && CatalogueNameCharactersPass(entry);
 }
 
 }  // namespace catalogue

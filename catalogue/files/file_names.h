@@ -27,4 +27,15 @@ struct FileNames {
 // lengths.
 FileNames DeriveFileNames(std::string_view data_file_name);
 
+// A catalogue name as the user gives it: an optional drive ("A:") and the
+// name without extension. It is invalid when it is longer than 8 characters
+// (10 with a drive prefix, whose second character is ":"), or holds a ".",
+// a digit 1 to 9, or a character of code 128 or more, or begins with a
+// character below "0". The last two would be replaced by GUNS.DAT when the
+// settings are read, and the digits would break the index file names made
+// from the catalogue name.
+bool CatalogueNameLengthFits(std::string_view entry);
+bool CatalogueNameCharactersPass(std::string_view entry);
+bool IsValidCatalogueName(std::string_view entry);
+
 }  // namespace catalogue

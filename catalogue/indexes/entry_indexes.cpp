@@ -109,7 +109,11 @@ void RewindIndexSearch(Catalogue& cat) {
   key = x.search_key;
   const IndexStatus found = x.engine.FindKey(x.search_index, &key, &record_no, FindMode::kExact);
   x.status = static_cast<int>(found);
-  if (found == IndexStatus::kDone) x.search_record_no = record_no;
+  if (found == IndexStatus::kDone) {
+    // Later rewinds of this search start from this very key.
+    x.search_key = key;
+    x.search_record_no = record_no;
+  }
   x.status = static_cast<int>(x.engine.FindKey(x.search_index, &key, &record_no, FindMode::kPrevious));
 }
 

@@ -43,9 +43,11 @@ void RemoveEntryKeys(Catalogue& cat, const KeyFields& old_fields, double record_
 void AddEntryKeys(Catalogue& cat, const KeyFields& new_fields, double record_no);
 
 // Sets the indexed search on indexes.search_index back to just before the
-// first entry that begins with indexes.search_key, and search_record_no to
-// that entry's number. Statuses are not looked at; on handle 0 (no indexed
-// search ran) nothing moves.
+// first entry that begins with indexes.search_key; search_key becomes that
+// entry's full key and search_record_no its number. When no entry begins
+// with search_key (its entry was saved with another key), the search is
+// set back to just before where that key would stand. Statuses are not
+// looked at; on handle 0 (no indexed search ran) nothing moves.
 void RewindIndexSearch(Catalogue& cat);
 
 }  // namespace catalogue

@@ -177,7 +177,7 @@ TEST_F(EntryIndexes, SaveDuringASearchRewindsIt) {
   // The search stands on entry 3 (the second COLT) and the user saves it
   // with another maker: the search starts again before its first match.
   UpdateEntryIndexes(cat, 3, IndexUpdate::kReplaceAndRewind, Stored("X", "Y", "COLT"), Stored("X", "Y", "ZEISS"));
-  EXPECT_EQ(x.search_key, "COL");
+  EXPECT_EQ(x.search_key, "COLT      ");
   EXPECT_EQ(x.search_record_no, 2);
   std::string key;
   double record = 0;
@@ -195,6 +195,25 @@ TEST_F(EntryIndexes, SaveDuringASearchRewindsIt) {
   x.search_index = 0;
   RewindIndexSearch(cat);
   EXPECT_EQ(x.status, 104);
+}
+
+// A rewind keeps the full key of the first match: when that entry is then
+// saved with another key, the next rewind starts after where the key was,
+// not again at the entry that left it.
+TEST_F(EntryIndexes, ARewindStartsFromTheFirstMatchsFullKey) {
+  const char* makers[] = {"COLE", "COLT"};
+  for (int n = 1; n <= 2; ++n) UpdateEntryIndexes(cat, n, IndexUpdate::kAdd, {}, Stored("X", "Y", makers[n - 1]));
+  IndexState& x = cat.indexes;
+  x.search_index = x.handles[2];
+  x.search_key = "COL";
+  UpdateEntryIndexes(cat, 1, IndexUpdate::kReplaceAndRewind, Stored("X", "Y", "COLE"), Stored("X", "Y", "COLE"));
+  EXPECT_EQ(x.search_key, "COLE      ");
+  UpdateEntryIndexes(cat, 1, IndexUpdate::kReplaceAndRewind, Stored("X", "Y", "COLE"), Stored("X", "Y", "COLA"));
+  std::string key;
+  double record = 0;
+  ASSERT_EQ(x.engine.FindKey(x.search_index, &key, &record, index_engine::FindMode::kNext),
+            index_engine::IndexStatus::kDone);
+  EXPECT_EQ(record, 2);
 }
 
 }  // namespace

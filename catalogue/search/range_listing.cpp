@@ -16,16 +16,19 @@ namespace catalogue {
 namespace {
 
 // A number typed after a prompt: the first key decides. Keys above "9"
-// (letters, function keys) and extended keys are ignored; Esc, there or
-// in the rest of the line, goes to the start-up pass from the beginning. Any
-// other key is shown and the rest of the number read as a line.
+// (letters, function keys) are ignored; Esc, there or in the rest of the
+// line, goes to the start-up pass from the beginning. Any other key is shown as
+// its characters (an extended key as 0 and its scan code, Enter as a line
+// end) and the rest of the number read as a line; both together give the
+// number, so a first key that cannot begin one makes it 0.
 double ReadRangeNumber(Catalogue& cat) {
   console::Key key;
   do key = cat.keys.PollKey();
-  while (key.IsNone() || key.IsExtended() || key.code > '9');
+  while (key.IsNone() || (key.IsChar() && key.code > '9'));
   if (key == console::KeyEsc) throw Transfer(Next::Startup(StartupFrom::kBeginning));
-  if (key.code < ' ') return 0;  // Enter, Tab, Backspace: no number
-  const std::string first(1, static_cast<char>(key.code));
+  std::string first;
+  if (key.IsExtended()) first.push_back('\0');
+  first.push_back(static_cast<char>(key.code));
   cat.screen.WriteText(first);
   const std::string rest = cat.keys.ReadLine();
   if (rest == "\x1b") throw Transfer(Next::Startup(StartupFrom::kBeginning));
@@ -58,10 +61,11 @@ void PrepareListingScreen(Catalogue& cat) {
 // Lists one entry; Esc ends the listing at the search screen, F9 pauses.
 std::optional<Next> ListEntry(Catalogue& cat, float n) {
   const int mode = cat.search.output_mode;
-  LoadEntry(cat, n);
+  // A key the loader's poll took was meant for the listing.
+  console::Key key = LoadEntry(cat, n);
   if (mode != Monitor) WriteEntryReport(cat, mode, cat.entries.loaded);
   WriteAt(cat.screen, 1, 60, console::NumberMask("LISTING:#########,", n));
-  const console::Key key = cat.keys.PollKey();
+  if (key.IsNone()) key = cat.keys.PollKey();
   if (key == console::KeyEsc) {
     FinishReport(cat);
     return Next::Search(SearchFrom::kFresh);

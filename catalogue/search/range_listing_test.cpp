@@ -19,6 +19,39 @@ TEST(RangeListing, ANumberOutOfRangeIsExplainedAndAskedAgain) {
   EXPECT_EQ(p.Bytes(20).substr(47, 30), "Entry # to start with:        ");
 }
 
+// Every key up to "9" begins the number: it is shown and the line read on.
+// Cursor and page keys (0 and their scan code), Enter, Tab and Backspace
+// begin no number, so the line they begin reads as 0 and is refused.
+TEST(RangeListing, AnyFirstKeyUpToNineIsShownAndTheLineReadOn) {
+  struct Case {
+    const char* key;
+    std::string echo;  // row 20 from column 71
+  } cases[] = {
+      {"Up", std::string("\0H7", 3)},
+      {"PgDn", std::string("\0Q7", 3)},
+      {"Tab", "\t7"},
+      {"Backspace", "\b7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    SearchProgram typing(LevelCollector, 25);
+    typing.StartToMenu();
+    ASSERT_EQ(typing.RunWith({"3", "F3", c.key, "7"}), std::nullopt);
+    EXPECT_EQ(typing.Bytes(20).substr(70, c.echo.size()), c.echo);
+    SearchProgram p(LevelCollector, 25);
+    p.StartToMenu();
+    ASSERT_EQ(p.RunWith({"3", "F3", c.key, "7", "Enter"}), std::nullopt);
+    EXPECT_EQ(p.Bytes(23).substr(47, 18), "THERE ARE ONLY  25");
+    EXPECT_EQ(p.Bytes(22).substr(47, 5), "     ") << "the first number is asked again";
+  }
+  // Enter ends the line at once: the rest is typed on the next row.
+  SearchProgram p(LevelCollector, 25);
+  p.StartToMenu();
+  ASSERT_EQ(p.RunWith({"3", "F3", "Enter", "7", "Enter"}), std::nullopt);
+  EXPECT_EQ(p.Bytes(21).substr(0, 1), "7");
+  EXPECT_EQ(p.Bytes(23).substr(47, 18), "THERE ARE ONLY  25");
+}
+
 TEST(RangeListing, ListsEveryEntryOfTheRangeWhateverItsStatus) {
   SearchProgram p(LevelCollector, 25);
   p.StartToMenu();
@@ -35,6 +68,18 @@ TEST(RangeListing, ListsEveryEntryOfTheRangeWhateverItsStatus) {
     expected += e[F::Type] + " " + e[F::Manufacturer] + " " + e[F::Classification] + "\r\n";
   }
   EXPECT_EQ(p.File("RANGE.DOC"), expected);
+}
+
+// F9 pauses the listing on the screen even when it arrives while the
+// entry is being loaded, whose own poll for Esc takes it.
+TEST(RangeListing, F9WhileAnEntryLoadsPausesTheListing) {
+  SearchProgram p(LevelCollector, 25);
+  p.StartToMenu();
+  // Typed ahead: the first poll after the last number is the loader's.
+  p.term.Type({"3", "x", "F3", "1", "Enter", "3", "Enter", "F9"});  // x: the screen's discard
+  ASSERT_EQ(p.RunWith({}), std::nullopt);
+  EXPECT_EQ(p.Bytes(1).substr(59, 18), "LISTING:         1");
+  EXPECT_NE(p.Bytes(16).substr(47, 14), "END OF LISTING");
 }
 
 TEST(SavingAMatch, ShowsTheEntryAgainAndCountsItOnceMore) {

@@ -1,5 +1,7 @@
 #include "catalogue/search/report_file_name.h"
 
+#include <algorithm>
+
 #include "catalogue/entries/entry_form.h"
 #include "catalogue/state/next.h"
 
@@ -9,9 +11,17 @@ namespace {
 // Eight name characters and ".DOC"; a drive prefix adds two.
 constexpr std::size_t kLongestName = 12;
 constexpr std::size_t kLongestDriveName = 14;
-// The longest line worth typing: a drive prefix and eight characters. It
-// keeps the echo inside row 11 behind the prompt.
-constexpr std::size_t kLongestLine = 10;
+// The echo of the typed line stops at the end of row 11, ten characters
+// behind the prompt (a drive prefix and eight characters); longer lines are
+// read whole, unseen, and refused.
+constexpr std::size_t kShownLine = 10;
+constexpr int kMessageColumn = 50;
+constexpr std::string_view kMessageStart = "File name: ";
+constexpr std::string_view kMessageEnd = " accepted.";
+// Where the confirmation of the longest name starts.
+constexpr int kLeftmostMessage =
+    console::kCols + 1 -
+    static_cast<int>(kMessageStart.size() + kLongestDriveName + kMessageEnd.size());
 
 }  // namespace
 
@@ -38,14 +48,20 @@ void AskReportFileName(Catalogue& cat) {
     s.MoveCursor(11, 50);
     s.WriteText("use for this report: ");
     s.MoveCursor(11, 71);
-    std::string line = cat.keys.ReadLine(kLongestLine);
+    std::string line = cat.keys.ReadLine(255, kShownLine);
     if (line == "\x1b") throw Transfer(Next::Startup(StartupFrom::kBeginning));
     name = ReportFileName(line);
   }
   cat.reports.file.Close();
   cat.reports.file.Open(cat.files.dos_names(), *name);
-  s.MoveCursor(13, 50);
-  s.WriteText("File name: " + *name + " accepted.");
+  // A long name moves the message left so that it ends in row 13 instead of
+  // wrapping over the form's next row. The cells any earlier message took
+  // are blanked first.
+  const std::string message = std::string(kMessageStart) + *name + std::string(kMessageEnd);
+  s.MoveCursor(13, kLeftmostMessage);
+  s.WriteText(std::string(static_cast<std::size_t>(console::kCols + 1 - kLeftmostMessage), ' '));
+  s.MoveCursor(13, std::min(kMessageColumn, console::kCols + 1 - static_cast<int>(message.size())));
+  s.WriteText(message);
   // In single-page mode this draws the page afresh, removing the prompt;
   // otherwise page 1 is only made the form page again.
   DrawFormPage(cat, 1);

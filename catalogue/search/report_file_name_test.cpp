@@ -64,6 +64,33 @@ TEST_F(AskTest, RefusedNamesAreAskedAgainUntilOneIsOpened) {
   EXPECT_EQ(cat.display.form_page, 1);
 }
 
+// The rules apply to the line as typed, also past the ten characters that
+// row 11 shows: the echo never runs into row 12.
+TEST_F(AskTest, LongLinesAreRefusedWhole) {
+  term.Type({"B:ABCDEFGHI", "Enter", "B:ABCDEFGH.TXT", "Enter", "ABCDEFGHIJK", "Backspace",
+             "Enter", "B:ABCDEFGH", "Enter"});
+  AskReportFileName(cat);
+  EXPECT_EQ(term.PendingKeys(), 0u);
+  EXPECT_EQ(cat.reports.file.dos_name(), "B:ABCDEFGH.DOC");
+  EXPECT_EQ(Row(11), std::string(49, ' ') + "use for this report: B:ABCDEFGH");
+  EXPECT_EQ(Row(12), "");
+}
+
+// The confirmation of a long name ends at the end of row 13 instead of
+// wrapping into row 14, and a shorter one after it leaves nothing behind.
+TEST_F(AskTest, LongNamesAreConfirmedWithinTheirRow) {
+  term.Type({"B:ABCDEFGH", "Enter"});
+  AskReportFileName(cat);
+  EXPECT_EQ(Row(13), std::string(45, ' ') + "File name: B:ABCDEFGH.DOC accepted.");
+  EXPECT_EQ(Row(14), "");
+  term.Type({"ABCDEFG", "Enter"});
+  AskReportFileName(cat);
+  EXPECT_EQ(Row(13), std::string(48, ' ') + "File name: ABCDEFG.DOC accepted.");
+  term.Type({"A", "Enter"});
+  AskReportFileName(cat);
+  EXPECT_EQ(Row(13), std::string(49, ' ') + "File name: A.DOC accepted.");
+}
+
 TEST_F(AskTest, ANewReportFileClosesTheLastAndADrivePrefixIsFollowed) {
   term.Type({"FIRST", "Enter"});
   AskReportFileName(cat);

@@ -6,33 +6,6 @@
 #include "catalogue/files/settings_file.h"
 
 namespace catalogue {
-namespace {
-
-constexpr std::size_t kLongestName = 8;
-constexpr std::size_t kLongestNameWithDrive = 10;
-
-bool HasDrivePrefix(std::string_view entry) { return entry.size() >= 2 && entry[1] == ':'; }
-
-bool LengthFits(std::string_view entry) {
-  return entry.size() <= (HasDrivePrefix(entry) ? kLongestNameWithDrive : kLongestName);
-}
-
-bool CharactersPass(std::string_view entry) {
-  // The settings reader takes a stored name that begins below "0" for no
-  // name at all.
-  if (!entry.empty() && static_cast<unsigned char>(entry[0]) < '0') return false;
-  for (char c : entry) {
-    auto code = static_cast<unsigned char>(c);
-    if (c == '.' || (c >= '1' && c <= '9') || code >= 128) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-bool IsValidCatalogueName(std::string_view entry) {
-  return LengthFits(entry) && CharactersPass(entry);
-}
 
 Next ChangeCatalogueName(Catalogue& cat) {
   console::Screen& s = cat.screen;
@@ -54,10 +27,10 @@ Next ChangeCatalogueName(Catalogue& cat) {
     s.WriteLine();  // the Enter ends the typed line
     s.WriteLine();
     s.WriteText("SAVING NEW NAME... ");
-    if (LengthFits(entry)) {
+    if (CatalogueNameLengthFits(entry)) {
       s.WriteText("LENGTH " + console::PlainNumber(static_cast<double>(entry.size())) +
                   " VERIFY " + entry + "  ");
-      if (CharactersPass(entry)) {
+      if (CatalogueNameCharactersPass(entry)) {
         cat.files.OpenSettings();
         WriteDataFileName(cat.files, entry + ".DAT");
         return Next::Startup(StartupFrom::kBeginning);

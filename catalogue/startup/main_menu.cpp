@@ -16,6 +16,11 @@ constexpr int kItemColumn = 28;
 constexpr int kAnswerRow = 18;
 constexpr int kAnswerColumn = 48;
 constexpr const char* kFunctionLoading = " FUNCTION LOADING ";
+// Items 1 to 3 work on the catalogue's open files. After a start-up pass
+// that did not open them (a failure sent the user to the name screen, who
+// left it with Esc) the menu says so instead of starting them.
+constexpr int kLastItemOnTheFiles = 3;
+constexpr const char* kNoCatalogueOpen = " NO CATALOG FILES ARE OPEN ";
 
 int ItemRow(int item) { return 5 + 2 * (item - 1); }
 
@@ -135,9 +140,15 @@ Next ShowMainMenu(Catalogue& cat) {
         cat.display.single_page = !cat.display.single_page;
         return Next::Screen(Step::kMainMenu);
       }
+      const int item = key == console::KeyEnter                  ? cat.session.highlight
+                       : key.code >= '1' && key.code <= '0' + kItems ? key.code - '0'
+                                                                     : 0;
+      if (item >= 1 && item <= kLastItemOnTheFiles && !cat.session.catalogue_open) {
+        s.WriteText(kNoCatalogueOpen);
+        continue;
+      }
       s.WriteText(kFunctionLoading);
-      if (key == console::KeyEnter) return RunItem(cat.session.highlight);
-      if (key.code >= '1' && key.code <= '6') return RunItem(key.code - '0');
+      if (item != 0) return RunItem(item);
       if (key == console::KeyEsc) return Next::Screen(Step::kExitToDos);
       break;  // any other character: erase the answer area and wait again
     }

@@ -29,7 +29,9 @@ Next StartupPass(Catalogue& cat, StartupFrom from) {
   if (from <= StartupFrom::kAfterPageSetup && !cat.session.first_pass) {
     cat.screen.WriteText(" - LOADING NEW SETTINGS - ");
   }
-  // Settings step.
+  // Settings step. From here on the files are opened afresh, perhaps under
+  // another name; until the pass ends they are not the catalogue's.
+  cat.session.catalogue_open = false;
   cat.keys.DiscardKey();
   Settings settings = ReadSettings(cat.files);
   cat.state.index_use = settings.index_use;
@@ -48,6 +50,7 @@ Next StartupPass(Catalogue& cat, StartupFrom from) {
   cat.state.labels = control.labels;
 
   cat.files.OpenFilesForLevel(control.level_code);
+  cat.session.catalogue_open = true;
   return Next::Screen(Step::kMainMenu);
 }
 

@@ -29,6 +29,7 @@ struct SessionState {
   bool first_pass = true;   // cleared when the main menu is first drawn
   int highlight = 1;        // the selected main-menu item, 1 to 6
   int correction_count = 0; // file-name corrections since the menu was drawn
+  bool catalogue_open = false;  // the last start-up pass opened every file
 };
 
 // The display: single-page mode and which form pages are drawn already.

@@ -26,7 +26,8 @@ constexpr char kUsage[] =
     "\n"
     "  create FILE [--layout 2|3] [--key-length N] [--unique] [--numeric]\n"
     "              [--expression TEXT]   make an empty index (default: layout 3,\n"
-    "                                    10-character keys, duplicates allowed)\n"
+    "                                    10-character keys, duplicates allowed;\n"
+    "                                    --unique only with layout 3)\n"
     "  insert FILE                       add the entries read from standard input\n"
     "  delete FILE                       remove the entries read from standard input\n"
     "  find FILE first|last|exact|after [KEY]\n"
@@ -46,8 +47,9 @@ int Usage(const std::string& why) {
   return kExitUsage;
 }
 
-int Failed(IndexStatus status) {
-  std::cerr << "ndxtool: " << index_engine::ToString(status) << "\n";
+// "ndxtool: ", where it happened (such as "line 3: ") and the status.
+int Failed(IndexStatus status, const std::string& where = {}) {
+  std::cerr << "ndxtool: " << where << index_engine::ToString(status) << "\n";
   return kExitFailed;
 }
 
@@ -150,6 +152,8 @@ int Create(const Target& t, const std::vector<std::string>& args) {
       return Usage("unknown option for create: " + a);
     }
   }
+  // Only layout 3 stores the unique flag; a layout-2 file would forget it.
+  if (d.unique && d.layout == 2) return Usage("--unique needs layout 3: layout 2 stores no unique flag");
   if (numeric) d.key_type = d.key_length;
   platform::FileLock lock;
   if (!LockCatalogue(t, &lock)) return kExitFailed;
@@ -198,10 +202,7 @@ int Update(const Target& t, bool insert) {
     }
     const IndexStatus st = insert ? session.engine().InsertKey(session.handle(), key, record)
                                   : session.engine().DeleteKey(session.handle(), key, record);
-    if (st != IndexStatus::kDone) {
-      std::cerr << "ndxtool: line " << number << ": ";
-      return Failed(st);
-    }
+    if (st != IndexStatus::kDone) return Failed(st, "line " + std::to_string(number) + ": ");
   }
   if (IndexStatus st = session.Close(); st != IndexStatus::kDone) return Failed(st);
   return 0;

@@ -1,10 +1,15 @@
 // UTILITY from the catalogue's main menu, in a real terminal: item 4 starts
 // it, it rebuilds the indexes and turns them on, and returning brings the
-// catalogue's menu back with the index on.
+// catalogue's menu back with the index on. And UTILITY's commands run as a
+// script runs them, with their output, errors and exit statuses.
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "catalogue/files/catalogue_files.h"
 #include "catalogue/files/control_file.h"
@@ -63,6 +68,79 @@ TEST(UtilityEndToEnd, RebuildTurnTheIndexOnAndReturnToTheCatalogue) {
   EXPECT_EQ(s.Row(25), " F1 - TOGGLE COLOR               INDEX [ ON  ]                       F10 - DOS");
   s.Keys({"F10"});
   EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+struct Ran {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Runs UTILITY with the arguments (given to the shell as they are) in the
+// folder, its output and errors caught outside it.
+Ran RunUtility(const std::string& folder, const std::string& args) {
+  platform::TestFolder caught;
+  const std::string cmd = "cd '" + folder + "' && '" + BinFolder() + "/UTILITY' " + args + " >'" +
+                          (caught / "out") + "' 2>'" + (caught / "err") + "' </dev/null; echo $?";
+  Ran r;
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (p == nullptr) return r;
+  std::array<char, 32> status{};
+  if (std::fgets(status.data(), status.size(), p) != nullptr) r.status = std::atoi(status.data());
+  ::pclose(p);
+  r.out = ReadFile(caught / "out");
+  r.err = ReadFile(caught / "err");
+  return r;
+}
+
+TEST(UtilityEndToEnd, CommandsForScripts) {
+  platform::TestFolder empty;
+  const Ran bad = RunUtility(empty.path(), "frobnicate");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.out, "");
+  EXPECT_EQ(bad.err.substr(0, 52), "UTILITY: unknown command: frobnicate\nusage: UTILITY ");
+  const Ran none = RunUtility(empty.path(), "check");
+  EXPECT_EQ(none.status, 1);
+  EXPECT_NE(none.err.find("ERROR CODE 53"), std::string::npos) << none.err;
+  EXPECT_TRUE(std::filesystem::is_empty(empty.path()));
+
+  platform::TestFolder dir;
+  SeedCatalogue(dir.path());
+  const Ran check = RunUtility(dir.path(), "check");
+  EXPECT_EQ(check.status, 1);
+  EXPECT_EQ(check.out.substr(0, 44), "GUNSXX01.NDX IS NOT ON THE DISK (NOT BUILT)\n");
+  EXPECT_EQ(RunUtility(dir.path(), "repair --yes").status, 0);
+  const Ran sound = RunUtility(dir.path(), "--catalogue GUNS check");
+  EXPECT_EQ(sound.status, 0);
+  EXPECT_EQ(sound.out, "NOTHING IS WRONG.\n");
+  const Ran backup = RunUtility(dir.path(), "backup");
+  EXPECT_EQ(backup.status, 0) << backup.err;
+  ASSERT_FALSE(backup.out.empty());
+  EXPECT_TRUE(std::filesystem::exists(dir.path() + "/" + backup.out.substr(0, backup.out.size() - 1) + "/GUNS.DAT"))
+      << backup.out;
+}
+
+TEST(UtilityEndToEnd, ACommandIsRefusedWhileTheCatalogueProgramHoldsTheCatalogue) {
+  platform::TestFolder dir;
+  SeedCatalogue(dir.path());
+  {
+    TmuxSession s("ARMOMAIN", dir.path());
+    ASSERT_TRUE(s.WaitFor("Select a function:")) << s.Row(1);
+    const Ran refused = RunUtility(dir.path(), "rebuild");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err.substr(0, 41), "UTILITY rebuild: CATALOG IN USE.\nUTILITY ") << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "GUNSXX01.NDX"));
+    s.Keys({"F10"});
+    EXPECT_EQ(s.WaitForExit(), 0);
+  }
+  EXPECT_EQ(RunUtility(dir.path(), "rebuild").status, 0);
 }
 
 }  // namespace

@@ -1,0 +1,122 @@
+#include "utility/catalogue_repair.h"
+
+#include "catalogue/files/control_file.h"
+#include "catalogue/files/encodings.h"
+#include "catalogue/files/entry_records.h"
+#include "utility/index_switch.h"
+#include "utility/load_catalogue.h"
+
+namespace utility {
+namespace {
+
+// A slot of an EntryRecord held in memory, to read or change in place.
+std::span<std::uint8_t> At(catalogue::EntryBytes& record, catalogue::ByteSlot slot) {
+  return std::span(record).subspan(slot.offset, slot.width);
+}
+
+// A status read as an entry becomes 2; any other unknown one 9, so that
+// what the record holds stays in the catalogue (F7 finds it, and it can be
+// saved again or emptied) instead of becoming a free number a new entry
+// would overwrite.
+int RepairedStatus(int status) {
+  if (status == catalogue::StatusEmpty || status == catalogue::StatusEntry ||
+      catalogue::IsDeletedStatus(status)) {
+    return status;
+  }
+  return catalogue::IsStoredEntryStatus(status) ? catalogue::StatusEntry : catalogue::StatusDeleted;
+}
+
+// The record numbers in use, in order, after the statuses the plan sets.
+std::vector<std::uint32_t> RecordsInUse(const platform::RecordFile& data, bool repair_statuses) {
+  std::vector<std::uint32_t> in_use;
+  catalogue::EntryBytes record{};
+  for (std::uint32_t n = 1; n <= data.RecordCount(); ++n) {
+    data.Read(n, record);
+    int status = catalogue::GetInteger(catalogue::SlotBytes(record, catalogue::kEntryStatusSlot));
+    if (repair_statuses) status = RepairedStatus(status);
+    if (catalogue::IsOccupiedStatus(status)) in_use.push_back(n);
+  }
+  return in_use;
+}
+
+}  // namespace
+
+RepairPlan PlanRepair(const CheckReport& report) {
+  RepairPlan plan;
+  plan.statuses = report.Count(ProblemKind::kStatus) > 0;
+  plan.chain = report.Count(ProblemKind::kChain) > 0;
+  plan.count = report.Count(ProblemKind::kCount) > 0;
+  plan.indexes = report.Count(ProblemKind::kIndex) > 0;
+  return plan;
+}
+
+std::vector<std::string> DescribePlan(const RepairPlan& plan) {
+  std::vector<std::string> lines;
+  if (plan.statuses) lines.emplace_back("Set each unknown status to 2 where it is read as an entry, else to 9 (deleted)");
+  if (plan.chain) lines.emplace_back("Link the entries in use anew, in number order, and set the chain end");
+  if (plan.count) lines.emplace_back("Set the entry count to the last entry in use");
+  if (plan.indexes) lines.emplace_back("Rebuild the three indexes from the data file");
+  return lines;
+}
+
+RepairResult RepairCatalogue(Session& s, const RepairPlan& plan) {
+  RepairResult result;
+  const std::uint32_t records = OpenDataRecords(s);
+  platform::RecordFile& data = s.files.data();
+  const std::vector<std::uint32_t> in_use =
+      plan.chain || plan.count ? RecordsInUse(data, plan.statuses) : std::vector<std::uint32_t>{};
+
+  if (plan.statuses || plan.chain) {
+    std::size_t next_in_use = 0;  // index into in_use of the first record not yet passed
+    catalogue::EntryBytes record{};
+    for (std::uint32_t n = 1; n <= records; ++n) {
+      data.Read(n, record);
+      const catalogue::EntryBytes before = record;
+      if (plan.statuses) {
+        const int status = catalogue::GetInteger(At(record, catalogue::kEntryStatusSlot));
+        const int repaired = RepairedStatus(status);
+        if (repaired != status) {
+          catalogue::PutInteger(At(record, catalogue::kEntryStatusSlot), static_cast<std::int16_t>(repaired));
+          ++result.statuses_set;
+        }
+      }
+      if (plan.chain) {
+        double prev = 0, next = 0;
+        if (next_in_use < in_use.size() && in_use[next_in_use] == n) {
+          prev = next_in_use == 0 ? 1 : in_use[next_in_use - 1];
+          next = next_in_use + 1 < in_use.size() ? in_use[next_in_use + 1] : n;
+          ++next_in_use;
+        }
+        if (catalogue::GetSingle(At(record, catalogue::kPrevLinkSlot)) != prev ||
+            catalogue::GetSingle(At(record, catalogue::kNextLinkSlot)) != next) {
+          catalogue::PutSingle(At(record, catalogue::kPrevLinkSlot), prev);
+          catalogue::PutSingle(At(record, catalogue::kNextLinkSlot), next);
+          ++result.records_relinked;
+        }
+      }
+      if (record != before) data.Write(n, record);
+    }
+  }
+  if (plan.chain) {
+    const float tail = in_use.empty() ? 1.0f : static_cast<float>(in_use.back());
+    catalogue::WriteChainTail(s.files, tail);
+    s.loaded.chain_tail = tail;
+  }
+  if (plan.count) {
+    const double count = in_use.empty() ? 0 : in_use.back();
+    catalogue::WriteEntryCount(s.files, count);
+    s.loaded.entry_count = count;
+    result.entry_count = count;
+  }
+  if (plan.indexes) result.rebuild = RebuildIndexes(s, nullptr);
+  return result;
+}
+
+CheckReport CheckSessionCatalogue(Session& s) {
+  OpenDataRecords(s);
+  return CheckCatalogue(s.files.dos_names(),
+                        CheckedCatalogue{&s.files.data(), s.files.names.data, s.loaded.entry_count,
+                                         s.loaded.chain_tail, CurrentIndexNames(s)});
+}
+
+}  // namespace utility

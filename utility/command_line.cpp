@@ -1,0 +1,124 @@
+#include "utility/command_line.h"
+
+#include <optional>
+
+#include "catalogue/files/file_names.h"
+
+namespace utility {
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: UTILITY [--catalogue NAME] [COMMAND]\n"
+    "With no command UTILITY runs its menu. Commands:\n"
+    "  check                  list every problem of the catalogue, one a line\n"
+    "  rebuild                rebuild the three index files\n"
+    "  repair [--yes]         mend what the check finds; without --yes, only say\n"
+    "                         what the repair would do\n"
+    "  backup [DRIVE:]        back the catalogue up; prints the folder made\n"
+    "  export-csv FILE        write every entry to FILE as CSV\n"
+    "  valuation-report FILE [--by classification|type|manufacturer] [--serials]\n"
+    "                         write the valuation report to FILE, grouped by\n"
+    "                         classification unless --by says otherwise, serial\n"
+    "                         numbers only with --serials\n"
+    "Options:\n"
+    "  --catalogue NAME       the catalogue NAME (ARMS, B:ARMS) instead of the one\n"
+    "                         GUNCAT.KSV in this folder names\n"
+    "Exit status: 0 done, 1 the work failed or the check found problems,\n"
+    "2 bad usage.\n";
+
+struct Verb {
+  std::string_view word;
+  CommandName name;
+  std::size_t operands_min, operands_max;
+};
+constexpr Verb kVerbs[] = {
+    {"check", CommandName::kCheck, 0, 0},
+    {"rebuild", CommandName::kRebuild, 0, 0},
+    {"repair", CommandName::kRepair, 0, 0},
+    {"backup", CommandName::kBackup, 0, 1},
+    {"export-csv", CommandName::kExportCsv, 1, 1},
+    {"valuation-report", CommandName::kValuationReport, 1, 1},
+};
+
+std::optional<Grouping> GroupingNamed(std::string_view word) {
+  if (word == "classification") return Grouping::kClassification;
+  if (word == "type") return Grouping::kType;
+  if (word == "manufacturer") return Grouping::kManufacturer;
+  return std::nullopt;
+}
+
+bool IsDrive(std::string_view word) {
+  return word.size() == 2 && word[1] == ':' &&
+         ((word[0] >= 'A' && word[0] <= 'Z') || (word[0] >= 'a' && word[0] <= 'z'));
+}
+
+CommandLine Bad(std::string problem) {
+  CommandLine line;
+  line.kind = CommandLine::kBadUsage;
+  line.problem = std::move(problem);
+  return line;
+}
+
+}  // namespace
+
+std::string_view UsageText() { return kUsage; }
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine line;
+  if (args.empty()) return line;
+  Command& c = line.command;
+  const Verb* verb = nullptr;
+  std::vector<std::string> operands;
+  bool by_given = false, serials_given = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool has_value = i + 1 < args.size();
+    if (a == "--catalogue") {
+      if (!has_value) return Bad("--catalogue needs a catalogue name");
+      c.catalogue = args[++i];
+      if (c.catalogue.empty() || !catalogue::IsValidCatalogueName(c.catalogue)) {
+        return Bad("not a catalogue name: " + c.catalogue);
+      }
+    } else if (a == "--yes") {
+      c.yes = true;
+    } else if (a == "--by") {
+      const std::optional<Grouping> g = has_value ? GroupingNamed(args[i + 1]) : std::nullopt;
+      if (!g) return Bad("--by needs classification, type or manufacturer");
+      c.valuation.grouping = *g;
+      by_given = true;
+      ++i;
+    } else if (a == "--serials") {
+      c.valuation.serial_numbers = true;
+      serials_given = true;
+    } else if (a.starts_with("-") && a.size() > 1) {
+      return Bad("unknown option: " + a);
+    } else if (!verb) {
+      for (const Verb& v : kVerbs) {
+        if (a == v.word) verb = &v;
+      }
+      if (!verb) return Bad("unknown command: " + a);
+    } else {
+      operands.push_back(a);
+    }
+  }
+  if (!verb) return Bad("no command given");
+  const std::string word(verb->word);
+  if (operands.size() < verb->operands_min) return Bad(word + " needs a file name");
+  if (operands.size() > verb->operands_max) return Bad("too many arguments for " + word);
+  if (c.yes && verb->name != CommandName::kRepair) return Bad("--yes is only for repair");
+  if ((by_given || serials_given) && verb->name != CommandName::kValuationReport) {
+    return Bad("--by and --serials are only for valuation-report");
+  }
+  c.name = verb->name;
+  if (verb->name == CommandName::kBackup && !operands.empty()) {
+    if (!IsDrive(operands[0])) return Bad("not a drive: " + operands[0] + " (a letter and a colon, such as A:)");
+    c.drive = operands[0];
+    if (c.drive[0] >= 'a') c.drive[0] = static_cast<char>(c.drive[0] - 'a' + 'A');
+  } else if (!operands.empty()) {
+    c.file = operands[0];
+  }
+  line.kind = CommandLine::kCommand;
+  return line;
+}
+
+}  // namespace utility

@@ -1,0 +1,48 @@
+#pragma once
+// UTILITY's command line. With no arguments UTILITY runs its menu; with a
+// command it does that one job without the screen, for scripts and timers:
+//
+//   UTILITY [--catalogue NAME] check
+//   UTILITY [--catalogue NAME] rebuild
+//   UTILITY [--catalogue NAME] repair [--yes]
+//   UTILITY [--catalogue NAME] backup [DRIVE:]
+//   UTILITY [--catalogue NAME] export-csv FILE
+//   UTILITY [--catalogue NAME] valuation-report FILE
+//                              [--by classification|type|manufacturer] [--serials]
+//
+// Options may stand before or after the command. NAME is a catalogue name
+// as the catalogue program takes it ("ARMS", "B:ARMS"); without it the
+// catalogue is the one GUNCAT.KSV in the current folder names.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "utility/valuation_report.h"
+
+namespace utility {
+
+enum class CommandName { kCheck, kRebuild, kRepair, kBackup, kExportCsv, kValuationReport };
+
+struct Command {
+  CommandName name = CommandName::kCheck;
+  std::string catalogue;  // "" for the one GUNCAT.KSV names
+  bool yes = false;       // repair: do it, not only say what it would do
+  std::string drive;      // backup: "" or "A:"
+  std::string file;       // export-csv, valuation-report: a host path
+  ValuationOptions valuation{Grouping::kClassification, false};
+};
+
+struct CommandLine {
+  enum Kind { kMenu, kCommand, kBadUsage } kind = kMenu;
+  Command command;
+  std::string problem;  // kBadUsage: what is wrong, one line
+};
+
+// The arguments after the program's name.
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// The usage text, lines ended by "\n".
+std::string_view UsageText();
+
+}  // namespace utility

@@ -1,0 +1,183 @@
+#include "utility/commands.h"
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "catalogue/console/masks.h"
+#include "catalogue/files/catalogue_lock.h"
+#include "catalogue/files/file_names.h"
+#include "platform/cp437.h"
+#include "platform/dos_errors.h"
+#include "utility/backup.h"
+#include "utility/catalogue_repair.h"
+#include "utility/csv_export.h"
+#include "utility/error_screen.h"
+#include "utility/host_files.h"
+#include "utility/index_rebuild.h"
+#include "utility/index_switch.h"
+#include "utility/load_catalogue.h"
+
+namespace utility {
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kFailed = 1;
+
+std::string_view Word(CommandName name) {
+  switch (name) {
+    case CommandName::kCheck: return "check";
+    case CommandName::kRebuild: return "rebuild";
+    case CommandName::kRepair: return "repair";
+    case CommandName::kBackup: return "backup";
+    case CommandName::kExportCsv: return "export-csv";
+    case CommandName::kValuationReport: return "valuation-report";
+  }
+  return {};
+}
+
+// Lines of the screens' texts, in UTF-8 and without the spaces that end
+// the screens' numbers.
+void WriteLines(std::ostream& out, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    out << platform::Cp437ToUtf8(line.substr(0, line.find_last_not_of(' ') + 1)) << '\n';
+  }
+}
+
+void WriteError(std::ostream& err, CommandName name, int number, const std::string& cause) {
+  std::string message(ErrorMessage(number));
+  if (message.empty()) message = platform::DescribeErrorNumber(number);
+  err << "UTILITY " << Word(name) << ": ERROR CODE " << number << ": " << message;
+  if (!cause.empty()) err << " (" << cause << ")";
+  err << '\n';
+}
+
+// Loads and locks the catalogue the command names, as the menu does. False,
+// with the error written, when its data file is not there or another
+// program holds it.
+bool OpenCatalogue(const Command& c, Session& s, std::ostream& err) {
+  const platform::DosNames& names = s.files.dos_names();
+  if (!c.catalogue.empty()) {
+    s.files.names = catalogue::DeriveFileNames(c.catalogue + ".DAT");
+  } else if (FileExists(names, HostPath(names, catalogue::kSettingsFileName))) {
+    LoadSettings(s);
+  }
+  if (!FileExists(names, HostPath(names, s.files.names.data))) {
+    const platform::DosError missing(platform::kErrFileNotFound, ENOENT);
+    WriteError(err, c.name, missing.number, s.files.names.data + ": " + platform::CauseText(missing));
+    return false;
+  }
+  try {
+    LockCatalogue(s);
+  } catch (const CatalogueUnavailable& e) {
+    for (const std::string& line : catalogue::LockProblemLines(e.attempt, s.files.names.catalogue)) {
+      if (!line.empty()) err << "UTILITY " << Word(c.name) << ": " << line << '\n';  // the screen's gaps left out
+    }
+    return false;
+  }
+  LoadControl(s);
+  s.files.CloseAll();
+  return true;
+}
+
+// Prints the problems and their count; true when there are none.
+bool WriteCheck(const CheckReport& report, std::ostream& out) {
+  WriteLines(out, report.Texts());
+  if (report.problems.empty()) {
+    out << "NOTHING IS WRONG.\n";
+    return true;
+  }
+  WriteLines(out, KindSummary(report));
+  WriteLines(out, {"PROBLEMS FOUND:" + console::PlainNumber(static_cast<double>(report.problems.size()))});
+  return false;
+}
+
+int Check(Session& s, std::ostream& out) {
+  return WriteCheck(CheckSessionCatalogue(s), out) ? kDone : kFailed;
+}
+
+int Rebuild(Session& s, std::ostream& out, std::ostream& err) {
+  const RebuildOutcome outcome = RebuildIndexes(s, nullptr);
+  switch (outcome.result) {
+    case RebuildOutcome::kNoIndexNames:
+      err << "UTILITY rebuild: " << s.files.names.data << ": Numbers may not be used in a filename.\n";
+      return kFailed;
+    case RebuildOutcome::kTooManyKeys:
+      err << "UTILITY rebuild: TOO MANY ENTRIES FOR ONE INDEX FILE.  The old index files are kept.\n";
+      return kFailed;
+    case RebuildOutcome::kCancelled:
+    case RebuildOutcome::kDone: break;
+  }
+  WriteLines(out, RebuildSummary(*CurrentIndexNames(s), outcome.keys));
+  out << "THE INDEXES ARE REBUILT.\n";
+  return kDone;
+}
+
+int Repair(const Command& c, Session& s, std::ostream& out, std::ostream& err) {
+  const CheckReport before = CheckSessionCatalogue(s);
+  if (before.problems.empty()) {
+    out << "NOTHING IS WRONG.\n";
+    return kDone;
+  }
+  const RepairPlan plan = PlanRepair(before);
+  if (plan.empty()) {
+    WriteCheck(before, out);
+    out << "The repair mends none of these.\n";
+    return kFailed;
+  }
+  out << "The repair of " << s.files.names.data << (c.yes ? ":" : " would:") << '\n';
+  for (const std::string& line : DescribePlan(plan)) out << "  " << line << '\n';
+  if (!c.yes) {
+    out << "UTILITY repair --yes repairs it.\n";
+    return kFailed;
+  }
+  const RepairResult r = RepairCatalogue(s, plan);
+  if (r.rebuild && r.rebuild->result == RebuildOutcome::kTooManyKeys) {
+    err << "UTILITY repair: TOO MANY ENTRIES FOR ONE INDEX FILE.  The old index files are kept.\n";
+    return kFailed;
+  }
+  out << "THE REPAIR IS DONE.  Checked again:\n";
+  return WriteCheck(CheckSessionCatalogue(s), out) ? kDone : kFailed;
+}
+
+int Backup(const Command& c, Session& s, std::ostream& out) {
+  const BackupResult r = BackUpCatalogue(s, c.drive);
+  out << HostPath(s.files.dos_names(), r.folder) << '\n';
+  return kDone;
+}
+
+int Run(const Command& c, Session& s, std::ostream& out, std::ostream& err) {
+  switch (c.name) {
+    case CommandName::kCheck: return Check(s, out);
+    case CommandName::kRebuild: return Rebuild(s, out, err);
+    case CommandName::kRepair: return Repair(c, s, out, err);
+    case CommandName::kBackup: return Backup(c, s, out);
+    case CommandName::kExportCsv: {
+      const std::uint32_t rows = ExportCsv(s, c.file);
+      WriteLines(out, {"Entries written:" + console::PlainNumber(rows)});
+      return kDone;
+    }
+    case CommandName::kValuationReport: {
+      const ValuationTotals totals = WriteValuationReport(s, c.valuation, c.file);
+      WriteLines(out, {"Entries in the report:" + console::PlainNumber(totals.entries)});
+      return kDone;
+    }
+  }
+  return kFailed;
+}
+
+}  // namespace
+
+int RunCommand(const Command& command, Session& s, std::ostream& out, std::ostream& err) {
+  int status = kFailed;
+  try {
+    if (OpenCatalogue(command, s, err)) status = Run(command, s, out, err);
+  } catch (const platform::DosError& e) {
+    WriteError(err, command.name, e.number, platform::CauseText(e));
+    status = kFailed;
+  }
+  s.files.CloseAll();
+  return status;
+}
+
+}  // namespace utility

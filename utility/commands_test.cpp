@@ -1,0 +1,205 @@
+// UTILITY's command line: the parsing (good and bad usage) and each command
+// against small catalogues, with its output, errors and status.
+
+#include "utility/commands.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <sstream>
+
+#include "platform/faulty_file_system.h"
+#include "platform/file_lock.h"
+#include "utility/test_catalogue.h"
+
+namespace utility {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Usage {
+  std::vector<std::string> args;
+  CommandLine::Kind kind;
+  std::string problem;  // for bad usage
+};
+void PrintTo(const Usage& u, std::ostream* os) {
+  for (const std::string& a : u.args) *os << a << ' ';
+}
+
+class CommandLineParsing : public testing::TestWithParam<Usage> {};
+
+TEST_P(CommandLineParsing, TellsACommandFromBadUsage) {
+  const CommandLine line = ParseCommandLine(GetParam().args);
+  EXPECT_EQ(line.kind, GetParam().kind);
+  EXPECT_EQ(line.problem, GetParam().problem);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLineParsing,
+    testing::Values(
+        Usage{{}, CommandLine::kMenu, ""},
+        Usage{{"check"}, CommandLine::kCommand, ""},
+        Usage{{"--catalogue", "B:ARMS", "repair", "--yes"}, CommandLine::kCommand, ""},
+        Usage{{"valuation-report", "--by", "type", "v.txt", "--serials"}, CommandLine::kCommand, ""},
+        Usage{{"backup", "a:"}, CommandLine::kCommand, ""},
+        Usage{{"frobnicate"}, CommandLine::kBadUsage, "unknown command: frobnicate"},
+        Usage{{"check", "--force"}, CommandLine::kBadUsage, "unknown option: --force"},
+        Usage{{"--catalogue"}, CommandLine::kBadUsage, "--catalogue needs a catalogue name"},
+        Usage{{"--catalogue", "GUNS2", "check"}, CommandLine::kBadUsage, "not a catalogue name: GUNS2"},
+        Usage{{"--catalogue", "ARMS.DAT", "check"}, CommandLine::kBadUsage, "not a catalogue name: ARMS.DAT"},
+        Usage{{"--catalogue", "ARMS"}, CommandLine::kBadUsage, "no command given"},
+        Usage{{"export-csv"}, CommandLine::kBadUsage, "export-csv needs a file name"},
+        Usage{{"check", "extra"}, CommandLine::kBadUsage, "too many arguments for check"},
+        Usage{{"backup", "floppy"}, CommandLine::kBadUsage, "not a drive: floppy (a letter and a colon, such as A:)"},
+        Usage{{"rebuild", "--yes"}, CommandLine::kBadUsage, "--yes is only for repair"},
+        Usage{{"export-csv", "x.csv", "--serials"}, CommandLine::kBadUsage,
+              "--by and --serials are only for valuation-report"},
+        Usage{{"valuation-report", "v.txt", "--by", "colour"}, CommandLine::kBadUsage,
+              "--by needs classification, type or manufacturer"}));
+
+TEST(CommandLineParsing, TakesTheOptionsOfEachCommand) {
+  const Command repair = ParseCommandLine({"--catalogue", "b:arms", "repair", "--yes"}).command;
+  EXPECT_EQ(repair.name, CommandName::kRepair);
+  EXPECT_EQ(repair.catalogue, "b:arms");
+  EXPECT_TRUE(repair.yes);
+  EXPECT_EQ(ParseCommandLine({"backup", "a:"}).command.drive, "A:");
+  const Command report = ParseCommandLine({"valuation-report", "v.txt", "--by", "manufacturer"}).command;
+  EXPECT_EQ(report.file, "v.txt");
+  EXPECT_EQ(report.valuation.grouping, Grouping::kManufacturer);
+  EXPECT_FALSE(report.valuation.serial_numbers);
+}
+
+struct Ran {
+  int status;
+  std::string out, err;
+};
+
+Ran RunArgs(const platform::DosNames& names, const std::vector<std::string>& args) {
+  const CommandLine line = ParseCommandLine(args);
+  EXPECT_EQ(line.kind, CommandLine::kCommand) << line.problem;
+  Session s(names, [] { return CalendarTime{1999, 12, 31, 23, 59, 58}; });
+  std::ostringstream out, err;
+  const int status = RunCommand(line.command, s, out, err);
+  return {status, out.str(), err.str()};
+}
+
+TEST(Commands, CheckRepairAndCheckAgain) {
+  TestCatalogue cat;
+  cat.SeedIndexed();
+  const Ran sound = RunArgs(cat.dos_names, {"check"});
+  EXPECT_EQ(sound.status, 0);
+  EXPECT_EQ(sound.out, "NOTHING IS WRONG.\n");
+
+  cat.ChangeRecord(2, [](auto& r) { r.classification = "FUSIL \x82" "T\x82"; });  // "é", an index key
+  cat.ChangeRecord(4, [](auto& r) { r.status = 11; });
+  const catalogue::ByteVector damaged = cat.Load("GUNS.DAT");
+  const Ran check = RunArgs(cat.dos_names, {"check"});
+  EXPECT_EQ(check.status, 1);
+  EXPECT_EQ(check.err, "");
+  EXPECT_EQ(check.out,
+            "ENTRY 4 HAS STATUS 11 (READ AS NO ENTRY)\n"
+            "GUNSXX01.NDX: KEY \"FUSIL éTé \" OF ENTRY 2 IS MISSING\n"
+            "GUNSXX01.NDX: KEY \"PISTOL    \" OF ENTRY 2 BELONGS TO NO ENTRY\n"
+            "GUNSXX01.NDX: KEY \"SHOTGUN   \" OF ENTRY 4 BELONGS TO NO ENTRY\n"
+            "GUNSXX02.NDX: KEY \"PUMP      \" OF ENTRY 4 BELONGS TO NO ENTRY\n"
+            "     1 STATUS       REPAIR: 2 IF READ AS AN ENTRY, ELSE 9 (DELETED)\n"
+            "     4 INDEXES      REPAIR OR ITEM 1: THE THREE INDEXES REBUILT\n"
+            "PROBLEMS FOUND: 5\n");
+
+  const Ran asked = RunArgs(cat.dos_names, {"repair"});
+  EXPECT_EQ(asked.status, 1);
+  EXPECT_EQ(asked.out,
+            "The repair of GUNS.DAT would:\n"
+            "  Set each unknown status to 2 where it is read as an entry, else to 9 (deleted)\n"
+            "  Rebuild the three indexes from the data file\n"
+            "UTILITY repair --yes repairs it.\n");
+  EXPECT_EQ(cat.Load("GUNS.DAT"), damaged);
+
+  const Ran repaired = RunArgs(cat.dos_names, {"repair", "--yes"});
+  EXPECT_EQ(repaired.status, 0) << repaired.err;
+  EXPECT_NE(repaired.out.find("THE REPAIR IS DONE.  Checked again:\nNOTHING IS WRONG.\n"), std::string::npos)
+      << repaired.out;
+  EXPECT_EQ(RunArgs(cat.dos_names, {"check"}).status, 0);
+  EXPECT_EQ(RunArgs(cat.dos_names, {"repair", "--yes"}).out, "NOTHING IS WRONG.\n");
+}
+
+TEST(Commands, RebuildBackupExportAndReport) {
+  TestCatalogue cat;
+  cat.Seed({Keyed("RIFLE", "BOLT"), Keyed("PISTOL", "", "COLT")});
+  const Ran rebuild = RunArgs(cat.dos_names, {"rebuild"});
+  EXPECT_EQ(rebuild.status, 0);
+  EXPECT_EQ(rebuild.out,
+            "CLASSIFICATION  GUNSXX01.NDX          2 keys\n"
+            "TYPE            GUNSXX02.NDX          1 keys\n"
+            "MANUFACTURER    GUNSXX03.NDX          1 keys\n"
+            "Entries indexed: 2   (records read: 2 )\n"
+            "THE INDEXES ARE REBUILT.\n");
+
+  const Ran backup = RunArgs(cat.dos_names, {"backup"});
+  EXPECT_EQ(backup.status, 0);
+  EXPECT_EQ(backup.out, (fs::path(cat.folder.path()) / "19991231.001").string() + "\n");
+  EXPECT_EQ(cat.Load("19991231.001/GUNSXX02.NDX"), cat.Load("GUNSXX02.NDX"));
+
+  const std::string csv = (fs::path(cat.folder.path()) / "out.csv").string();
+  const Ran exported = RunArgs(cat.dos_names, {"export-csv", csv});
+  EXPECT_EQ(exported.out, "Entries written: 2\n");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(cat.Load("out.csv").data()), 13), "NUMBER,STATUS");
+
+  const std::string val = (fs::path(cat.folder.path()) / "v.txt").string();
+  const Ran report = RunArgs(cat.dos_names, {"valuation-report", val, "--by", "type", "--serials"});
+  EXPECT_EQ(report.status, 0);
+  EXPECT_EQ(report.out, "Entries in the report: 2\n");
+  const catalogue::ByteVector text = cat.Load("v.txt");
+  EXPECT_NE(std::string(text.begin(), text.end()).find("SERIAL NO."), std::string::npos);
+}
+
+TEST(Commands, FailuresGoToTheErrorStreamWithTheirNumberAndReason) {
+  {
+    TestCatalogue empty;  // no catalogue here: nothing is made
+    const Ran r = RunArgs(empty.dos_names, {"check"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "UTILITY check: ERROR CODE 53: THE SPECIFIED FILE OR DISK DRIVE DOES NOT EXIST. "
+              "(GUNS.DAT: No such file or directory)\n");
+    EXPECT_TRUE(fs::is_empty(empty.folder.path()));
+  }
+  platform::FaultyFileSystem faulty(platform::HostFileSystem());
+  TestCatalogue cat(faulty);
+  cat.Seed({Keyed("RIFLE")});
+  const Ran drive = RunArgs(cat.dos_names, {"--catalogue", "B:ARMS", "check"});
+  EXPECT_EQ(drive.status, 1);
+  EXPECT_EQ(drive.err, "UTILITY check: ERROR CODE 71: DATA DISK NOT READY. (No such device or address)\n");
+
+  faulty.Arm(1, ENOSPC, platform::FaultyFileSystem::kWrite, true);
+  const Ran full = RunArgs(cat.dos_names, {"export-csv", (fs::path(cat.folder.path()) / "x.csv").string()});
+  faulty.Disarm();
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.out, "");
+  EXPECT_EQ(full.err, "UTILITY export-csv: ERROR CODE 61: Your disk is full. (No space left on device)\n");
+}
+
+TEST(Commands, ACatalogueInUseIsRefusedAndLeftAlone) {
+  TestCatalogue cat;
+  cat.Seed({Keyed("RIFLE")});
+  platform::FileLock other;  // another program's lock
+  ASSERT_EQ(platform::FileLock::Take(cat.folder / "GUNSXX.LCK", &other).outcome,
+            platform::LockOutcome::kTaken);
+  const catalogue::ByteVector mdr = cat.Load("GUNS.MDR");
+  const Ran r = RunArgs(cat.dos_names, {"repair", "--yes"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "UTILITY repair: CATALOG IN USE.\n"
+                   "UTILITY repair: THE CATALOG GUNS IS OPEN IN ANOTHER PROGRAM (PROCESS " +
+                       std::to_string(::getpid()) + ").\n"
+                   "UTILITY repair: ONLY ONE PROGRAM AT A TIME MAY WORK ON A CATALOG.\n");
+  EXPECT_EQ(cat.Load("GUNS.MDR"), mdr);
+  EXPECT_FALSE(cat.Exists("GUNSXX01.NDX"));
+  other.Release();
+  EXPECT_EQ(RunArgs(cat.dos_names, {"repair", "--yes"}).status, 0);
+}
+
+}  // namespace
+}  // namespace utility
