@@ -12,6 +12,7 @@ RecordFile::~RecordFile() { Close(); }
 void RecordFile::Open(const DosNames& names, std::string_view dos_name,
                       std::size_t record_length) {
   Close();
+  ++*changes_;
   const FileId id = OpenDosFile(names, dos_name);
   fs_ = &names.fs();
   id_ = id;
@@ -20,7 +21,10 @@ void RecordFile::Open(const DosNames& names, std::string_view dos_name,
 }
 
 void RecordFile::Close() noexcept {
-  if (id_ != 0) fs_->Close(id_);
+  if (id_ != 0) {
+    fs_->Close(id_);
+    ++*changes_;
+  }
   id_ = 0;
 }
 
@@ -32,8 +36,17 @@ void RecordFile::Read(std::uint32_t n, std::span<std::uint8_t> out) const {
   std::memset(out.data() + got, 0, length_ - got);
 }
 
+void RecordFile::ReadRecords(std::uint32_t first, std::span<std::uint8_t> out) const {
+  if (id_ == 0 || first == 0 || length_ == 0 || out.size() % length_ != 0) throw DosError(kErrIllegalCall);
+  std::size_t got = 0;
+  int err = fs_->Read(id_, std::uint64_t{first - 1} * length_, out.data(), out.size(), &got);
+  if (err != 0) throw DosError(ErrorNumberFromErrno(err, false));
+  std::memset(out.data() + got, 0, out.size() - got);
+}
+
 void RecordFile::Write(std::uint32_t n, std::span<const std::uint8_t> data) {
   if (id_ == 0 || n == 0 || data.size() != length_) throw DosError(kErrIllegalCall);
+  ++*changes_;
   int err = fs_->Write(id_, std::uint64_t{n - 1} * length_, data.data(), length_);
   if (err != 0) throw ErrorFromErrno(err, false);
 }

@@ -5,7 +5,11 @@
 namespace catalogue {
 
 CatalogueFiles::CatalogueFiles(const platform::DosNames& dos_names)
-    : names(DeriveFileNames(kDefaultDataFileName)), dos_names_(&dos_names) {}
+    : names(DeriveFileNames(kDefaultDataFileName)), dos_names_(&dos_names) {
+  for (platform::RecordFile* f : {&data_, &detail_, &acquisition_, &control_, &settings_}) {
+    f->CountChangesIn(&changes_);
+  }
+}
 
 void CatalogueFiles::KeepOpen(platform::RecordFile* file, const std::string& name,
                               std::size_t length) {
@@ -54,6 +58,13 @@ void CatalogueFiles::CloseAll() noexcept {
   settings_.Close();
   third_ = &closed_;
   third_holds_ = ThirdChannel::kClosed;
+  DropReadAhead();
+}
+
+void CatalogueFiles::DropReadAhead() noexcept {
+  data_ahead_.Drop();
+  detail_ahead_.Drop();
+  acquisition_ahead_.Drop();
 }
 
 }  // namespace catalogue

@@ -21,6 +21,7 @@
 #include "catalogue/files/file_names.h"
 #include "platform/dos_names.h"
 #include "platform/record_file.h"
+#include "platform/record_window.h"
 
 namespace catalogue {
 
@@ -71,6 +72,15 @@ class CatalogueFiles {
   // Closes every channel. Never throws.
   void CloseAll() noexcept;
 
+  // Read-ahead windows over the DataFile, the DetailFile and the
+  // AcquisitionFile, for the passes over many entries. A write through any
+  // of the catalogue's files makes all three read afresh; DropReadAhead does
+  // the same whenever another program may have written in between.
+  platform::RecordWindow& data_ahead() { return data_ahead_; }
+  platform::RecordWindow& detail_ahead() { return detail_ahead_; }
+  platform::RecordWindow& acquisition_ahead() { return acquisition_ahead_; }
+  void DropReadAhead() noexcept;
+
  private:
   void KeepOpen(platform::RecordFile* file, const std::string& name, std::size_t length);
   void OpenThird(ThirdChannel which, platform::RecordFile* file, const std::string& name,
@@ -85,6 +95,10 @@ class CatalogueFiles {
   platform::RecordFile closed_;  // what channel 3 names when it holds no file
   platform::RecordFile* third_ = &closed_;
   ThirdChannel third_holds_ = ThirdChannel::kClosed;
+  std::uint64_t changes_ = 0;  // shared by the files above
+  platform::RecordWindow data_ahead_;
+  platform::RecordWindow detail_ahead_;
+  platform::RecordWindow acquisition_ahead_;
 };
 
 }  // namespace catalogue

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "catalogue/files/encodings.h"
 #include "catalogue/files/entry_store.h"
 #include "catalogue/search/search_criteria.h"
 #include "catalogue/state/next.h"
@@ -10,17 +11,40 @@ namespace catalogue {
 namespace {
 
 // Tests the criteria of a record's fields (in the order of its table)
-// against the stored texts; false at the first active criterion that fails.
+// against the stored bytes, in place; false at the first active criterion
+// that fails.
 template <typename Record, std::size_t N>
 bool FieldsPass(Catalogue& cat, const std::array<TextPlace<Record>, N>& places,
-                const Record& record) {
+                std::span<const std::uint8_t> record) {
   for (const TextPlace<Record>& p : places) {
     const SearchCriterion& c = cat.search.criteria[static_cast<std::size_t>(p.field)];
     if (!c.active) continue;
     cat.search.tested = true;
-    if (!CriterionPasses(c.text, record.*p.member)) return false;
+    if (!CriterionPasses(c.text, SlotText(record, p.slot))) return false;
   }
   return true;
+}
+
+// The later records of a candidate: read ahead in the scan, which passes
+// over every entry in order; read by themselves into *own for a candidate
+// from an index.
+std::span<const std::uint8_t, kDetailRecordLength> DetailOf(Catalogue& cat, float entry_no,
+                                                           DetailBytes* own) {
+  if (cat.search.source == SearchSource::kSequential) return DetailBytesAhead(cat.files, entry_no);
+  cat.files.detail().Read(RecordNumberOf(entry_no), *own);
+  return *own;
+}
+
+std::span<const std::uint8_t, kAcquisitionRecordLength> AcquisitionOf(Catalogue& cat,
+                                                                     float entry_no,
+                                                                     AcquisitionBytes* own) {
+  if (cat.search.source == SearchSource::kSequential) {
+    return AcquisitionBytesAhead(cat.files, entry_no);
+  }
+  const std::uint32_t n = RecordNumberOf(entry_no);
+  cat.files.UseAcquisitionFile();
+  cat.files.third().Read(n, *own);
+  return *own;
 }
 
 // F8 pauses until a key; F9 and Esc leave the search. True after a pause.
@@ -34,6 +58,7 @@ bool PollDuringSearch(Catalogue& cat) {
   cat.screen.MoveCursor(25, 25);
   cat.screen.WriteText("Push any key... ");
   cat.keys.WaitAnyKey();
+  cat.files.DropReadAhead();  // the files may have been written meanwhile
   cat.screen.MoveCursor(25, 25);
   cat.screen.WriteText(std::string(16, ' '));
   return true;
@@ -41,20 +66,26 @@ bool PollDuringSearch(Catalogue& cat) {
 
 }  // namespace
 
-CandidateResult TestCandidate(Catalogue& cat, float entry_no, const EntryRecord& record) {
+CandidateResult TestCandidate(Catalogue& cat, float entry_no,
+                              std::span<const std::uint8_t, kDataRecordLength> record) {
+  const std::int16_t status = GetInteger(SlotBytes(record, kEntryStatusSlot));
   do {
     cat.display.page_drawn[2] = false;
     cat.display.page_drawn[3] = false;
-    if (record.status != StatusEntry) return CandidateResult::kNoMatch;
+    if (status != StatusEntry) return CandidateResult::kNoMatch;
   } while (PollDuringSearch(cat));
 
   if (!FieldsPass(cat, kEntryRecordTexts, record)) return CandidateResult::kNoMatch;
   if (cat.state.level_code > 2) {
-    const DetailRecord d = ReadDetailRecord(cat.files, entry_no);
-    if (!FieldsPass(cat, kDetailRecordTexts, d)) return CandidateResult::kNoMatch;
+    DetailBytes detail{};
+    if (!FieldsPass(cat, kDetailRecordTexts, DetailOf(cat, entry_no, &detail))) {
+      return CandidateResult::kNoMatch;
+    }
     if (cat.state.level_code > 4) {
-      const AcquisitionRecord a = ReadAcquisitionRecord(cat.files, entry_no);
-      if (!FieldsPass(cat, kAcquisitionRecordTexts, a)) return CandidateResult::kNoMatch;
+      AcquisitionBytes acquisition{};
+      if (!FieldsPass(cat, kAcquisitionRecordTexts, AcquisitionOf(cat, entry_no, &acquisition))) {
+        return CandidateResult::kNoMatch;
+      }
     }
   }
   return cat.search.tested ? CandidateResult::kMatch : CandidateResult::kMatchWithoutCriterion;
