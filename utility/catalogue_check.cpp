@@ -8,6 +8,7 @@
 #include "catalogue/files/encodings.h"
 #include "catalogue/files/entry_records.h"
 #include "index_engine/tree_check.h"
+#include "platform/record_window.h"
 #include "utility/host_files.h"
 #include "utility/index_rebuild.h"
 
@@ -151,9 +152,9 @@ CheckReport CheckCatalogue(const platform::DosNames& names, const CheckedCatalog
   CheckReport report;
   report.records = c.data->RecordCount();
   std::vector<Links> links(report.records);
-  catalogue::EntryBytes record{};
+  platform::RecordWindow ahead;  // the pass reads the file a block at a time
   for (std::uint32_t n = 1; n <= report.records; ++n) {
-    c.data->Read(n, record);
+    const std::span<const std::uint8_t> record = ahead.Record(*c.data, n);
     links[n - 1] = Links{catalogue::GetInteger(catalogue::SlotBytes(record, catalogue::kEntryStatusSlot)),
                          catalogue::GetSingle(catalogue::SlotBytes(record, catalogue::kPrevLinkSlot)),
                          catalogue::GetSingle(catalogue::SlotBytes(record, catalogue::kNextLinkSlot))};
