@@ -60,9 +60,11 @@ std::uint8_t SanitizeChar(std::uint8_t byte) {
   return byte;
 }
 
-console::Key LoadEntry(Catalogue& cat, float n) {
+console::Key LoadEntry(Catalogue& cat, float n, RecordReads reads) {
+  const bool ahead = reads == RecordReads::kAhead;
   console::Screen& s = cat.screen;
-  const EntryRecord record = ReadEntryRecord(cat.files, n);
+  const EntryRecord record =
+      ahead ? DecodeEntryRecord(EntryBytesAhead(cat.files, n)) : ReadEntryRecord(cat.files, n);
   cat.state.current_entry_no = n;
   WriteEntryNumber(cat);
   WriteAt(s, 22, 12, std::string(35, ' '));
@@ -89,11 +91,13 @@ console::Key LoadEntry(Catalogue& cat, float n) {
   s.UseNormalStyle();
 
   if (UsesDetailFile(cat.state.level_code)) {
-    const DetailRecord d = ReadDetailRecord(cat.files, n);
+    const DetailRecord d =
+        ahead ? DecodeDetailRecord(DetailBytesAhead(cat.files, n)) : ReadDetailRecord(cat.files, n);
     for (const TextPlace<DetailRecord>& p : kDetailRecordTexts) FillField(cat, p.field, d.*p.member);
   }
   if (UsesAcquisitionFile(cat.state.level_code)) {
-    const AcquisitionRecord a = ReadAcquisitionRecord(cat.files, n);
+    const AcquisitionRecord a = ahead ? DecodeAcquisitionRecord(AcquisitionBytesAhead(cat.files, n))
+                                        : ReadAcquisitionRecord(cat.files, n);
     for (const TextPlace<AcquisitionRecord>& p : kAcquisitionRecordTexts) {
       FillField(cat, p.field, a.*p.member);
     }

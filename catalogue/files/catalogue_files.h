@@ -101,4 +101,11 @@ class CatalogueFiles {
   platform::RecordWindow acquisition_ahead_;
 };
 
+// Drops the read-ahead windows when a pass over many entries ends, whatever
+// way it ends: whatever is read after it comes fresh from the files.
+struct ReadAheadScope {
+  CatalogueFiles& files;
+  ~ReadAheadScope() { files.DropReadAhead(); }
+};
+
 }  // namespace catalogue

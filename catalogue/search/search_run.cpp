@@ -108,18 +108,12 @@ std::optional<Next> Examine(Catalogue& cat, const EntryBytes& record, bool* sear
   return HandleMatch(cat, result);
 }
 
-// Lets go of what the scan read ahead when control leaves the search
-// (a match shown, the end, an error, a key that ends it): whatever is read
-// after it comes fresh from the files.
-struct ReadAheadScope {
-  CatalogueFiles& files;
-  ~ReadAheadScope() { files.DropReadAhead(); }
-};
-
 // Feeds candidates from the source until control leaves the search.
 // Only the scan's counter and the index's "NO ENTRY" are written between
 // two candidates, so the non-match step's text stays where it was.
 Next RunCandidates(Catalogue& cat, int direction, bool searching_shown) {
+  // Control leaving the search (a match shown, the end, an error, a key
+  // that ends it) drops what the scan read ahead.
   const ReadAheadScope scope{cat.files};
   EntryBytes record{};
   for (;;) {
