@@ -135,7 +135,7 @@ void IndexEngine::Impl::AbandonSlot(int slot_no, const std::string& created_path
   HandleSlot& s = pool_.slot(slot_no);
   pool_.ClearStack(slot_no);
   pool_.DropHandle(slot_no);
-  if (s.file_open) names_->fs().Close(s.file);
+  if (s.file_open) pool_.CloseFile(slot_no);
   if (!created_path.empty()) names_->fs().Remove(created_path);
   s = HandleSlot{};
 }
@@ -291,7 +291,7 @@ IndexStatus IndexEngine::Impl::Close(IndexHandle* handle) {
     result = IndexStatus::kIoFailure;
   }
   if (pool_.FlushHandle(slot_no) != IndexStatus::kDone) result = IndexStatus::kIoFailure;
-  names_->fs().Close(s->file);
+  pool_.CloseFile(slot_no);
   *s = HandleSlot{};
   *handle = 0;
   return result;

@@ -2,7 +2,9 @@
 // with 100,000 random keys drawn from 2,000 distinct names, against SQLite
 // (a table with an index on the key column, autocommit, synchronous OFF) on
 // the same keys in the same run. Reported per operation: time, and for the
-// engine the page reads and writes it made.
+// engine the page writes it made and, when pages are read by calls instead
+// of through a view of the file, the page reads; one page read by a call is
+// timed beside them as the floor of a read.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -46,7 +48,8 @@ void Require(bool ok, const char* what) {
   if (!ok) throw std::runtime_error(what);
 }
 
-// An engine over a fresh folder whose file calls are counted.
+// An engine over a fresh folder whose file calls are counted; pages are
+// read through views of the files unless `views` is false.
 struct EngineRig {
   platform::TestFolder folder;
   platform::FaultyFileSystem counted{platform::HostFileSystem()};
@@ -54,7 +57,8 @@ struct EngineRig {
   index_engine::IndexEngine engine{names};
   index_engine::IndexHandle handle = 0;
 
-  EngineRig() {
+  explicit EngineRig(bool views = true) {
+    counted.AllowViews(views);
     index_engine::IndexDescription d;
     Require(engine.OpenIndex(&handle, "BENCH", index_engine::kCreateNew, &d) == IndexStatus::kDone,
             "create");
@@ -93,8 +97,8 @@ void BM_EngineInsert(benchmark::State& state) {
   state.counters["writes_per_op"] = writes / static_cast<double>(state.iterations()) / kKeys;
 }
 
-void BM_EngineExactFind(benchmark::State& state) {
-  EngineRig rig;
+void BM_EngineExactFind(benchmark::State& state, bool views) {
+  EngineRig rig(views);
   rig.Fill();
   std::mt19937 rng(7);
   double reads = 0;
@@ -110,7 +114,29 @@ void BM_EngineExactFind(benchmark::State& state) {
   }
   rig.counted.Disarm();
   PerOperation(state, kKeys);
-  state.counters["reads_per_op"] = reads / static_cast<double>(state.iterations()) / kKeys;
+  if (!views) state.counters["reads_per_op"] = reads / static_cast<double>(state.iterations()) / kKeys;
+}
+
+// One 512-byte page of the filled index read by a call, at random.
+void BM_PageReadByCall(benchmark::State& state) {
+  EngineRig rig(false);
+  rig.Fill();
+  platform::FileSystem& fs = platform::HostFileSystem();
+  platform::FileId file = 0;
+  Require(fs.Open(rig.folder / "BENCH.NDX", platform::OpenHow::kExisting, false, &file) == 0, "open");
+  std::uint64_t size = 0;
+  Require(fs.Size(file, &size) == 0, "size");
+  const std::uint64_t pages = size / 512;
+  std::mt19937 rng(7);
+  std::vector<std::uint8_t> page(512);
+  for (auto _ : state) {
+    for (int i = 0; i < kKeys; ++i) {
+      std::size_t got = 0;
+      Require(fs.Read(file, rng() % pages * 512, page.data(), page.size(), &got) == 0, "read");
+    }
+  }
+  fs.Close(file);
+  PerOperation(state, kKeys);
 }
 
 void BM_EngineFullWalk(benchmark::State& state) {
@@ -210,7 +236,9 @@ void BM_SqliteFullWalk(benchmark::State& state) {
 
 BENCHMARK(BM_EngineInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SqliteInsert)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_EngineExactFind)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_EngineExactFind, view, true)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_EngineExactFind, calls, false)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PageReadByCall)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SqliteExactFind)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_EngineFullWalk)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SqliteFullWalk)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -68,17 +68,20 @@ struct Scenario {
   std::size_t pool_bytes;
   unsigned seed;
   int operations;
+  bool views = false;  // pages read through a view of the file
 };
 
 std::ostream& operator<<(std::ostream& os, const Scenario& s) {
   return os << "layout" << s.layout << (s.deferred ? "_deferred" : "_writethrough") << "_key"
             << s.key_length << "_distinct" << s.distinct_keys << "_pool" << s.pool_bytes
-            << "_seed" << s.seed;
+            << "_seed" << s.seed << (s.views ? "_views" : "");
 }
 
 class ModelTest : public EngineTest, public ::testing::WithParamInterface<Scenario> {
  protected:
-  ModelTest() : EngineTest(EngineOptions{GetParam().pool_bytes}) {}
+  ModelTest() : EngineTest(EngineOptions{GetParam().pool_bytes}) {
+    faulty_.AllowViews(GetParam().views);
+  }
 
   std::string RandomKey() {
     const Scenario& p = GetParam();
@@ -233,6 +236,9 @@ std::vector<Scenario> Scenarios() {
   // The smallest pool: pages are evicted and written back all the time.
   out.push_back({3, true, 10, 500, 4096, seed++, 12000});
   out.push_back({2, false, 30, 500, 4096, seed++, 12000});
+  // The same through views of the files, which grow while they are viewed.
+  out.push_back({3, true, 10, 500, 4096, seed++, 12000, true});
+  out.push_back({3, false, 90, 3000, 4096, seed++, 12000, true});
   return out;
 }
 

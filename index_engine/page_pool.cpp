@@ -27,6 +27,10 @@
 // - Write-through slots have no dirty unit after a successful release.
 // - A slot owns at most one unit per page number.
 // - Path stack units are fixed, owner 0, and hold no page number.
+// - A view's known size never exceeds the file's length: it is learnt from
+//   the file when a page lies beyond it, and forgotten (DropHandle) before
+//   the engine shortens a file, so nothing past the end is read through
+//   the view.
 
 #include "index_engine/page_pool.h"
 
@@ -79,6 +83,31 @@ PagePool::PagePool(platform::FileSystem& fs, std::size_t bytes) : fs_(&fs) {
   units_[0].run_length = bookkeeping;
   units_[static_cast<std::size_t>(bookkeeping)].run_length = 1;  // the handle table
   hand_ = bookkeeping + 1;
+}
+
+PagePool::~PagePool() {
+  for (const FileView& v : views_) {
+    if (v.bytes != nullptr) fs_->Unmap(v.bytes, kViewSpan);
+  }
+}
+
+bool PagePool::CopyFromView(int slot_no, std::uint64_t offset, std::uint8_t* into) {
+  FileView& v = ViewOf(slot_no);
+  const std::uint64_t end = offset + kPageSize;
+  if (v.refused || end > kViewSpan) return false;
+  if (end > v.known_size) {
+    const platform::FileId file = slot(slot_no).file;
+    if (v.bytes == nullptr && fs_->Map(file, kViewSpan, &v.bytes) != 0) {
+      v = FileView{nullptr, 0, true};
+      return false;
+    }
+    std::uint64_t size = 0;
+    if (fs_->Size(file, &size) != 0) return false;
+    v.known_size = size;
+    if (end > size) return false;
+  }
+  std::memcpy(into, v.bytes + offset, kPageSize);
+  return true;
 }
 
 IndexStatus PagePool::WriteUnit(int u) {
@@ -148,12 +177,14 @@ IndexStatus PagePool::GetPage(int slot_no, std::uint32_t page, PageRef* out) {
   }
   int u = 0;
   if (IndexStatus s = TakeUnits(slot_no, page, 1, &u); s != IndexStatus::kDone) return s;
-  std::size_t got = 0;
-  const int err = fs_->Read(slot(slot_no).file, std::uint64_t{page} * kPageSize, Buffer(u),
-                            kPageSize, &got);
-  if (err != 0 || got != kPageSize) {
-    FreeUnit(u);
-    return err != 0 ? IndexStatus::kIoFailure : IndexStatus::kDamaged;
+  const std::uint64_t offset = std::uint64_t{page} * kPageSize;
+  if (!CopyFromView(slot_no, offset, Buffer(u))) {
+    std::size_t got = 0;
+    const int err = fs_->Read(slot(slot_no).file, offset, Buffer(u), kPageSize, &got);
+    if (err != 0 || got != kPageSize) {
+      FreeUnit(u);
+      return err != 0 ? IndexStatus::kIoFailure : IndexStatus::kDamaged;
+    }
   }
   ++units_[static_cast<std::size_t>(u)].pins;
   out->pool_ = this;
@@ -199,6 +230,14 @@ void PagePool::DropHandle(int slot_no) {
     const Unit& x = units_[static_cast<std::size_t>(u)];
     if (!x.fixed && x.owner == slot_no) FreeUnit(u);
   }
+  ViewOf(slot_no).known_size = 0;
+}
+
+void PagePool::CloseFile(int slot_no) {
+  FileView& v = ViewOf(slot_no);
+  if (v.bytes != nullptr) fs_->Unmap(v.bytes, kViewSpan);
+  v = FileView{};
+  fs_->Close(slot(slot_no).file);
 }
 
 IndexStatus PagePool::TakeFixed(int count, int* first) {

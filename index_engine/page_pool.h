@@ -2,6 +2,11 @@
 // The page pool: a fixed number of 512-byte units (at most 63) that hold
 // the engine's bookkeeping, its handle table, cached pages and the handles'
 // path stacks. Its memory does not grow with the files.
+//
+// Pages missing from the pool are copied from a read-only view of the file
+// when the file system gives one (the kernel's cache of the file, shared
+// with every other reader, not memory of ours), and read by a call
+// otherwise. Writing is never done through the view.
 
 #include <array>
 #include <cstdint>
@@ -58,6 +63,9 @@ class PagePool {
   // Sizes the pool from `bytes` (at most 63 units); ok() is false when it
   // is too small to make.
   PagePool(platform::FileSystem& fs, std::size_t bytes);
+  ~PagePool();
+  PagePool(const PagePool&) = delete;
+  PagePool& operator=(const PagePool&) = delete;
 
   bool ok() const { return units_.size() >= static_cast<std::size_t>(kMinUnits); }
   int unit_count() const { return static_cast<int>(units_.size()); }
@@ -78,8 +86,11 @@ class PagePool {
   // Writes every dirty page of the slot and frees its units. kIoFailure
   // when a write failed; the units are freed all the same.
   [[nodiscard]] IndexStatus FlushHandle(int slot);
-  // Frees the slot's units without writing them.
+  // Frees the slot's units without writing them, and forgets how long
+  // the file was (it may be about to be shortened).
   void DropHandle(int slot);
+  // Lets go of the view of the slot's file and closes the file.
+  void CloseFile(int slot);
 
   // The slot's path stack.
   [[nodiscard]] IndexStatus Push(int slot, PathEntry entry);
@@ -96,15 +107,30 @@ class PagePool {
   // Takes a run of fixed units for a path stack, searching from the top.
   [[nodiscard]] IndexStatus TakeFixed(int count, int* first);
   void FreeFixed(int first);
+  // Copies the page at `offset` from the view of the slot's file; false
+  // when there is no view or the page lies beyond the file's known end.
+  bool CopyFromView(int slot, std::uint64_t offset, std::uint8_t* into);
   [[nodiscard]] IndexStatus WriteUnit(int u);
   void FreeUnit(int u);
   std::uint8_t* Buffer(int u) { return buffers_[static_cast<std::size_t>(u)].data(); }
   const std::uint8_t* Buffer(int u) const { return buffers_[static_cast<std::size_t>(u)].data(); }
 
+  // A view of one slot's file. It spans the largest file the page numbers
+  // can address, so it never needs remapping as the file grows; only the
+  // bytes below the file's known size are read through it.
+  struct FileView {
+    const std::uint8_t* bytes = nullptr;
+    std::uint64_t known_size = 0;
+    bool refused = false;  // the file system gives no views: read by calls
+  };
+  static constexpr std::uint64_t kViewSpan = (std::uint64_t{kMaxPageNumber} + 1) * kPageSize;
+  FileView& ViewOf(int slot) { return views_[static_cast<std::size_t>(slot - 1)]; }
+
   platform::FileSystem* fs_;
   std::vector<Unit> units_;
   std::vector<PageBytes> buffers_;
   std::array<HandleSlot, kHandleCount> slots_{};
+  std::array<FileView, kHandleCount> views_{};
   int hand_ = 0;
 };
 

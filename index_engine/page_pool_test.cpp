@@ -101,6 +101,33 @@ TEST_F(PagePoolTest, ClockTakesUnreferencedUnitsAndNeverPinnedOnes) {
   EXPECT_EQ(pool_->GetPage(1, 20, &other), IndexStatus::kDone);  // still cached
 }
 
+TEST_F(PagePoolTest, ViewServesPagesAsTheFileGrowsAndShrinks) {
+  faulty_.AllowViews(true);
+  SetUpPool(4096);
+  const platform::FileId file = pool_->slot(1).file;
+  Count(platform::FaultyFileSystem::kRead);
+  {
+    PagePool::PageRef ref;
+    ASSERT_EQ(pool_->GetPage(1, 3, &ref), IndexStatus::kDone);
+  }
+  // A page written past the length the view knew shows at once.
+  const std::vector<std::uint8_t> appended(kPageSize, 0x41);
+  ASSERT_EQ(faulty_.Write(file, 40 * kPageSize, appended.data(), kPageSize), 0);
+  {
+    PagePool::PageRef ref;
+    ASSERT_EQ(pool_->GetPage(1, 40, &ref), IndexStatus::kDone);
+    EXPECT_EQ(ref.bytes()[kPageSize - 1], 0x41);
+  }
+  EXPECT_EQ(faulty_.calls_seen(), 0);
+  // Shortened after its pages are dropped, the file is never read past its
+  // new end through the view: the page is short, as a read would give.
+  pool_->DropHandle(1);
+  ASSERT_EQ(faulty_.Truncate(file, 10 * kPageSize), 0);
+  PagePool::PageRef ref;
+  EXPECT_EQ(pool_->GetPage(1, 20, &ref), IndexStatus::kDamaged);
+  EXPECT_EQ(pool_->GetPage(1, 9, &ref), IndexStatus::kDone);
+}
+
 TEST_F(PagePoolTest, PathStackChainsUnitsPast169Entries) {
   SetUpPool(32512);
   for (std::uint32_t i = 0; i < 400; ++i) {

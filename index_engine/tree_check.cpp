@@ -18,8 +18,9 @@ struct KeyAndRecord {
 
 class Walker {
  public:
-  Walker(platform::FileSystem& fs, platform::FileId file, IndexFileReport* report)
-      : fs_(&fs), file_(file), r_(report), g_(report->header.geometry()),
+  Walker(platform::FileSystem& fs, platform::FileId file, IndexFileReport* report,
+         const EntryVisitor* visit)
+      : fs_(&fs), file_(file), r_(report), visit_(visit), g_(report->header.geometry()),
         visited_(static_cast<std::size_t>(report->file_pages), false) {}
 
   void Run() { Walk(r_->header.root_page, 0); }
@@ -43,7 +44,13 @@ class Walker {
         Problem(page_no, "entry " + std::to_string(i) + " repeats a key of a unique index");
       }
     }
-    previous_ = KeyAndRecord{{key, key + g_.key_length}, page.RecordNo(i)};
+    if (!previous_) previous_.emplace();
+    previous_->key.assign(key, key + g_.key_length);
+    previous_->record = page.RecordNo(i);
+    if (visit_ != nullptr) {
+      (*visit_)(key, page.RecordNo(i));
+      return;
+    }
     CheckedEntry e;
     e.record = page.RecordNo(i);
     if (r_->header.key_type != 0) {
@@ -117,6 +124,7 @@ class Walker {
   platform::FileSystem* fs_;
   platform::FileId file_;
   IndexFileReport* r_;
+  const EntryVisitor* visit_;  // null: the entries are kept in the report
   Geometry g_;
   std::vector<bool> visited_;
   std::optional<KeyAndRecord> previous_;
@@ -125,6 +133,11 @@ class Walker {
 }  // namespace
 
 IndexFileReport CheckIndexFile(platform::FileSystem& fs, const std::string& host_path) {
+  return CheckIndexFile(fs, host_path, nullptr);
+}
+
+IndexFileReport CheckIndexFile(platform::FileSystem& fs, const std::string& host_path,
+                               const EntryVisitor& visit) {
   IndexFileReport report;
   platform::FileId file = 0;
   if (fs.Open(host_path, platform::OpenHow::kExisting, false, &file) != 0) {
@@ -148,7 +161,7 @@ IndexFileReport CheckIndexFile(platform::FileSystem& fs, const std::string& host
                               std::to_string(report.header.next_free_page) + " asks for " +
                               std::to_string(report.header.next_free_page * kPageSize));
   }
-  Walker(fs, file, &report).Run();
+  Walker(fs, file, &report, visit ? &visit : nullptr).Run();
   fs.Close(file);
   return report;
 }

@@ -76,5 +76,11 @@ int FaultyFileSystem::ListFolder(const std::string& path,
   if (int e = Fault(kList)) return e;
   return inner_->ListFolder(path, names);
 }
+int FaultyFileSystem::Map(FileId id, std::uint64_t span, const std::uint8_t** view) {
+  return views_allowed_ ? inner_->Map(id, span, view) : ENOSYS;
+}
+void FaultyFileSystem::Unmap(const std::uint8_t* view, std::uint64_t span) {
+  inner_->Unmap(view, span);
+}
 
 }  // namespace platform

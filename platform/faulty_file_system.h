@@ -26,6 +26,10 @@ class FaultyFileSystem final : public FileSystem {
   void Disarm() { remaining_ = 0; sticky_ = false; }
   // How many calls of the armed kinds were seen since Arm.
   int calls_seen() const { return seen_; }
+  // Views of files are refused unless allowed, so that every read is a
+  // call that can be counted or failed; allowed, they pass to the inner
+  // file system and the reads made through them are not seen here.
+  void AllowViews(bool allow) { views_allowed_ = allow; }
 
   int Open(const std::string& path, OpenHow how, bool writable, FileId* id) override;
   int Close(FileId id) override;
@@ -40,6 +44,8 @@ class FaultyFileSystem final : public FileSystem {
   int Exists(const std::string& path, bool* exists) override;
   int MakeFolder(const std::string& path) override;
   int ListFolder(const std::string& path, std::vector<std::string>* names) override;
+  int Map(FileId id, std::uint64_t span, const std::uint8_t** view) override;
+  void Unmap(const std::uint8_t* view, std::uint64_t span) override;
 
  private:
   // The error this call must give, or 0 to let it through.
@@ -52,6 +58,7 @@ class FaultyFileSystem final : public FileSystem {
   bool sticky_ = false;
   bool fired_ = false;
   int seen_ = 0;
+  bool views_allowed_ = false;
 };
 
 }  // namespace platform

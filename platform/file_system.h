@@ -4,6 +4,7 @@
 // from DOS names by DosNames). Every call returns 0 on success or the host's
 // errno value for the failure; nothing here throws.
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -46,6 +47,18 @@ class FileSystem {
   // Lists the names in a folder (without "." and "..").
   virtual int ListFolder(const std::string& path,
                          std::vector<std::string>* names) = 0;
+
+  // A read-only view of the first `span` bytes of an open file, so that
+  // many small reads cost no system call each. The span may pass the end of
+  // the file, but only bytes inside the file may be read through the view;
+  // writes to the file show in it at once. The view lasts until Unmap,
+  // which comes before the file is closed. ENOSYS when this file system has
+  // no views: the caller reads instead.
+  virtual int Map(FileId id, std::uint64_t span, const std::uint8_t** view) {
+    (void)id, (void)span, (void)view;
+    return ENOSYS;
+  }
+  virtual void Unmap(const std::uint8_t* view, std::uint64_t span) { (void)view, (void)span; }
 };
 
 // The real file system, through POSIX calls.

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -130,6 +131,17 @@ class PosixFileSystem final : public FileSystem {
     }
     ::closedir(d);
     return 0;
+  }
+
+  int Map(FileId id, std::uint64_t span, const std::uint8_t** view) override {
+    void* at = ::mmap(nullptr, span, PROT_READ, MAP_SHARED, id - 1, 0);
+    if (at == MAP_FAILED) return errno;
+    *view = static_cast<const std::uint8_t*>(at);
+    return 0;
+  }
+
+  void Unmap(const std::uint8_t* view, std::uint64_t span) override {
+    ::munmap(const_cast<std::uint8_t*>(view), span);
   }
 };
 

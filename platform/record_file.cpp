@@ -29,18 +29,17 @@ void RecordFile::Close() noexcept {
 }
 
 void RecordFile::Read(std::uint32_t n, std::span<std::uint8_t> out) const {
-  if (id_ == 0 || n == 0 || out.size() != length_) throw DosError(kErrIllegalCall);
-  std::size_t got = 0;
-  int err = fs_->Read(id_, std::uint64_t{n - 1} * length_, out.data(), length_, &got);
-  if (err != 0) throw ErrorFromErrno(err, false);
-  std::memset(out.data() + got, 0, length_ - got);
+  if (out.size() != length_) throw DosError(kErrIllegalCall);
+  ReadRecords(n, out);
 }
 
 void RecordFile::ReadRecords(std::uint32_t first, std::span<std::uint8_t> out) const {
-  if (id_ == 0 || first == 0 || length_ == 0 || out.size() % length_ != 0) throw DosError(kErrIllegalCall);
+  if (id_ == 0 || first == 0 || out.empty() || out.size() % length_ != 0) {
+    throw DosError(kErrIllegalCall);
+  }
   std::size_t got = 0;
   int err = fs_->Read(id_, std::uint64_t{first - 1} * length_, out.data(), out.size(), &got);
-  if (err != 0) throw DosError(ErrorNumberFromErrno(err, false));
+  if (err != 0) throw ErrorFromErrno(err, false);
   std::memset(out.data() + got, 0, out.size() - got);
 }
 

@@ -35,8 +35,9 @@ class RecordFile {
 
   // Reads record n (n >= 1) into out, which must hold record_length bytes.
   void Read(std::uint32_t n, std::span<std::uint8_t> out) const;
-  // Reads records first, first + 1, ... into out, whose size is a multiple
-  // of record_length, with one call; what lies past the end reads as zeros.
+  // Reads records first, first + 1, ... into out, which holds a whole
+  // number of records, with one call of the file system; what lies past
+  // the end reads as zeros.
   void ReadRecords(std::uint32_t first, std::span<std::uint8_t> out) const;
   // Writes record n (n >= 1) from data, which holds record_length bytes.
   void Write(std::uint32_t n, std::span<const std::uint8_t> data);

@@ -42,6 +42,14 @@ TEST(RecordFile, CreatesReadsPastEndAsZerosAndExtends) {
   EXPECT_EQ(back[1], 7);
   EXPECT_EQ(back[2], 0);
   EXPECT_EQ(back[13], 0);
+
+  // Several records in one read: the same bytes, zeros past the end.
+  std::vector<std::uint8_t> three(3 * 14, 0xAA);
+  f.ReadRecords(2, three);
+  EXPECT_EQ(std::vector<std::uint8_t>(three.begin() + 14, three.begin() + 28),
+            std::vector<std::uint8_t>(back.begin(), back.end()));
+  EXPECT_EQ(std::vector<std::uint8_t>(three.begin() + 28, three.end()), std::vector<std::uint8_t>(14, 0));
+  EXPECT_THROW(f.ReadRecords(1, std::span(three).first(20)), DosError);
 }
 
 TEST(RecordFile, FailuresBecomeErrorNumbers) {

@@ -29,7 +29,7 @@ TEST(Backup, CopiesEveryFileOfTheCatalogueIntoADatedFolder) {
   cat.Seed({Keyed("RIFLE", "BOLT"), Keyed("PISTOL")});
   cat.files.OpenDataFile();
   ASSERT_EQ(InstallIndexes(cat.dos_names, *catalogue::DeriveIndexNames("GUNS.DAT"), "GUNS.DAT",
-                           CollectIndexKeys(cat.files.data(), nullptr)),
+                           GatherIndexKeys(cat.dos_names, *catalogue::DeriveIndexNames("GUNS.DAT"), cat.files.data(), nullptr)),
             RebuildResult::kDone);
   cat.Store("OTHER.DAT", catalogue::Bytes("not ours"));
   TestRun run(cat.dos_names);

@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                              Keyed("SHOTGUN", "PUMP")});
                  other.files.OpenDataFile();
                  ASSERT_EQ(InstallIndexes(other.dos_names, kNames, "GUNSHOW.DAT",
-                                          CollectIndexKeys(other.files.data(), nullptr)),
+                                          GatherIndexKeys(other.dos_names, kNames, other.files.data(), nullptr)),
                            RebuildResult::kDone);
                  std::filesystem::copy_file(other.folder / "GUNSXX01.NDX", c.folder / "GUNSXX01.NDX",
                                             std::filesystem::copy_options::overwrite_existing);

@@ -108,7 +108,7 @@ int Rebuild(Session& s, std::ostream& out, std::ostream& err) {
     case RebuildOutcome::kCancelled:
     case RebuildOutcome::kDone: break;
   }
-  WriteLines(out, RebuildSummary(*CurrentIndexNames(s), outcome.keys));
+  WriteLines(out, RebuildSummary(*CurrentIndexNames(s), outcome));
   out << "THE INDEXES ARE REBUILT.\n";
   return kDone;
 }

@@ -57,7 +57,7 @@ TEST(DamagedFiles, EveryUtilityScreenStaysUsable) {
     cat.Seed(seeds);
     cat.files.OpenDataFile();
     ASSERT_EQ(InstallIndexes(cat.dos_names, *catalogue::DeriveIndexNames("GUNS.DAT"), "GUNS.DAT",
-                             CollectIndexKeys(cat.files.data(), nullptr)),
+                             GatherIndexKeys(cat.dos_names, *catalogue::DeriveIndexNames("GUNS.DAT"), cat.files.data(), nullptr)),
               RebuildResult::kDone);
     catalogue::WriteLevelCode(cat.files, 5);
     cat.files.OpenFilesForLevel(5);

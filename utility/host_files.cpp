@@ -23,16 +23,37 @@ bool FileExists(const platform::DosNames& names, const std::string& host) {
   return exists;
 }
 
+NewFile::NewFile(const platform::DosNames& names, const std::string& host) : fs_(&names.fs()) {
+  if (FileExists(names, host)) Check(fs_->Remove(host), false);
+  Check(fs_->Open(host, platform::OpenHow::kCreateNew, true, &id_), true);
+}
+
+NewFile::~NewFile() {
+  if (id_ != 0) fs_->Close(id_);
+}
+
+void NewFile::Write(std::uint64_t offset, const void* bytes, std::size_t length) {
+  Check(fs_->Write(id_, offset, bytes, length), false);
+}
+
+void NewFile::Read(std::uint64_t offset, void* into, std::size_t length) const {
+  std::size_t got = 0;
+  Check(fs_->Read(id_, offset, into, length, &got), false);
+  if (got != length) throw platform::DosError(platform::kErrDiskMedia);
+}
+
+void NewFile::Finish() {
+  const int err = fs_->Sync(id_);
+  const int close_err = fs_->Close(id_);
+  id_ = 0;
+  Check(err != 0 ? err : close_err, false);
+}
+
 void WriteNewFile(const platform::DosNames& names, const std::string& host,
                   const std::vector<std::uint8_t>& bytes) {
-  platform::FileSystem& fs = names.fs();
-  if (FileExists(names, host)) Check(fs.Remove(host), false);
-  platform::FileId id = 0;
-  Check(fs.Open(host, platform::OpenHow::kCreateNew, true, &id), true);
-  int err = fs.Write(id, 0, bytes.data(), bytes.size());
-  if (err == 0) err = fs.Sync(id);
-  const int close_err = fs.Close(id);
-  Check(err != 0 ? err : close_err, false);
+  NewFile file(names, host);
+  file.Write(0, bytes.data(), bytes.size());
+  file.Finish();
 }
 
 std::vector<std::uint8_t> ReadWholeFile(const platform::DosNames& names, const std::string& host) {

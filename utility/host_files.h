@@ -17,6 +17,26 @@ std::string HostPath(const platform::DosNames& names, std::string_view dos_name)
 
 bool FileExists(const platform::DosNames& names, const std::string& host);
 
+// A file made new at host (an old file of that name is removed first) and
+// written at any offsets; closed when destroyed if Finish did not close it.
+class NewFile {
+ public:
+  NewFile(const platform::DosNames& names, const std::string& host);
+  ~NewFile();
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
+
+  void Write(std::uint64_t offset, const void* bytes, std::size_t length);
+  // Reads exactly `length` bytes back; a short read is a media error.
+  void Read(std::uint64_t offset, void* into, std::size_t length) const;
+  // Forces the file to the disk and closes it.
+  void Finish();
+
+ private:
+  platform::FileSystem* fs_;
+  platform::FileId id_ = 0;
+};
+
 // Writes `bytes` as a new file at host (an old file of that name is
 // removed first), forced to the disk before it is closed.
 void WriteNewFile(const platform::DosNames& names, const std::string& host,

@@ -1,10 +1,12 @@
-// The one-pass index writer: its files must be what the engine itself would
-// accept and keep working on.
+// The index files built for a rebuild: what the engine itself would accept
+// and keep working on, and the streaming writer's bytes the same as those of
+// the file built whole.
 
 #include "utility/index_image.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "index_engine/tree_check.h"
 #include "platform/dos_names.h"
 #include "platform/test_folder.h"
+#include "utility/index_writer.h"
 
 namespace utility {
 namespace {
@@ -92,6 +95,49 @@ TEST_P(IndexImageSizes, IsSoundHoldsEveryKeyAndTakesFurtherUpdates) {
   r = index_engine::CheckIndexFile(platform::HostFileSystem(), dir / "I.NDX");
   EXPECT_TRUE(r.sound()) << (r.problems.empty() ? "" : r.problems.front());
   EXPECT_EQ(r.entries.size(), keys.size() + 60 - (keys.empty() ? 0 : 1));
+}
+
+std::vector<std::uint8_t> Streamed(const std::vector<IndexedKey>& keys) {
+  std::vector<std::uint8_t> file;
+  IndexWriter writer(keys.size(), 10, "GUNS.DAT:TYPE", [&](std::uint32_t page, const std::uint8_t* bytes) {
+    const std::size_t at = std::size_t{page} * index_engine::kPageSize;
+    if (file.size() < at + index_engine::kPageSize) file.resize(at + index_engine::kPageSize);
+    std::memcpy(file.data() + at, bytes, index_engine::kPageSize);
+  });
+  EXPECT_TRUE(writer.fits());
+  for (const IndexedKey& k : keys) writer.Add(reinterpret_cast<const std::uint8_t*>(k.key.data()), k.record);
+  writer.Finish();
+  return file;
+}
+
+// Every count up to two full interior levels, and around three.
+TEST(IndexWriter, WritesTheBytesOfTheFileBuiltWhole) {
+  std::vector<std::size_t> counts;
+  for (std::size_t n = 0; n <= 1400; ++n) counts.push_back(n);
+  for (std::size_t n : {16249, 16250, 16251, 16899, 16900, 16901, 17577}) counts.push_back(n);
+  for (std::size_t n : counts) {
+    const std::vector<IndexedKey> keys = Keys(n);
+    ASSERT_EQ(Streamed(keys), *BuildIndexImage(keys, 10, "GUNS.DAT:TYPE")) << n << " keys";
+  }
+}
+
+// The largest tree that fits ends on page 65,535; one key more does not fit.
+TEST(IndexWriter, FitsUpToTheLastPageNumber) {
+  std::uint64_t low = 1, high = std::uint64_t{65535} * 25;
+  const auto fits = [](std::uint64_t n) { return IndexWriter(n, 10, "", nullptr).fits(); };
+  ASSERT_TRUE(fits(low));
+  ASSERT_FALSE(fits(high));
+  while (high - low > 1) (fits((low + high) / 2) ? low : high) = (low + high) / 2;
+  std::uint32_t last_page = 0;
+  IndexWriter writer(low, 10, "", [&](std::uint32_t page, const std::uint8_t*) {
+    last_page = std::max(last_page, page);
+  });
+  const std::string key(10, 'K');
+  for (std::uint64_t n = 0; n < low; ++n) {
+    writer.Add(reinterpret_cast<const std::uint8_t*>(key.data()), static_cast<std::uint32_t>(n + 1));
+  }
+  writer.Finish();
+  EXPECT_EQ(last_page, 65535u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, IndexImageSizes,

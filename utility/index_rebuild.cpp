@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include "catalogue/console/masks.h"
@@ -9,8 +10,10 @@
 #include "catalogue/files/entry_records.h"
 #include "index_engine/tree_check.h"
 #include "platform/dos_errors.h"
+#include "platform/record_window.h"
 #include "utility/host_files.h"
 #include "utility/index_switch.h"
+#include "utility/index_writer.h"
 #include "utility/load_catalogue.h"
 
 namespace utility {
@@ -18,15 +21,80 @@ namespace {
 
 constexpr const char* kIndexTitles[] = {"CLASSIFICATION", "TYPE          ", "MANUFACTURER  "};
 
-// A file that reads back other than it was written.
-void CheckWritten(const platform::DosNames& names, const std::string& host,
-                  const std::vector<IndexedKey>& keys) {
-  const index_engine::IndexFileReport r = index_engine::CheckIndexFile(names.fs(), host);
-  bool same = r.sound() && r.entries.size() == keys.size();
-  for (std::size_t i = 0; same && i < keys.size(); ++i) {
-    same = r.entries[i].key == keys[i].key && r.entries[i].record == keys[i].record;
+using AddKey = std::function<void(int index, std::string_view key, std::uint32_t record)>;
+
+// Reads every record of the data file and hands each non-blank key of an
+// indexed entry to `add`.
+KeyScan ScanKeys(const platform::RecordFile& data, const RebuildProgress& progress,
+                 const AddKey& add) {
+  KeyScan scan;
+  const std::uint32_t records = data.RecordCount();
+  platform::RecordWindow ahead;  // the data file read a block at a time
+  for (std::uint32_t n = 1; n <= records; ++n) {
+    const std::span<const std::uint8_t> record = ahead.Record(data, n);
+    scan.records_read = n;
+    const int status = catalogue::GetInteger(catalogue::SlotBytes(record, catalogue::kEntryStatusSlot));
+    if (IsIndexedStatus(status)) {
+      ++scan.entries_indexed;
+      for (std::size_t i = 0; i < catalogue::kIndexKinds.size(); ++i) {
+        const std::string_view key =
+            catalogue::SlotText(record, catalogue::SlotOfField(catalogue::kIndexKinds[i].field))
+                .substr(0, catalogue::kIndexKeyLength);
+        if (!catalogue::IsBlankKey(key)) add(static_cast<int>(i), key, n);
+      }
+    }
+    if (n % kProgressStep == 0 && progress && !progress(n)) {
+      scan.cancelled = true;
+      return scan;
+    }
   }
-  if (!same) throw platform::DosError(platform::kErrDiskMedia);
+  if (progress && !progress(scan.records_read)) scan.cancelled = true;
+  return scan;
+}
+
+// A file that reads back other than the keys it was written from.
+void CheckWritten(const platform::DosNames& names, const std::string& host, const KeyRuns& runs,
+                  int index) {
+  KeyRuns::Reader expected = runs.Read(index);
+  const std::uint8_t* want = nullptr;
+  std::uint32_t want_record = 0;
+  bool same = true;
+  std::optional<platform::DosError> failure;
+  const index_engine::IndexFileReport r = index_engine::CheckIndexFile(
+      names.fs(), host, [&](const std::uint8_t* key, std::uint32_t record) {
+        if (!same) return;
+        try {
+          same = expected.Next(&want, &want_record) && want_record == record &&
+                 std::memcmp(want, key, catalogue::kIndexKeyLength) == 0;
+        } catch (const platform::DosError& e) {
+          failure = e;
+          same = false;
+        }
+      });
+  if (failure) throw *failure;
+  if (!r.sound() || !same || expected.Next(&want, &want_record)) {
+    throw platform::DosError(platform::kErrDiskMedia);
+  }
+}
+
+// Writes the new index file from its keys in order.
+RebuildResult WriteIndex(const platform::DosNames& names, const std::string& host,
+                         const KeyRuns& runs, int index, const std::string& key_expression) {
+  std::unique_ptr<NewFile> file;
+  IndexWriter writer(runs.count(index), catalogue::kIndexKeyLength, key_expression,
+                     [&](std::uint32_t page, const std::uint8_t* bytes) {
+                       file->Write(std::uint64_t{page} * index_engine::kPageSize, bytes,
+                                   index_engine::kPageSize);
+                     });
+  if (!writer.fits()) return RebuildResult::kTooManyKeys;
+  file = std::make_unique<NewFile>(names, host);
+  KeyRuns::Reader keys = runs.Read(index);
+  const std::uint8_t* key = nullptr;
+  std::uint32_t record = 0;
+  while (keys.Next(&key, &record)) writer.Add(key, record);
+  writer.Finish();
+  file->Finish();
+  return RebuildResult::kDone;
 }
 
 }  // namespace
@@ -37,26 +105,11 @@ bool IsIndexedStatus(int status) {
 
 IndexKeySets CollectIndexKeys(const platform::RecordFile& data, const RebuildProgress& progress) {
   IndexKeySets sets;
-  const std::uint32_t records = data.RecordCount();
-  catalogue::EntryBytes record{};
-  for (std::uint32_t n = 1; n <= records; ++n) {
-    data.Read(n, record);
-    sets.records_read = n;
-    const int status = catalogue::GetInteger(catalogue::SlotBytes(record, catalogue::kEntryStatusSlot));
-    if (IsIndexedStatus(status)) {
-      ++sets.entries_indexed;
-      for (std::size_t i = 0; i < catalogue::kIndexKinds.size(); ++i) {
-        const std::size_t offset = catalogue::SlotOfField(catalogue::kIndexKinds[i].field).offset;
-        std::string key(reinterpret_cast<const char*>(record.data() + offset), catalogue::kIndexKeyLength);
-        if (!catalogue::IsBlankKey(key)) sets.keys[i].push_back(IndexedKey{std::move(key), n});
-      }
-    }
-    if (n % kProgressStep == 0 && progress && !progress(n)) {
-      sets.cancelled = true;
-      return sets;
-    }
-  }
-  if (progress && !progress(sets.records_read)) sets.cancelled = true;
+  static_cast<KeyScan&>(sets) =
+      ScanKeys(data, progress, [&](int index, std::string_view key, std::uint32_t record) {
+        sets.keys[static_cast<std::size_t>(index)].push_back(IndexedKey{std::string(key), record});
+      });
+  if (sets.cancelled) return sets;
   for (std::vector<IndexedKey>& keys : sets.keys) {
     std::stable_sort(keys.begin(), keys.end(), [](const IndexedKey& a, const IndexedKey& b) {
       return std::memcmp(a.key.data(), b.key.data(), catalogue::kIndexKeyLength) < 0;
@@ -65,12 +118,31 @@ IndexKeySets CollectIndexKeys(const platform::RecordFile& data, const RebuildPro
   return sets;
 }
 
+GatheredKeys GatherIndexKeys(const platform::DosNames& names,
+                             const catalogue::IndexNames& index_names,
+                             const platform::RecordFile& data, const RebuildProgress& progress,
+                             std::size_t run_keys) {
+  GatheredKeys gathered(KeyRuns(names, HostPath(names, SortFileName(index_names[0])), run_keys));
+  // Beyond this many keys the leaves alone would pass the last page number.
+  const std::uint64_t most =
+      std::uint64_t{index_engine::kMaxPageNumber} *
+      static_cast<std::uint64_t>(
+          index_engine::NewHeader(true, catalogue::kIndexKeyLength, 0, false, "").max_keys);
+  static_cast<KeyScan&>(gathered) =
+      ScanKeys(data, progress, [&](int index, std::string_view key, std::uint32_t record) {
+        if (gathered.runs.count(index) < most) gathered.runs.Add(index, key, record);
+      });
+  if (!gathered.cancelled) gathered.runs.Finish();
+  return gathered;
+}
+
 std::string NewIndexName(std::string_view index_name) { return std::string(index_name) + ".NEW"; }
 std::string IndexFileName(std::string_view index_name) { return std::string(index_name) + ".NDX"; }
+std::string SortFileName(std::string_view index_name) { return std::string(index_name) + ".TMP"; }
 
 RebuildResult InstallIndexes(const platform::DosNames& names,
                              const catalogue::IndexNames& index_names,
-                             std::string_view data_file_name, const IndexKeySets& keys) {
+                             std::string_view data_file_name, const GatheredKeys& keys) {
   std::array<std::string, catalogue::kIndexCount> fresh;
   std::array<std::string, catalogue::kIndexCount> final_names;
   for (std::size_t i = 0; i < fresh.size(); ++i) {
@@ -82,15 +154,14 @@ RebuildResult InstallIndexes(const platform::DosNames& names,
   };
   try {
     for (std::size_t i = 0; i < fresh.size(); ++i) {
-      const std::optional<std::vector<std::uint8_t>> image = BuildIndexImage(
-          keys.keys[i], catalogue::kIndexKeyLength,
-          catalogue::KeyExpression(data_file_name, catalogue::kIndexKinds[i].kind));
-      if (!image) {
+      const int index = static_cast<int>(i);
+      if (WriteIndex(names, fresh[i], keys.runs, index,
+                     catalogue::KeyExpression(data_file_name, catalogue::kIndexKinds[i].kind)) ==
+          RebuildResult::kTooManyKeys) {
         remove_fresh();
         return RebuildResult::kTooManyKeys;
       }
-      WriteNewFile(names, fresh[i], *image);
-      CheckWritten(names, fresh[i], keys.keys[i]);
+      CheckWritten(names, fresh[i], keys.runs, index);
     }
     for (std::size_t i = 0; i < fresh.size(); ++i) ReplaceFile(names, fresh[i], final_names[i]);
   } catch (...) {
@@ -110,24 +181,31 @@ RebuildOutcome RebuildIndexes(Session& s, const RebuildProgress& progress) {
   const platform::DosNames& names = s.files.dos_names();
   for (const std::string& n : *index_names) RemoveQuietly(names, HostPath(names, NewIndexName(n)));
   OpenDataRecords(s);
-  outcome.keys = CollectIndexKeys(s.files.data(), progress);
-  if (outcome.keys.cancelled) {
+  // The keys and their temporary file go when this returns.
+  const GatheredKeys keys = GatherIndexKeys(names, *index_names, s.files.data(), progress);
+  outcome.scan = keys;
+  for (int i = 0; i < catalogue::kIndexCount; ++i) {
+    outcome.key_counts[static_cast<std::size_t>(i)] = keys.runs.count(i);
+  }
+  if (keys.cancelled) {
     outcome.result = RebuildOutcome::kCancelled;
-  } else if (InstallIndexes(names, *index_names, s.files.names.data, outcome.keys) ==
+  } else if (InstallIndexes(names, *index_names, s.files.names.data, keys) ==
              RebuildResult::kTooManyKeys) {
     outcome.result = RebuildOutcome::kTooManyKeys;
   }
   return outcome;
 }
 
-std::vector<std::string> RebuildSummary(const catalogue::IndexNames& index_names, const IndexKeySets& keys) {
+std::vector<std::string> RebuildSummary(const catalogue::IndexNames& index_names,
+                                        const RebuildOutcome& outcome) {
   std::vector<std::string> lines;
   for (std::size_t i = 0; i < index_names.size(); ++i) {
     lines.push_back(std::string(kIndexTitles[i]) + "  " + IndexFileName(index_names[i]) + "  " +
-                    console::NumberMask("#########", static_cast<double>(keys.keys[i].size())) + " keys");
+                    console::NumberMask("#########", static_cast<double>(outcome.key_counts[i])) +
+                    " keys");
   }
-  lines.push_back("Entries indexed:" + console::PlainNumber(keys.entries_indexed) +
-                  "  (records read:" + console::PlainNumber(keys.records_read) + ")");
+  lines.push_back("Entries indexed:" + console::PlainNumber(outcome.scan.entries_indexed) +
+                  "  (records read:" + console::PlainNumber(outcome.scan.records_read) + ")");
   return lines;
 }
 

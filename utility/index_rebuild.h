@@ -7,21 +7,25 @@
 // leaves its keys in the indexes). Keys of spaces only are left out, as
 // saving an entry leaves them out.
 //
+// The rebuild gathers them into sorted runs (KeyRuns) in a temporary file
+// beside the indexes, so that its memory does not grow with the catalogue.
 // The new indexes are written to "<name>.NEW" beside the old ones, read
-// back through the checking walker, and moved over "<name>.NDX" only when
-// all three are complete and sound. A failure or a cancel before that point
-// removes the new files and leaves the old indexes as they were.
+// back through the checking walker and compared with the keys, and moved
+// over "<name>.NDX" only when all three are complete and sound. A failure
+// or a cancel before that point removes the new files and leaves the old
+// indexes as they were; the temporary file goes on every way out.
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "catalogue/files/index_names.h"
 #include "platform/dos_names.h"
 #include "platform/record_file.h"
-#include "utility/index_image.h"
+#include "utility/key_runs.h"
 #include "utility/utility.h"
 
 namespace utility {
@@ -29,10 +33,8 @@ namespace utility {
 // The statuses whose entries are indexed.
 bool IsIndexedStatus(int status);
 
-struct IndexKeySets {
-  // Per index in the order of catalogue::kIndexKinds, in key order; equal
-  // keys by record number, as saving the entries one after another adds them.
-  std::array<std::vector<IndexedKey>, catalogue::kIndexCount> keys;
+// What a pass over the data file read.
+struct KeyScan {
   std::uint32_t records_read = 0;
   std::uint32_t entries_indexed = 0;
   bool cancelled = false;
@@ -43,12 +45,43 @@ struct IndexKeySets {
 using RebuildProgress = std::function<bool(std::uint32_t records_read)>;
 inline constexpr std::uint32_t kProgressStep = 500;
 
+struct IndexedKey {
+  std::string key;  // catalogue::kIndexKeyLength bytes
+  std::uint32_t record = 0;
+};
+
+// Every key in memory, for the catalogue check.
+struct IndexKeySets : KeyScan {
+  // Per index in the order of catalogue::kIndexKinds, in key order; equal
+  // keys by record number, as saving the entries one after another adds them.
+  std::array<std::vector<IndexedKey>, catalogue::kIndexCount> keys;
+};
+
 // Reads the open data file. Throws DosError when a record cannot be read.
 IndexKeySets CollectIndexKeys(const platform::RecordFile& data, const RebuildProgress& progress);
+
+// The keys in sorted runs, for the rebuild.
+struct GatheredKeys : KeyScan {
+  explicit GatheredKeys(KeyRuns r) : runs(std::move(r)) {}
+  KeyRuns runs;
+};
+
+// Keys held in memory at a time while gathering: 15 bytes each.
+inline constexpr std::size_t kRunKeys = std::size_t{1} << 17;
+
+// Reads the open data file into runs in the temporary file SortFileName of
+// the first index. More keys than one index file can hold are not kept
+// (the count stops there, and InstallIndexes finds too many). Throws
+// DosError when a record cannot be read or a run cannot be written.
+GatheredKeys GatherIndexKeys(const platform::DosNames& names,
+                             const catalogue::IndexNames& index_names,
+                             const platform::RecordFile& data, const RebuildProgress& progress,
+                             std::size_t run_keys = kRunKeys);
 
 // The names the rebuild writes first.
 std::string NewIndexName(std::string_view index_name);   // "GUNSXX01.NEW"
 std::string IndexFileName(std::string_view index_name);  // "GUNSXX01.NDX"
+std::string SortFileName(std::string_view index_name);   // "GUNSXX01.TMP"
 
 enum class RebuildResult { kDone, kTooManyKeys };
 
@@ -58,20 +91,23 @@ enum class RebuildResult { kDone, kTooManyKeys };
 // failure of the disk, after removing the new files.
 RebuildResult InstallIndexes(const platform::DosNames& names,
                              const catalogue::IndexNames& index_names,
-                             std::string_view data_file_name, const IndexKeySets& keys);
+                             std::string_view data_file_name, const GatheredKeys& keys);
 
 // The whole rebuild of the session's catalogue, as menu item 1, the repair
 // and the command line run it: first removes the new files an interrupted
 // rebuild left behind, then reads the data file and installs the indexes.
+// The keys and their temporary file are gone when it returns.
 struct RebuildOutcome {
   enum Result { kDone, kNoIndexNames, kCancelled, kTooManyKeys } result = kDone;
-  IndexKeySets keys;
+  KeyScan scan;
+  std::array<std::uint32_t, catalogue::kIndexCount> key_counts{};  // per index
 };
 // Throws DosError for a failure of the disk.
 RebuildOutcome RebuildIndexes(Session& s, const RebuildProgress& progress);
 
 // What a rebuild wrote: a line per index, "CLASSIFICATION  GUNSXX01.NDX
 // 3 keys", then "Entries indexed: 3  (records read: 3)".
-std::vector<std::string> RebuildSummary(const catalogue::IndexNames& index_names, const IndexKeySets& keys);
+std::vector<std::string> RebuildSummary(const catalogue::IndexNames& index_names,
+                                        const RebuildOutcome& outcome);
 
 }  // namespace utility

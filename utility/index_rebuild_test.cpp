@@ -1,6 +1,8 @@
 // Rebuilding the indexes from the data file: the same keys in the same
-// order as saving the entries through the catalogue gives, and the old
-// files kept whole whenever the rebuild does not complete.
+// order as saving the entries through the catalogue gives, the same bytes
+// as building each file whole in memory however the keys are split into
+// runs, and the old files kept whole (and no temporary file left) whenever
+// the rebuild does not complete.
 
 #include "utility/index_rebuild.h"
 
@@ -14,6 +16,7 @@
 #include "index_engine/tree_check.h"
 #include "platform/dos_errors.h"
 #include "platform/faulty_file_system.h"
+#include "utility/index_image.h"
 #include "utility/test_catalogue.h"
 
 namespace utility {
@@ -63,11 +66,28 @@ std::vector<std::pair<std::string, std::uint32_t>> Contents(const std::string& p
   return out;
 }
 
-IndexKeySets Collect(TestCatalogue& cat) {
+GatheredKeys Gather(TestCatalogue& cat, std::size_t run_keys = kRunKeys,
+                    const RebuildProgress& progress = nullptr) {
   cat.files.OpenDataFile();
-  IndexKeySets keys = CollectIndexKeys(cat.files.data(), nullptr);
+  GatheredKeys keys = GatherIndexKeys(cat.dos_names, kNames, cat.files.data(), progress, run_keys);
   cat.files.CloseAll();
   return keys;
+}
+
+std::vector<std::uint32_t> Records(const GatheredKeys& keys, int index) {
+  std::vector<std::uint32_t> records;
+  KeyRuns::Reader reader = keys.runs.Read(index);
+  const std::uint8_t* key = nullptr;
+  std::uint32_t record = 0;
+  while (reader.Next(&key, &record)) records.push_back(record);
+  return records;
+}
+
+bool AnyRebuildFileLeft(TestCatalogue& cat) {
+  for (const std::string& name : kNames) {
+    if (cat.Exists(NewIndexName(name)) || cat.Exists(SortFileName(name))) return true;
+  }
+  return false;
 }
 
 TEST(IndexRebuild, GivesTheIndexesThatSavingTheEntriesGives) {
@@ -76,7 +96,9 @@ TEST(IndexRebuild, GivesTheIndexesThatSavingTheEntriesGives) {
   TestCatalogue rebuilt;
   rebuilt.Seed(kEntries);
 
-  const IndexKeySets keys = Collect(rebuilt);
+  rebuilt.Store(SortFileName(kNames[0]), catalogue::Bytes("left by a rebuild that crashed"));
+  const GatheredKeys keys = Gather(rebuilt);
+  EXPECT_FALSE(rebuilt.Exists(SortFileName(kNames[0])));
   EXPECT_EQ(keys.records_read, kEntries.size());
   EXPECT_EQ(keys.entries_indexed, kEntries.size());
   ASSERT_EQ(InstallIndexes(rebuilt.dos_names, kNames, "GUNS.DAT", keys), RebuildResult::kDone);
@@ -114,24 +136,59 @@ TEST(IndexRebuild, ReadsTheDataFileToItsEndAndIndexesOnlyEntries) {
   catalogue::WriteEntryRecord(cat.files, 7, r);
   cat.files.CloseAll();
 
-  const IndexKeySets keys = Collect(cat);
+  const GatheredKeys keys = Gather(cat);
   EXPECT_EQ(keys.records_read, 7u);
-  std::vector<std::uint32_t> records;
-  for (const IndexedKey& k : keys.keys[0]) records.push_back(k.record);
-  EXPECT_EQ(records, (std::vector<std::uint32_t>{1, 2, 4, 7}));
+  EXPECT_EQ(Records(keys, 0), (std::vector<std::uint32_t>{1, 2, 4, 7}));
 }
 
-TEST(IndexRebuild, ACancelStopsTheReadingAndWritesNothing) {
+// Catalogues of sizes around the run size (60 keys; 21 entries give 60):
+// the keys come back in order and every file is byte for byte the one
+// built whole in memory from the same keys.
+class IndexRebuildRuns : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(IndexRebuildRuns, GiveTheFilesBuiltWholeInMemory) {
+  TestCatalogue cat;
+  std::vector<SeedEntry> entries;
+  for (std::size_t n = 0; n < GetParam(); ++n) {
+    // Blank makers now and then, and equal keys spread over many runs.
+    entries.push_back(Keyed("CLASS " + std::to_string(n * 7 % 5), "TYPE " + std::to_string(n % 13),
+                            n % 6 == 5 ? "" : "MAKER " + std::to_string(n * 31 % 97),
+                            n % 9 == 0 ? catalogue::StatusDeleted : catalogue::StatusEntry));
+  }
+  cat.Seed(entries);
+  const GatheredKeys keys = Gather(cat, 60);
+  cat.files.OpenDataFile();
+  const IndexKeySets whole = CollectIndexKeys(cat.files.data(), nullptr);
+  cat.files.CloseAll();
+  ASSERT_EQ(InstallIndexes(cat.dos_names, kNames, "GUNS.DAT", keys), RebuildResult::kDone);
+  for (int i = 0; i < catalogue::kIndexCount; ++i) {
+    const std::optional<std::vector<std::uint8_t>> image = BuildIndexImage(
+        whole.keys[i], catalogue::kIndexKeyLength,
+        catalogue::KeyExpression("GUNS.DAT", catalogue::kIndexKinds[i].kind));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(cat.Load(IndexFileName(kNames[i])), *image) << i;
+  }
+  std::size_t total = 0;
+  for (const std::vector<IndexedKey>& k : whole.keys) total += k.size();
+  EXPECT_EQ(cat.Exists(SortFileName(kNames[0])), total >= 60);  // a run was written
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, IndexRebuildRuns, testing::Values(0, 1, 20, 21, 22, 41, 42, 700));
+
+TEST(IndexRebuild, ACancelStopsTheReadingAndLeavesNoFile) {
   TestCatalogue cat;
   cat.Seed(std::vector<SeedEntry>(1200, Keyed("RIFLE")));
-  cat.files.OpenDataFile();
   std::vector<std::uint32_t> seen;
-  const IndexKeySets keys = CollectIndexKeys(cat.files.data(), [&](std::uint32_t n) {
-    seen.push_back(n);
-    return n < 1000;
-  });
-  EXPECT_TRUE(keys.cancelled);
+  {
+    const GatheredKeys keys = Gather(cat, 100, [&](std::uint32_t n) {
+      seen.push_back(n);
+      return n < 1000;
+    });
+    EXPECT_TRUE(keys.cancelled);
+    EXPECT_TRUE(cat.Exists(SortFileName(kNames[0])));  // runs were written
+  }
   EXPECT_EQ(seen, (std::vector<std::uint32_t>{500, 1000}));
+  EXPECT_FALSE(AnyRebuildFileLeft(cat));
 }
 
 // A failure of the disk (a full disk) at each step of writing and installing the new
@@ -151,12 +208,12 @@ TEST_P(IndexRebuildFaults, LeaveTheOldIndexesInPlace) {
   platform::FaultyFileSystem faulty(platform::HostFileSystem());
   TestCatalogue cat(faulty);
   cat.Seed({Keyed("OLD", "OLD", "OLD")});
-  ASSERT_EQ(InstallIndexes(cat.dos_names, kNames, "GUNS.DAT", Collect(cat)), RebuildResult::kDone);
+  ASSERT_EQ(InstallIndexes(cat.dos_names, kNames, "GUNS.DAT", Gather(cat)), RebuildResult::kDone);
   std::array<ByteVector, 3> old_files, new_files;
   for (int i = 0; i < 3; ++i) old_files[i] = cat.Load(IndexFileName(kNames[i]));
 
   cat.Seed(std::vector<SeedEntry>(800, Keyed("NEW", "NEW", "NEW")));
-  const IndexKeySets keys = Collect(cat);
+  const GatheredKeys keys = Gather(cat);
   {
     TestCatalogue complete;
     ASSERT_EQ(InstallIndexes(complete.dos_names, kNames, "GUNS.DAT", keys), RebuildResult::kDone);
@@ -190,6 +247,60 @@ INSTANTIATE_TEST_SUITE_P(
                     Fault{FS::kSync, 2, true}, Fault{FS::kRead, 2, true, platform::kErrDiskMedia},
                     Fault{FS::kRename, 1, true}, Fault{FS::kRename, 2, false},
                     Fault{FS::kRename, 3, false}));
+
+// With the keys in runs in the temporary file, each call of each kind that
+// gathering, writing, checking and installing make fails in turn: the
+// failure comes through as a DosError, no new or temporary file is left,
+// and each index is the old file or the complete new one (all old until
+// the first replacement).
+TEST(IndexRebuildSpilled, EveryFailingCallLeavesTheOldIndexesInPlace) {
+  const auto seed = [](TestCatalogue& cat) {
+    cat.Seed({Keyed("OLD", "OLD", "OLD")});
+    ASSERT_EQ(InstallIndexes(cat.dos_names, kNames, "GUNS.DAT", Gather(cat)), RebuildResult::kDone);
+  };
+  const std::vector<SeedEntry> fresh(150, Keyed("NEW", "NEW", "NEW"));
+  std::array<ByteVector, 3> old_files, new_files;
+  {
+    TestCatalogue complete;
+    seed(complete);
+    for (int i = 0; i < 3; ++i) old_files[i] = complete.Load(IndexFileName(kNames[i]));
+    complete.Seed(fresh);
+    ASSERT_EQ(InstallIndexes(complete.dos_names, kNames, "GUNS.DAT", Gather(complete)),
+              RebuildResult::kDone);
+    for (int i = 0; i < 3; ++i) new_files[i] = complete.Load(IndexFileName(kNames[i]));
+  }
+  for (const unsigned kind : {FS::kOpen, FS::kWrite, FS::kRead, FS::kSync, FS::kRename}) {
+    bool failed = true;
+    for (int nth = 1; failed; ++nth) {
+      SCOPED_TRACE("kind " + std::to_string(kind) + " call " + std::to_string(nth));
+      FS faulty(platform::HostFileSystem());
+      TestCatalogue cat(faulty);
+      seed(cat);
+      cat.Seed(fresh);
+      faulty.Arm(nth, EIO, kind);
+      try {
+        EXPECT_EQ(InstallIndexes(cat.dos_names, kNames, "GUNS.DAT", Gather(cat, 100)),
+                  RebuildResult::kDone);
+        failed = false;
+      } catch (const platform::DosError& e) {
+        EXPECT_GT(e.number, 0);
+      }
+      faulty.Disarm();
+      EXPECT_FALSE(AnyRebuildFileLeft(cat));
+      for (int i = 0; i < 3; ++i) {
+        const ByteVector now = cat.Load(IndexFileName(kNames[i]));
+        if (!failed) {
+          EXPECT_EQ(now, new_files[i]) << i;
+        } else if (kind == FS::kRename) {
+          EXPECT_TRUE(now == old_files[i] || now == new_files[i]) << i;
+        } else {
+          EXPECT_EQ(now, old_files[i]) << i;
+        }
+      }
+      if (HasFailure()) return;
+    }
+  }
+}
 
 }  // namespace
 }  // namespace utility

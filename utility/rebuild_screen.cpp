@@ -47,7 +47,6 @@ void RebuildIndexesScreen(Utility& u) {
     }
     return true;
   });
-  const IndexKeySets& keys = outcome.keys;
   DrawKeyLine(u, {{1, "              "}});
   if (outcome.result == RebuildOutcome::kCancelled) {
     WriteAt(u, 7, 1, "REBUILD CANCELLED.  The old index files are kept.");
@@ -57,7 +56,7 @@ void RebuildIndexesScreen(Utility& u) {
     WriteAt(u, 9, 1, "TOO MANY ENTRIES FOR ONE INDEX FILE.  The old index files are kept.");
     return WaitForMenu(u, 11);
   }
-  const std::vector<std::string> summary = RebuildSummary(*CurrentIndexNames(u), keys);
+  const std::vector<std::string> summary = RebuildSummary(*CurrentIndexNames(u), outcome);
   for (int i = 0; i < catalogue::kIndexCount; ++i) WriteAt(u, 9 + i, 3, summary[static_cast<std::size_t>(i)]);
   WriteAt(u, 13, 1, summary.back());
   WriteAt(u, 15, 1, "THE INDEXES ARE REBUILT.");

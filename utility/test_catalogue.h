@@ -75,8 +75,9 @@ struct TestCatalogue : catalogue::TestCatalogue {
   // Builds the three indexes of GUNS.DAT from its records.
   void BuildIndexes() {
     files.OpenDataFile();
-    const RebuildResult r = InstallIndexes(dos_names, *catalogue::DeriveIndexNames("GUNS.DAT"),
-                                           "GUNS.DAT", CollectIndexKeys(files.data(), nullptr));
+    const catalogue::IndexNames names = *catalogue::DeriveIndexNames("GUNS.DAT");
+    const RebuildResult r = InstallIndexes(dos_names, names, "GUNS.DAT",
+                                           GatherIndexKeys(dos_names, names, files.data(), nullptr));
     files.CloseAll();
     if (r != RebuildResult::kDone) throw std::runtime_error("the test's indexes were not built");
   }

@@ -1,14 +1,19 @@
 // Saving an entry at the LICENSED level with the three indexes on, in a
 // catalogue of 100,000 entries, headless over real files: a new entry
 // (chain, three records, three keys added) and an edited one (three keys
-// removed and three added). Typing the fields is not timed. The catalogue
-// is locked once, as at start-up; a save does not touch the lock. The
-// lock's own cost is measured beside: taking and letting go of it (the
-// first start-up pass on a catalogue, or a change of catalogue) and the
-// check of each later start-up pass that finds it held already.
+// removed and three added). Typing the fields is not timed. Beside them,
+// the floor a new entry's save is held to: its prescribed I/O alone on the
+// same files. The catalogue is locked once, as at start-up; a save does not
+// touch the lock. The lock's own cost is measured beside: taking and letting
+// go of it (the first start-up pass on a catalogue, or a change of
+// catalogue) and the check of each later start-up pass that finds it held
+// already.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <array>
 #include <string>
 
 #include "catalogue/entries/bench_catalogue.h"
@@ -60,6 +65,39 @@ void BM_SaveEditedEntry(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveEditedEntry)->Unit(benchmark::kMicrosecond);
 
+// The chain's tail read and written back, the chain end written to the
+// control file, the three records written, the three keys inserted
+// write-through; at entry numbers well past those the saves use.
+void BM_NewEntryIoFloor(benchmark::State& state) {
+  BenchCatalogue& b = TheBenchCatalogue();
+  const std::array<std::pair<const char*, std::size_t>, 3> files = {
+      {{"GUNS.DAT", kDataRecordLength}, {"GUNS.DA2", kDetailRecordLength},
+       {"GUNS.DA3", kAcquisitionRecordLength}}};
+  std::array<int, 3> fd{};
+  for (std::size_t i = 0; i < 3; ++i) fd[i] = ::open((b.dir / files[i].first).c_str(), O_RDWR);
+  const int control = ::open((b.dir / "GUNS.MDR").c_str(), O_RDWR);
+  std::array<std::uint8_t, kDetailRecordLength> record{};
+  std::array<std::uint8_t, kControlRecordLength> chain_end{};
+  benchmark::DoNotOptimize(::pread(control, chain_end.data(), chain_end.size(), 0));
+  const off_t tail = static_cast<off_t>((kBenchEntries - 1) * kDataRecordLength);
+  int n = 3 * kBenchEntries;
+  for (auto _ : state) {
+    ++n;
+    benchmark::DoNotOptimize(::pread(fd[0], record.data(), kDataRecordLength, tail));
+    benchmark::DoNotOptimize(::pwrite(fd[0], record.data(), kDataRecordLength, tail));
+    benchmark::DoNotOptimize(::pwrite(control, chain_end.data(), chain_end.size(), 0));
+    for (std::size_t i = 0; i < 3; ++i) {
+      const std::size_t len = files[i].second;
+      benchmark::DoNotOptimize(::pwrite(fd[i], record.data(), len, static_cast<off_t>((n - 1) * len)));
+    }
+    for (std::size_t i = 0; i < kIndexCount; ++i) {
+      (void)b.cat.indexes.engine.InsertKey(b.cat.indexes.handles[i], IndexKey(BenchKeyText("V", n)), n);
+    }
+  }
+  for (int f : fd) ::close(f);
+  ::close(control);
+}
+BENCHMARK(BM_NewEntryIoFloor)->Unit(benchmark::kMicrosecond);
 void BM_TakeAndReleaseLock(benchmark::State& state) {
   BenchCatalogue& bench = TheBenchCatalogue();
   CatalogueLock other;

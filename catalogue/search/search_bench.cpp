@@ -3,7 +3,8 @@
 // - a sequential search that matches nothing, yet passes the general and
 //   detail criteria of every entry, so that all three records of each entry
 //   are read; next to it, in the same run, the three files read one record
-//   at a time with pread, the least any scan can cost;
+//   at a time with pread, each read whole with one read, and searched by
+//   `grep -c` for a text they do not hold: the floors any scan is held to;
 // - an indexed search up to its first match.
 // Both report the time per entry scanned (per search for the indexed one).
 
@@ -12,7 +13,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "catalogue/entries/bench_catalogue.h"
 #include "catalogue/search/indexed_search.h"
@@ -50,11 +53,14 @@ void BM_SequentialSearchNoMatch(benchmark::State& state) {
 }
 BENCHMARK(BM_SequentialSearchNoMatch)->Unit(benchmark::kMillisecond);
 
+// The three record files of the bench catalogue and their record lengths.
+constexpr std::array<std::pair<const char*, std::size_t>, 3> kRecordFiles = {
+    {{"GUNS.DAT", kDataRecordLength}, {"GUNS.DA2", kDetailRecordLength},
+     {"GUNS.DA3", kAcquisitionRecordLength}}};
+
 void BM_PreadThreeFiles(benchmark::State& state) {
   BenchCatalogue& b = TheBenchCatalogue();
-  const std::array<std::pair<const char*, std::size_t>, 3> files = {
-      {{"GUNS.DAT", kDataRecordLength}, {"GUNS.DA2", kDetailRecordLength},
-       {"GUNS.DA3", kAcquisitionRecordLength}}};
+  const auto& files = kRecordFiles;
   std::array<int, 3> fd{};
   for (std::size_t i = 0; i < 3; ++i) fd[i] = ::open((b.dir / files[i].first).c_str(), O_RDONLY);
   std::array<std::uint8_t, kDetailRecordLength> buffer{};
@@ -72,6 +78,34 @@ void BM_PreadThreeFiles(benchmark::State& state) {
   PerEntry(state);
 }
 BENCHMARK(BM_PreadThreeFiles)->Unit(benchmark::kMillisecond);
+
+void BM_ReadThreeFilesWhole(benchmark::State& state) {
+  BenchCatalogue& b = TheBenchCatalogue();
+  std::vector<std::uint8_t> buffer(std::size_t{kBenchEntries} * kDetailRecordLength);
+  for (auto _ : state) {
+    for (const auto& [name, length] : kRecordFiles) {
+      const int fd = ::open((b.dir / name).c_str(), O_RDONLY);
+      benchmark::DoNotOptimize(::read(fd, buffer.data(), std::size_t{kBenchEntries} * length));
+      ::close(fd);
+    }
+    benchmark::ClobberMemory();
+  }
+  PerEntry(state);
+}
+BENCHMARK(BM_ReadThreeFilesWhole)->Unit(benchmark::kMillisecond);
+
+void BM_GrepThreeFiles(benchmark::State& state) {
+  BenchCatalogue& b = TheBenchCatalogue();
+  std::string command = "grep -c 'NO SUCH TEXT'";
+  for (const auto& file : kRecordFiles) command += " '" + (b.dir / file.first) + "'";
+  command += " >/dev/null";
+  for (auto _ : state) {
+    // grep's status is 1 when nothing matches, as here.
+    if (std::system(command.c_str()) == -1) state.SkipWithError("grep could not be run");
+  }
+  PerEntry(state);
+}
+BENCHMARK(BM_GrepThreeFiles)->Unit(benchmark::kMillisecond)->UseRealTime();  // grep runs in a child
 
 void BM_IndexedSearchFirstMatch(benchmark::State& state) {
   BenchCatalogue& b = TheBenchCatalogue();

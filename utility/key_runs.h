@@ -1,0 +1,97 @@
+#pragma once
+// The keys of the three indexes, gathered in any order and given back per
+// index in key order (equal keys by record number) in bounded memory: they
+// are held packed, at most `run_keys` at a time; each full run is sorted
+// and written to a temporary file, and the runs are merged when read. When
+// everything fits in one run, no file is made.
+//
+//   temporary file:  run 1 | run 2 | ...    each run: its entries sorted
+//   entry: the bytes  index number, key, record number (big-endian), 0
+//          held as two 64-bit numbers (in the host's order: the file is
+//          read back only by the process that wrote it)
+//
+// so that comparing the numbers orders by index, then key, then record.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/files/index_names.h"
+#include "platform/dos_names.h"
+#include "utility/host_files.h"
+
+namespace utility {
+
+class KeyRuns {
+ public:
+  static constexpr std::size_t kKeyLength = catalogue::kIndexKeyLength;
+  struct Entry {
+    std::uint64_t high = 0;  // bytes 0 to 7, the first the most significant
+    std::uint64_t low = 0;   // bytes 8 to 15
+  };
+  static constexpr std::size_t kEntrySize = sizeof(Entry);
+
+  // Runs go to the file at temp_host when there is more than one; it is
+  // removed when this is made (a file left by a crash) and destroyed.
+  KeyRuns(const platform::DosNames& names, std::string temp_host, std::size_t run_keys);
+  ~KeyRuns();
+  KeyRuns(KeyRuns&&) = default;  // the moved-from one no longer owns the file
+  KeyRuns& operator=(KeyRuns&&) = delete;
+
+  // `key` holds kKeyLength bytes. Throws DosError when a run cannot be
+  // written.
+  void Add(int index, std::string_view key, std::uint32_t record);
+  // Ends the gathering; Read may follow.
+  void Finish();
+  std::uint32_t count(int index) const { return counts_[static_cast<std::size_t>(index)]; }
+
+  // One index's keys in order, while this is not moved. Throws DosError
+  // when a run cannot be read.
+  class Reader {
+   public:
+    // The next key and record, or false after the last.
+    bool Next(const std::uint8_t** key, std::uint32_t* record);
+
+   private:
+    friend class KeyRuns;
+    struct Source {
+      std::uint64_t offset = 0;     // in the file, of the next entry to load
+      std::uint64_t remaining = 0;  // entries not yet loaded
+      std::vector<Entry> buffer;    // loaded entries
+      const Entry* at = nullptr;    // the next entry, in the buffer or the run in memory
+      const Entry* end = nullptr;
+    };
+    Reader(const KeyRuns& runs, int index);
+    bool Refill(Source& s);
+    // Sources ordered as a heap on their current entries.
+    bool Before(std::size_t a, std::size_t b) const;
+    void SiftDown(std::size_t i);
+
+    const KeyRuns* runs_;
+    std::vector<Source> sources_;
+    std::vector<std::size_t> heap_;
+    std::array<std::uint8_t, kEntrySize> current_{};  // the last entry given, as bytes
+  };
+  Reader Read(int index) const;
+
+ private:
+  struct Run {
+    std::uint64_t offset = 0;  // of its first entry in the file
+    std::array<std::uint32_t, catalogue::kIndexCount> counts{};
+  };
+  void SpillRun();
+
+  const platform::DosNames* names_;
+  std::string temp_host_;
+  std::size_t run_keys_;
+  std::vector<Entry> pending_;  // the run being gathered, unsorted
+  std::vector<Run> runs_;       // written to the file
+  std::unique_ptr<NewFile> file_;
+  std::uint64_t file_end_ = 0;
+  std::array<std::uint32_t, catalogue::kIndexCount> counts_{};
+};
+
+}  // namespace utility
