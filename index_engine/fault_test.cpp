@@ -66,32 +66,59 @@ TEST_F(FaultTest, FailedPageWritesAreReported) {
 
 // A failed page write part-way through an insert or a delete: the update
 // is finished in the pool and its pages reach the file later, so that after
-// the close the file is sound and holds every key it should. Sizes from
-// one leaf to three levels, so that leaf, interior and root splits and the
-// separator updates of a delete all meet the failure at each of their
+// the close the file is sound and holds every key it should. A failed
+// reservation, or a disk that is full from the n-th call that would make
+// the file longer (and stays full through the close), refuses the insert
+// before its first write: the file stays byte for byte as it was. Sizes
+// from one leaf to three levels, so that leaf, interior and root splits and
+// the separator updates of a delete all meet the failure at each of their
 // writes.
-TEST_F(FaultTest, AFailedWriteLosesNoKey) {
+TEST_F(FaultTest, AFailedWriteOrAFullDiskLosesNoKey) {
+  struct Failure {
+    const char* what;
+    bool may_refuse;  // the insert may be refused whole
+    void (*arm)(FaultyFileSystem&, int n);
+    int (*seen)(const FaultyFileSystem&);
+  };
+  const Failure failures[] = {
+      {"write", false, [](FaultyFileSystem& f, int n) { f.Arm(n, ENOSPC, FaultyFileSystem::kWrite); },
+       [](const FaultyFileSystem& f) { return f.calls_seen(); }},
+      {"reservation or write", true,
+       [](FaultyFileSystem& f, int n) { f.Arm(n, EIO, FaultyFileSystem::kWrite | FaultyFileSystem::kReserve); },
+       [](const FaultyFileSystem& f) { return f.calls_seen(); }},
+      {"full disk at growth", true, [](FaultyFileSystem& f, int n) { f.FillDiskAt(n); },
+       [](const FaultyFileSystem& f) { return f.growths_seen(); }},
+  };
   for (int keys = 20; keys <= 700; keys += keys < 80 ? 1 : 37) {
     for (const bool insert : {true, false}) {
-      for (int n = 1; n <= 5; ++n) {
-        SCOPED_TRACE(std::to_string(keys) + (insert ? " keys, insert, write " : " keys, delete, write ") +
-                     std::to_string(n));
-        IndexHandle h = Filled("MID", 1, keys, kCreateReplace);
-        Close(&h);
-        h = Open("MID");
-        faulty_.Arm(n, ENOSPC, FaultyFileSystem::kWrite);
-        const IndexStatus st = insert ? engine_.InsertKey(h, Numbered(keys + 1), keys + 1)
-                                      : engine_.DeleteKey(h, Numbered(keys), keys);
-        const bool fired = faulty_.calls_seen() >= n;
-        faulty_.Disarm();
-        EXPECT_EQ(st, fired ? IndexStatus::kIoFailure : IndexStatus::kDone);
-        Close(&h);
-        const IndexFileReport r = Check("MID.NDX");
-        ASSERT_TRUE(r.sound()) << (r.problems.empty() ? "unreadable" : r.problems[0]);
-        const std::size_t want = static_cast<std::size_t>(insert ? keys + 1 : keys - 1);
-        ASSERT_EQ(r.entries.size(), want);
-        for (std::size_t i = 0; i < want; ++i) ASSERT_EQ(r.entries[i].record, i + 1);
-        if (!fired) break;
+      for (const Failure& failure : failures) {
+        for (int n = 1; n <= 5; ++n) {
+          SCOPED_TRACE(std::to_string(keys) + (insert ? " keys, insert, " : " keys, delete, ") +
+                       failure.what + " " + std::to_string(n));
+          IndexHandle h = Filled("MID", 1, keys, kCreateReplace);
+          Close(&h);
+          const std::string before = Bytes("MID.NDX");
+          h = Open("MID");
+          failure.arm(faulty_, n);
+          const IndexStatus st = insert ? engine_.InsertKey(h, Numbered(keys + 1), keys + 1)
+                                        : engine_.DeleteKey(h, Numbered(keys), keys);
+          const bool fired = failure.seen(faulty_) >= n;
+          EXPECT_EQ(st, fired ? IndexStatus::kIoFailure : IndexStatus::kDone);
+          (void)engine_.CloseIndex(&h);
+          faulty_.Disarm();
+          faulty_.FillDiskAt(0);
+          const IndexFileReport r = Check("MID.NDX");
+          ASSERT_TRUE(r.sound()) << (r.problems.empty() ? "unreadable" : r.problems[0]);
+          const bool refused = insert && fired && failure.may_refuse && r.entries.size() == static_cast<std::size_t>(keys);
+          if (refused) {
+            ASSERT_TRUE(Bytes("MID.NDX") == before) << "a refused insert changed the file";
+            continue;
+          }
+          const std::size_t want = static_cast<std::size_t>(insert ? keys + 1 : keys - 1);
+          ASSERT_EQ(r.entries.size(), want);
+          for (std::size_t i = 0; i < want; ++i) ASSERT_EQ(r.entries[i].record, i + 1);
+          if (!fired) break;
+        }
       }
     }
   }

@@ -7,7 +7,8 @@
 //   2. Entries are in ascending key order; equal keys in insertion order.
 //   3. Each separator equals the largest key (and its record number) of the
 //      subtree it bounds; the trailing subtree holds keys >= the last one.
-//   4. Pages are appended at NextFreePage and never reused.
+//   4. Pages are appended at NextFreePage and never reused; their disk
+//      space is reserved before the first of an insert's pages is written.
 // Pages read from disk are checked before use: a count above MaxKeys, a
 // child beyond the file or one already on the path (a cycle) gives
 // kDamaged rather than a wrong access or an endless descent.

@@ -10,8 +10,10 @@
 // the trailing child, the separator is P's new last entry (in an interior
 // page that entry's child becomes P's trailing child), and the parent's
 // pointer to P is turned to N with the separator inserted before it. A
-// split root gets a new root at NextFreePage + 1. Pages are written P, N,
-// then the page that took the separator.
+// split root gets a new root at NextFreePage + 1. The disk space of every
+// new page is reserved first (the file keeps its length until they are
+// written); then pages are written P, N, then the page that took the
+// separator.
 //
 // Delete removes the leaf entry; a leaf that loses its last entry hands its
 // new last key up as the replacement separator, a leaf left empty is
@@ -51,6 +53,14 @@ IndexStatus Tree::Insert(const WorkKey& key, std::uint32_t record) {
   if (IndexStatus st = PagesNeeded(&needed); st != IndexStatus::kDone) return st;
   if (s_->next_free + static_cast<std::uint32_t>(needed) > kMaxPageNumber) {
     return IndexStatus::kIndexFull;
+  }
+  // The new pages' disk space is taken before the first page is written,
+  // so a full disk refuses the insert and leaves the file as it was,
+  // instead of leaving pages and a header that point at a sibling that
+  // was never written.
+  if (needed > 0 && pool_->fs().Reserve(s_->file, std::uint64_t{s_->next_free} * kPageSize,
+                                        static_cast<std::uint64_t>(needed) * kPageSize) != 0) {
+    return IndexStatus::kIoFailure;
   }
   IndexEntry e;
   e.record = record;

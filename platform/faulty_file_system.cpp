@@ -1,5 +1,8 @@
 #include "platform/faulty_file_system.h"
 
+#include <algorithm>
+#include <cerrno>
+
 namespace platform {
 
 void FaultyFileSystem::Arm(int n, int err, unsigned kinds, bool sticky) {
@@ -21,12 +24,22 @@ int FaultyFileSystem::Fault(Kind kind) {
   return err_;
 }
 
+int FaultyFileSystem::NoSpace(FileId id, std::uint64_t end) {
+  if (full_from_ <= 0) return 0;
+  std::uint64_t size = 0;
+  if (inner_->Size(id, &size) != 0 || end <= size || end <= reserved_end_[paths_[id]]) return 0;
+  return ++growths_seen_ >= full_from_ ? ENOSPC : 0;
+}
+
 int FaultyFileSystem::Open(const std::string& path, OpenHow how, bool writable,
                            FileId* id) {
   if (int e = Fault(kOpen)) return e;
-  return inner_->Open(path, how, writable, id);
+  const int err = inner_->Open(path, how, writable, id);
+  if (err == 0) paths_[*id] = path;
+  return err;
 }
 int FaultyFileSystem::Close(FileId id) {
+  paths_.erase(id);
   if (int e = Fault(kClose)) {
     inner_->Close(id);  // the handle is gone either way, as on a real failure
     return e;
@@ -41,7 +54,18 @@ int FaultyFileSystem::Read(FileId id, std::uint64_t offset, void* buf,
 int FaultyFileSystem::Write(FileId id, std::uint64_t offset, const void* buf,
                             std::size_t len) {
   if (int e = Fault(kWrite)) return e;
+  if (int e = NoSpace(id, offset + len)) return e;
   return inner_->Write(id, offset, buf, len);
+}
+int FaultyFileSystem::Reserve(FileId id, std::uint64_t offset, std::uint64_t len) {
+  if (int e = Fault(kReserve)) return e;
+  if (int e = NoSpace(id, offset + len)) return e;
+  const int err = inner_->Reserve(id, offset, len);
+  if (err == 0) {
+    std::uint64_t& reserved = reserved_end_[paths_[id]];
+    reserved = std::max(reserved, offset + len);
+  }
+  return err;
 }
 int FaultyFileSystem::Size(FileId id, std::uint64_t* size) {
   if (int e = Fault(kSize)) return e;
@@ -49,7 +73,11 @@ int FaultyFileSystem::Size(FileId id, std::uint64_t* size) {
 }
 int FaultyFileSystem::Truncate(FileId id, std::uint64_t size) {
   if (int e = Fault(kTruncate)) return e;
-  return inner_->Truncate(id, size);
+  const int err = inner_->Truncate(id, size);
+  // Cutting a file gives back the space reserved past its new end.
+  std::uint64_t& reserved = reserved_end_[paths_[id]];
+  if (err == 0) reserved = std::min(reserved, size);
+  return err;
 }
 int FaultyFileSystem::Sync(FileId id) {
   if (int e = Fault(kSync)) return e;
@@ -57,11 +85,17 @@ int FaultyFileSystem::Sync(FileId id) {
 }
 int FaultyFileSystem::Remove(const std::string& path) {
   if (int e = Fault(kRemove)) return e;
+  reserved_end_.erase(path);
   return inner_->Remove(path);
 }
 int FaultyFileSystem::Rename(const std::string& from, const std::string& to) {
   if (int e = Fault(kRename)) return e;
-  return inner_->Rename(from, to);
+  const int err = inner_->Rename(from, to);
+  if (err == 0) {
+    reserved_end_[to] = reserved_end_[from];
+    reserved_end_.erase(from);
+  }
+  return err;
 }
 int FaultyFileSystem::Exists(const std::string& path, bool* exists) {
   if (int e = Fault(kExists)) return e;

@@ -3,8 +3,12 @@
 // the n-th call (counted from 1 after Arm) of the chosen kinds gives the
 // chosen errno instead of doing anything. Tests use it to reach every
 // recovery point, including a failure part-way through a multi-record write.
+// It can also play a full disk, on which only the calls that would make a
+// file longer fail.
 
 #include <cstdint>
+#include <map>
+#include <string>
 
 #include "platform/file_system.h"
 
@@ -15,7 +19,7 @@ class FaultyFileSystem final : public FileSystem {
   enum Kind : unsigned {
     kOpen = 1, kClose = 2, kRead = 4, kWrite = 8, kSize = 16, kTruncate = 32,
     kSync = 64, kRemove = 128, kRename = 256, kExists = 512, kMakeFolder = 1024,
-    kList = 2048, kAll = 4095,
+    kList = 2048, kReserve = 4096, kAll = 8191,
   };
 
   explicit FaultyFileSystem(FileSystem& inner) : inner_(&inner) {}
@@ -31,11 +35,21 @@ class FaultyFileSystem final : public FileSystem {
   // file system and the reads made through them are not seen here.
   void AllowViews(bool allow) { views_allowed_ = allow; }
 
+  // From the n-th call on (counted from 1) that needs new space, a write or
+  // a reservation past the end of the file and of what was reserved for
+  // it, every such call fails with ENOSPC and changes nothing, as on a disk
+  // without a free block; calls within that space still work. 0 gives the
+  // disk its space back.
+  void FillDiskAt(int n) { full_from_ = n; growths_seen_ = 0; }
+  // How many calls that needed new space were seen since FillDiskAt.
+  int growths_seen() const { return growths_seen_; }
+
   int Open(const std::string& path, OpenHow how, bool writable, FileId* id) override;
   int Close(FileId id) override;
   int Read(FileId id, std::uint64_t offset, void* buf, std::size_t len,
            std::size_t* got) override;
   int Write(FileId id, std::uint64_t offset, const void* buf, std::size_t len) override;
+  int Reserve(FileId id, std::uint64_t offset, std::uint64_t len) override;
   int Size(FileId id, std::uint64_t* size) override;
   int Truncate(FileId id, std::uint64_t size) override;
   int Sync(FileId id) override;
@@ -50,6 +64,9 @@ class FaultyFileSystem final : public FileSystem {
  private:
   // The error this call must give, or 0 to let it through.
   int Fault(Kind kind);
+  // ENOSPC when the disk is full and bytes up to `end` do not fit in the
+  // file and the space reserved for it, else 0.
+  int NoSpace(FileId id, std::uint64_t end);
 
   FileSystem* inner_;
   unsigned kinds_ = 0;
@@ -59,6 +76,12 @@ class FaultyFileSystem final : public FileSystem {
   bool fired_ = false;
   int seen_ = 0;
   bool views_allowed_ = false;
+  int full_from_ = 0;
+  int growths_seen_ = 0;
+  // Space reserved past a file's end belongs to the file, not to one open
+  // of it, as on a real disk.
+  std::map<FileId, std::string> paths_;
+  std::map<std::string, std::uint64_t> reserved_end_;
 };
 
 }  // namespace platform

@@ -32,9 +32,18 @@ class FileSystem {
   // end of the file).
   virtual int Read(FileId id, std::uint64_t offset, void* buf, std::size_t len,
                    std::size_t* got) = 0;
-  // Writes all len bytes at offset, extending the file when needed.
+  // Writes all len bytes at offset, extending the file when needed. A write
+  // that fails leaves none of its bytes past the old end of the file: one
+  // that a full disk took part-way is cut back to where it began, which for
+  // a write at the end is the old length (one that began past the end
+  // leaves the gap before it as zero bytes).
   virtual int Write(FileId id, std::uint64_t offset, const void* buf,
                     std::size_t len) = 0;
+  // Takes disk space for bytes offset .. offset + len - 1, so that writes
+  // there cannot fail for want of space. The file keeps its length: space
+  // past its end waits there for the writes. Where the file system cannot
+  // reserve space that way, nothing is reserved and 0 returned.
+  virtual int Reserve(FileId id, std::uint64_t offset, std::uint64_t len) = 0;
   virtual int Size(FileId id, std::uint64_t* size) = 0;
   virtual int Truncate(FileId id, std::uint64_t size) = 0;
   // Forces written data to the disk.

@@ -70,11 +70,20 @@ class PosixFileSystem final : public FileSystem {
         return ::pwrite(id - 1, p + done, len - done,
                         static_cast<off_t>(offset + done));
       });
-      if (n < 0) return errno;
-      if (n == 0) return EIO;
+      if (n <= 0) return CutWrite(id, offset, done, n < 0 ? errno : EIO);
       done += static_cast<std::size_t>(n);
     }
     return 0;
+  }
+
+  int Reserve(FileId id, std::uint64_t offset, std::uint64_t len) override {
+    if (Retry([&] {
+          return ::fallocate(id - 1, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset),
+                             static_cast<off_t>(len));
+        }) == 0) {
+      return 0;
+    }
+    return errno == EOPNOTSUPP ? 0 : errno;
   }
 
   int Size(FileId id, std::uint64_t* size) override {
@@ -142,6 +151,18 @@ class PosixFileSystem final : public FileSystem {
 
   void Unmap(const std::uint8_t* view, std::uint64_t span) override {
     ::munmap(const_cast<std::uint8_t*>(view), span);
+  }
+
+ private:
+  // After a write that failed when `done` bytes were written: a file that
+  // now ends where those bytes end was made longer by them (a full disk
+  // takes a write part-way only past the old end), so it is cut back to
+  // where the write began. Costs nothing on the way of a write that works.
+  // Returns err, the failure to report.
+  int CutWrite(FileId id, std::uint64_t offset, std::size_t done, int err) {
+    std::uint64_t size = 0;
+    if (done > 0 && Size(id, &size) == 0 && size == offset + done) Truncate(id, offset);
+    return err;
   }
 };
 

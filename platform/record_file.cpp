@@ -50,6 +50,12 @@ void RecordFile::Write(std::uint32_t n, std::span<const std::uint8_t> data) {
   if (err != 0) throw ErrorFromErrno(err, false);
 }
 
+void RecordFile::Reserve(std::uint32_t n) {
+  if (id_ == 0 || n == 0) throw DosError(kErrIllegalCall);
+  int err = fs_->Reserve(id_, std::uint64_t{n - 1} * length_, length_);
+  if (err != 0) throw DosError(ErrorNumberFromErrno(err, false));
+}
+
 std::uint32_t RecordFile::RecordCount() const {
   if (id_ == 0) throw DosError(kErrIllegalCall);
   std::uint64_t size = 0;

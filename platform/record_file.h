@@ -4,7 +4,9 @@
 //   record n occupies bytes (n - 1) * length .. n * length - 1
 //
 // A record that lies past the end of the file (wholly or in part) reads as
-// zero bytes for the missing part; a write past the end extends the file.
+// zero bytes for the missing part; a write past the end extends the file,
+// and one that fails leaves its length as it was, so a record is written
+// whole or not at all.
 // Every failure is thrown as DosError with the program's error number.
 
 #include <cstdint>
@@ -41,6 +43,10 @@ class RecordFile {
   void ReadRecords(std::uint32_t first, std::span<std::uint8_t> out) const;
   // Writes record n (n >= 1) from data, which holds record_length bytes.
   void Write(std::uint32_t n, std::span<const std::uint8_t> data);
+  // Takes the disk space of record n (n >= 1), so that writing it later
+  // cannot fail for want of space; the file keeps its length until the
+  // record is written. A full disk throws here and changes nothing.
+  void Reserve(std::uint32_t n);
   // The number of whole or partial records the file holds.
   std::uint32_t RecordCount() const;
 

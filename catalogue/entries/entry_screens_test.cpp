@@ -375,6 +375,34 @@ TEST_F(EntriesTest, DiskFullMidSave) {
   EXPECT_EQ(cat.entries.loaded[EntryField::CaliberGauge], std::string(15, ' '));
 }
 
+// A disk without room for the new entry's records, at whichever of them
+// it runs out: the save is refused before the chain or any record is
+// written, and the same save goes through once there is room again.
+TEST(SaveNewEntry, FullDiskRefusesItBeforeTheChain) {
+  const std::vector<std::string> files = {"GUNS.DAT", "GUNS.DA2", "GUNS.DA3", "GUNS.MDR"};
+  // The entry, detail and purchase records each need new space.
+  for (int full_at = 1; full_at <= 3; ++full_at) {
+    SCOPED_TRACE("full at growth " + std::to_string(full_at));
+    EntryProgram p;
+    p.Start(LevelLicensed, 3, 3);
+    for (float n = 1; n <= 3; ++n) p.Seed(n, "OLD");
+    std::vector<std::vector<std::uint8_t>> before;
+    for (const std::string& f : files) before.push_back(p.FileBytes(f));
+    p.faulty.FillDiskAt(full_at);
+    ASSERT_FALSE(p.RunWith({"1", "NEW", "PgDn", "9MM", "F5"}));
+    EXPECT_NE(p.Page().find("Your disk is full."), std::string::npos) << p.Page();
+    p.faulty.FillDiskAt(0);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      EXPECT_TRUE(p.FileBytes(files[i]) == before[i]) << files[i];
+    }
+    ASSERT_FALSE(p.RunWith({}, Next::Startup(StartupFrom::kBeginning)));
+    ASSERT_FALSE(p.RunWith({"1", "NEW", "PgDn", "9MM", "F5"}));
+    EXPECT_EQ(p.Entry(3).next_link, 4);
+    EXPECT_EQ(p.Entry(4).classification, Padded("NEW", 20));
+    EXPECT_EQ(p.FileBytes("GUNS.DA2").size(), 4u * 340);
+  }
+}
+
 // No entry number past 2^24: it would be taken as another entry's.
 TEST_F(EntriesTest, NoEntryNumberPastTheLargest) {
   Start(LevelCollector, 16777215, 1);

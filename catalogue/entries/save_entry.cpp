@@ -87,6 +87,9 @@ EntryScreenEnd SaveEntry(Catalogue& cat) {
   s.WriteText("   SAVING ENTRY " + std::string(30, ' '));
 
   const CatalogueEntry texts = FormTexts(cat);
+  // A new entry's records lie past the ends of the files: their space is
+  // taken before the chain changes. An edited entry's are there already.
+  if (mode == NewEntry) ReserveEntryRecords(cat.files, n, level);
   const EntryRecord record = EntryToWrite(cat, n, texts);
   cat.keys.DiscardKey();
   cat.keys.DiscardKey();

@@ -66,6 +66,16 @@ std::span<const std::uint8_t, kAcquisitionRecordLength> AcquisitionBytesAhead(
   return files.acquisition_ahead().Record(files.third(), n).first<kAcquisitionRecordLength>();
 }
 
+void ReserveEntryRecords(CatalogueFiles& files, float entry_no, int level_code) {
+  const std::uint32_t n = RecordNumberOf(entry_no);
+  files.data().Reserve(n);
+  if (UsesDetailFile(level_code)) files.detail().Reserve(n);
+  if (UsesAcquisitionFile(level_code)) {
+    files.UseAcquisitionFile();
+    files.third().Reserve(n);
+  }
+}
+
 ChainLinks ExtendChain(CatalogueFiles& files, float new_entry_no, float chain_tail) {
   RecordNumberOf(new_entry_no);  // both numbers are checked before any write
   RecordNumberOf(chain_tail);

@@ -37,6 +37,15 @@ std::span<const std::uint8_t, kDetailRecordLength> DetailBytesAhead(CatalogueFil
 std::span<const std::uint8_t, kAcquisitionRecordLength> AcquisitionBytesAhead(
     CatalogueFiles& files, float entry_no);
 
+// Takes the disk space of entry n's records, the DataFile's and by level
+// the DetailFile's (level code above 2) and the AcquisitionFile's (above
+// 4), before the save of a new entry writes the first of them, so that a
+// full disk refuses the save (error 61) before the chain or any record
+// changes. No file
+// changes its length here. Leaves the AcquisitionFile on channel 3 when
+// the level uses it.
+void ReserveEntryRecords(CatalogueFiles& files, float entry_no, int level_code);
+
 struct ChainLinks {
   float prev_link = 0;
   float next_link = 0;
