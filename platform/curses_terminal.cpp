@@ -14,6 +14,7 @@
 
 #include "platform/cp437.h"
 #include "platform/terminal_signals.h"
+#include "platform/terminal_type.h"
 
 #define NCURSES_NOMACROS
 #include <ncurses.h>
@@ -100,7 +101,6 @@ void SetTtyModes() {
   if (tcgetattr(STDIN_FILENO, &t) != 0) return;
   t.c_iflag &= ~static_cast<tcflag_t>(IXON);  // Ctrl-S and Ctrl-Q reach the program
   t.c_cc[VQUIT] = _POSIX_VDISABLE;
-  t.c_cc[VSUSP] = _POSIX_VDISABLE;
   tcsetattr(STDIN_FILENO, TCSANOW, &t);
 }
 
@@ -110,6 +110,9 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Start(const CursesOptions& optio
   if (g_running != nullptr) throw std::runtime_error("the terminal is already started");
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     throw std::runtime_error("standard input and output must be a terminal");
+  }
+  if (std::string problem = TerminalTypeProblem(); !problem.empty()) {
+    throw std::runtime_error(problem);
   }
   return std::unique_ptr<CursesTerminal>(new CursesTerminal(options));
 }
@@ -274,7 +277,17 @@ void CursesTerminal::OnResize() {
   last_flush_us_ = NowUs();
 }
 
+void CursesTerminal::OnResume() {
+  // The signal handler gave the terminal back behind curses' back: leave
+  // curses' mode properly too, so that the next update takes the terminal
+  // again (program tty modes, alternate screen, keypad), then repaint all.
+  endwin();
+  clearok(curscr, TRUE);
+  OnResize();
+}
+
 KeyEvent CursesTerminal::ReadKey(int timeout_ms) {
+  if (TakeResumed()) OnResume();
   wtimeout(stdscr, timeout_ms);
   wint_t ch = 0;
   int r = wget_wch(stdscr, &ch);

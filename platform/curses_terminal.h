@@ -4,7 +4,8 @@
 // CP437 glyphs as Unicode, the 16 DOS colours, keys decoded as the DOS
 // keyboard gave them. The terminal is given back on every way out: Stop,
 // normal exit (atexit), SIGINT/SIGTERM through the program's orderly end,
-// and crashes through the signal handlers.
+// and crashes through the signal handlers; and for the time of a Ctrl-Z
+// stop, after which the whole screen is drawn again.
 //
 // Typical use in main():
 //   auto terminal = platform::CursesTerminal::Start();
@@ -34,8 +35,10 @@ struct CursesOptions {
 
 class CursesTerminal final : public TerminalBackend {
  public:
-  // Takes over the terminal. Throws std::runtime_error when there is none
-  // (standard input or output is not a terminal). One at a time.
+  // Takes over the terminal. Throws std::runtime_error, whose text is one
+  // line for the user, when there is none (standard input or output is not
+  // a terminal) or its type cannot show the screens (TERM=dumb, a type
+  // terminfo does not know). One at a time.
   static std::unique_ptr<CursesTerminal> Start(const CursesOptions& options = {});
   ~CursesTerminal() override;
 
@@ -52,6 +55,7 @@ class CursesTerminal final : public TerminalBackend {
   // One key from ncurses waiting up to timeout_ms (-1: no limit), decoded.
   KeyEvent ReadKey(int timeout_ms);
   void OnResize();
+  void OnResume();
   void ShowTooSmall();
   void DrawRow(int row);
   void DrawMargin();

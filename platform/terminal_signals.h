@@ -6,6 +6,9 @@
 // SIGABRT, SIGQUIT) take the crash path: the terminal is put back with
 // async-signal-safe calls only (the reset bytes are written, the saved tty
 // modes set) and the signal then ends the process as it would have.
+// SIGTSTP (Ctrl-Z) puts the terminal back the same way and stops the
+// process; once it continues (SIGCONT), the terminal's owner takes the
+// terminal again and redraws the whole screen at its next key read.
 
 #include <string_view>
 
@@ -23,5 +26,9 @@ void RemoveTerminalSignals();
 
 // True once SIGINT or SIGTERM has arrived.
 bool TerminateRequested();
+
+// True once after the process has continued from a stop: the terminal
+// then has to be taken again and redrawn.
+bool TakeResumed();
 
 }  // namespace platform

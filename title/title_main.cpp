@@ -2,9 +2,12 @@
 // until a key, then has ARMOMAIN started in its place. If ARMOMAIN cannot
 // be started, the message for a missing program is the only report.
 
+#include <optional>
+
 #include "catalogue/console/keyboard.h"
 #include "platform/clock.h"
 #include "platform/program_main.h"
+#include "title/title_help.h"
 #include "title/title_screen.h"
 
 namespace {
@@ -18,4 +21,9 @@ platform::ProgramEnd ShowTitle(platform::TerminalBackend& terminal) {
 
 }  // namespace
 
-int main() { return platform::RunProgram("title", ShowTitle); }
+int main(int argc, char** argv) {
+  if (std::optional<int> answered = platform::CheckNoArguments(argc, argv, title::TitleHelp())) {
+    return *answered;
+  }
+  return platform::RunProgram("title", ShowTitle);
+}

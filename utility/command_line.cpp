@@ -9,6 +9,7 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: UTILITY [--catalogue NAME] [COMMAND]\n"
+    "       UTILITY --help | --version\n"
     "With no command UTILITY runs its menu. Commands:\n"
     "  check                  list every problem of the catalogue, one a line\n"
     "  rebuild                rebuild the three index files\n"

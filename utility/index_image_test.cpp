@@ -141,7 +141,10 @@ TEST(IndexWriter, FitsUpToTheLastPageNumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, IndexImageSizes,
-                         testing::Values(0, 1, 25, 26, 27, 38, 650, 651, 652, 676, 17000));
+                         testing::Values(0, 1, 25, 26, 27, 38, 650, 651, 652, 676, 17000),
+                         [](const testing::TestParamInfo<std::size_t>& p) {
+                           return std::to_string(p.param) + "_keys";
+                         });
 
 }  // namespace
 }  // namespace utility

@@ -246,7 +246,16 @@ INSTANTIATE_TEST_SUITE_P(
                     Fault{FS::kWrite, 1, true}, Fault{FS::kWrite, 3, true},
                     Fault{FS::kSync, 2, true}, Fault{FS::kRead, 2, true, platform::kErrDiskMedia},
                     Fault{FS::kRename, 1, true}, Fault{FS::kRename, 2, false},
-                    Fault{FS::kRename, 3, false}));
+                    Fault{FS::kRename, 3, false}),
+    // "rename_2": the second rename fails.
+    [](const testing::TestParamInfo<Fault>& p) {
+      const char* call = p.param.kind == FS::kOpen    ? "open"
+                         : p.param.kind == FS::kWrite ? "write"
+                         : p.param.kind == FS::kSync  ? "sync"
+                         : p.param.kind == FS::kRead  ? "read"
+                                                      : "rename";
+      return std::string(call) + "_" + std::to_string(p.param.nth);
+    });
 
 // With the keys in runs in the temporary file, each call of each kind that
 // gathering, writing, checking and installing make fails in turn: the

@@ -5,18 +5,19 @@
 // its place, handing it the catalogue's lock, or ends.
 
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "catalogue/console/screen_text.h"
+#include "platform/command_line.h"
 #include "platform/program_main.h"
 #include "utility/command_line.h"
 #include "utility/commands.h"
 #include "utility/run.h"
+#include "utility/utility_help.h"
 
 namespace {
-
-constexpr int kBadUsage = 2;
 
 platform::ProgramEnd RunMenu(platform::TerminalBackend& terminal, const platform::DosNames& names) {
   console::Console con(terminal);
@@ -58,11 +59,10 @@ int RunOnCatalogue(const utility::CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const platform::ProgramHelp help = utility::UtilityHelp();
+  if (std::optional<int> answered = platform::AnswerHelpOrVersion(argc, argv, help)) return *answered;
   const utility::CommandLine line =
       utility::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-  if (line.kind == utility::CommandLine::kBadUsage) {
-    std::cerr << "UTILITY: " << line.problem << '\n' << utility::UsageText();
-    return kBadUsage;
-  }
+  if (line.kind == utility::CommandLine::kBadUsage) return platform::BadUsage(help, line.problem);
   return RunOnCatalogue(line);
 }

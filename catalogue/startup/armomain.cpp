@@ -3,9 +3,11 @@
 // the user chose the catalogue utilities, has UTILITY started in its place,
 // handing it the catalogue's lock.
 
+#include <optional>
 #include <string>
 
 #include "catalogue/console/screen_text.h"
+#include "catalogue/startup/armomain_help.h"
 #include "catalogue/startup/close_everything.h"
 #include "catalogue/startup/startup_pass.h"
 #include "catalogue/startup/trampoline.h"
@@ -39,4 +41,9 @@ platform::ProgramEnd RunCatalogue(platform::TerminalBackend& terminal) {
 
 }  // namespace
 
-int main() { return platform::RunProgram("ARMOMAIN", RunCatalogue); }
+int main(int argc, char** argv) {
+  if (std::optional<int> answered = platform::CheckNoArguments(argc, argv, catalogue::ArmomainHelp())) {
+    return *answered;
+  }
+  return platform::RunProgram("ARMOMAIN", RunCatalogue);
+}

@@ -4,12 +4,14 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "index_engine/index_engine.h"
 #include "index_engine/tree_check.h"
+#include "platform/command_line.h"
 #include "platform/dos_names.h"
 #include "platform/file_lock.h"
 #include "platform/file_system.h"
@@ -19,33 +21,42 @@ namespace {
 using index_engine::IndexStatus;
 
 constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
 
-constexpr char kUsage[] =
-    "usage: ndxtool COMMAND FILE [ARGS]\n"
-    "\n"
-    "  create FILE [--layout 2|3] [--key-length N] [--unique] [--numeric]\n"
-    "              [--expression TEXT]   make an empty index (default: layout 3,\n"
-    "                                    10-character keys, duplicates allowed;\n"
-    "                                    --unique only with layout 3)\n"
-    "  insert FILE                       add the entries read from standard input\n"
-    "  delete FILE                       remove the entries read from standard input\n"
-    "  find FILE first|last|exact|after [KEY]\n"
-    "                                    print the entry reached\n"
-    "  dump FILE                         print the header, then every entry in key order\n"
-    "  check FILE                        verify the whole tree; exit 0 only if sound\n"
-    "\n"
-    "Entries are lines KEY<TAB>RECNO; a character key shorter than the key\n"
-    "length is padded with spaces. FILE must have an extension.\n"
-    "create, insert and delete first lock FILE's catalogue, as the catalogue\n"
-    "programs do (FILE's name without its two last characters before the dot,\n"
-    "with .LCK: GUNSXX01.NDX gives GUNSXX.LCK), and refuse a catalogue in use.\n"
-    "Exit status: 0 success, 1 failed check or engine status, 2 bad usage.\n";
-
-int Usage(const std::string& why) {
-  std::cerr << "ndxtool: " << why << "\n" << kUsage;
-  return kExitUsage;
+const platform::ProgramHelp& Help() {
+  static const platform::ProgramHelp help{
+      "ndxtool",
+      "usage: ndxtool COMMAND FILE [ARGS]\n"
+      "       ndxtool --help | --version\n"
+      "\n"
+      "  create FILE [--layout 2|3] [--key-length N] [--unique] [--numeric]\n"
+      "              [--expression TEXT]   make an empty index (default: layout 3,\n"
+      "                                    10-character keys, duplicates allowed;\n"
+      "                                    --unique only with layout 3)\n"
+      "  insert FILE                       add the entries read from standard input\n"
+      "  delete FILE                       remove the entries read from standard input\n"
+      "  find FILE first|last|exact|after [KEY]\n"
+      "                                    print the entry reached\n"
+      "  dump FILE                         print the header, then every entry in key order\n"
+      "  check FILE                        verify the whole tree; exit 0 only if sound\n",
+      "Creates, updates, searches, dumps and checks index files (the dBASE .NDX\n"
+      "layout the catalogue's indexes use) from the command line.\n"
+      "\n"
+      "Entries are lines KEY<TAB>RECNO; a character key shorter than the key\n"
+      "length is padded with spaces.\n"
+      "\n"
+      "Environment: none is read.\n"
+      "\n"
+      "Files: FILE, a host path that must have an extension; an existing file is\n"
+      "found whatever the case of its name. dump and check only read it. create,\n"
+      "insert and delete first lock FILE's catalogue, as the catalogue programs\n"
+      "do (FILE's name without its two last characters before the dot, with\n"
+      ".LCK: GUNSXX01.NDX gives GUNSXX.LCK), and refuse a catalogue in use.\n"
+      "\n"
+      "Exit status: 0 success, 1 failed check or engine status, 2 bad usage.\n"};
+  return help;
 }
+
+int Usage(const std::string& why) { return platform::BadUsage(Help(), why); }
 
 // "ndxtool: ", where it happened (such as "line 3: ") and the status.
 int Failed(IndexStatus status, const std::string& where = {}) {
@@ -278,11 +289,8 @@ int Check(const Target& t) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> all(argv + 1, argv + argc);
+  if (std::optional<int> answered = platform::AnswerHelpOrVersion(argc, argv, Help())) return *answered;
   if (all.empty()) return Usage("no command");
-  if (all[0] == "--help" || all[0] == "-h") {
-    std::cout << kUsage;
-    return 0;
-  }
   if (all.size() < 2) return Usage("no FILE");
   const std::string& command = all[0];
   Target target;

@@ -44,7 +44,8 @@ std::string BinFolder() {
 }
 
 TmuxSession::TmuxSession(const std::string& program, const std::string& folder,
-                         const std::vector<std::string>& env) {
+                         const std::vector<std::string>& env,
+                         const std::vector<std::string>& args) {
   static int counter = 0;
   socket_ = "armothek-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
   status_file_ = (std::filesystem::temp_directory_path() / (socket_ + ".status")).string();
@@ -53,13 +54,15 @@ TmuxSession::TmuxSession(const std::string& program, const std::string& folder,
   // bash waits for a program that handles Ctrl-C itself and goes on.
   std::string cmd = "cd " + Quote(folder) + " && env -u LINES -u COLUMNS TERM=tmux-256color";
   for (const std::string& e : env) cmd += " " + Quote(e);
-  cmd += " " + Quote(BinFolder() + "/" + program);
+  cmd += " " + Quote(program.starts_with('/') ? program : BinFolder() + "/" + program);
+  for (const std::string& a : args) cmd += " " + Quote(a);
   cmd += "; echo $? > " + Quote(status_file_);
+  // The pane stays after the program ends, however quickly it does, so that
+  // what it wrote can be read.
   Tmux("-f /dev/null start-server \\; set -g default-shell /bin/bash \\; "
+       "set -g remain-on-exit on \\; set -g remain-on-exit-format '' \\; "
        "new-session -d -x 80 -y 25 " + Quote(cmd));
   Tmux("set -s escape-time 10");
-  Tmux("set -g remain-on-exit on");
-  Tmux("set -g remain-on-exit-format ''");
 }
 
 TmuxSession::~TmuxSession() {
@@ -117,6 +120,16 @@ int TmuxSession::WaitForExit(std::chrono::milliseconds timeout) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
   } while (std::chrono::steady_clock::now() < until);
   return -1;
+}
+
+int TmuxSession::ProgramPid() {
+  const std::string shell = Tmux("display -p '#{pane_pid}'");
+  if (shell.empty()) return 0;
+  const int pid = std::atoi(shell.c_str());
+  std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+  int child = 0;
+  children >> child;
+  return child;
 }
 
 }  // namespace e2e

@@ -11,10 +11,11 @@ namespace e2e {
 
 class TmuxSession {
  public:
-  // Starts `program` (a name in $ARMOTHEK_BIN) in `folder` with the extra
-  // environment assignments ("NAME=value").
+  // Starts `program` (a name in $ARMOTHEK_BIN, or an absolute path) with
+  // `args` in `folder` with the extra environment assignments ("NAME=value").
   TmuxSession(const std::string& program, const std::string& folder,
-              const std::vector<std::string>& env = {});
+              const std::vector<std::string>& env = {},
+              const std::vector<std::string>& args = {});
   ~TmuxSession();
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
@@ -33,6 +34,9 @@ class TmuxSession {
                std::chrono::milliseconds timeout = std::chrono::seconds(10));
   // Waits for the program to end; its exit status, or -1 after the timeout.
   int WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // The process id of the program (the child of the pane's shell); 0 when
+  // there is none.
+  int ProgramPid();
 
  private:
   std::string Tmux(const std::string& args);

@@ -1,0 +1,26 @@
+#pragma once
+// What `ARMOMAIN --help` prints.
+
+#include <string>
+
+#include "catalogue/files/files_help.h"
+#include "platform/command_line.h"
+
+namespace catalogue {
+
+inline platform::ProgramHelp ArmomainHelp() {
+  return {"ARMOMAIN", "usage: ARMOMAIN [--help | --version]\n",
+          std::string("The ARMOTHEK catalogue program: the main menu, making and editing\n"
+                      "entries, searches, listings and reports, in an 80x25 terminal, on the\n"
+                      "catalogue of the current folder (created when missing). Usually started\n"
+                      "by title through the armothek command; main-menu item 4 starts UTILITY.\n"
+                      "\n"
+                      "Environment:\n") +
+              platform::kPlatformEnvironmentHelp + "\n" + kCatalogueFilesHelp +
+              "  GUN.DOC              the default report file\n"
+              "\n"
+              "Exit status: 0 when left from the main menu, 1 when the terminal cannot be\n"
+              "used or a failure ended the program, 130 after Ctrl-C, 2 for bad usage.\n"};
+}
+
+}  // namespace catalogue

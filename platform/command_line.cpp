@@ -1,0 +1,47 @@
+#include "platform/command_line.h"
+
+#include <cstdio>
+
+namespace platform {
+
+const char kPlatformEnvironmentHelp[] =
+    "  TERM                 the terminal type; it must be able to place the cursor\n"
+    "  ESCDELAY             milliseconds to wait after Esc for the rest of a key\n"
+    "                       sequence (25 by default)\n"
+    "  ARMOTHEK_DRIVE_A ... ARMOTHEK_DRIVE_Z\n"
+    "                       the folder that stands for a DOS drive (B:ARMS lives in\n"
+    "                       $ARMOTHEK_DRIVE_B); a drive without one has no disk in it\n"
+    "  ARMOTHEK_PRINTER     where printed reports go: unset, the lp spooler; a device\n"
+    "                       or file name, appended to; |command, piped to command\n";
+
+std::string_view SuiteVersion() { return ARMOTHEK_VERSION; }
+
+std::optional<int> AnswerHelpOrVersion(int argc, const char* const* argv, const ProgramHelp& help) {
+  if (argc != 2) return std::nullopt;
+  const std::string_view arg = argv[1];
+  if (arg == "--help" || arg == "-h") {
+    std::fputs(help.usage.c_str(), stdout);
+    std::fputs("\n", stdout);
+    std::fputs(help.text.c_str(), stdout);
+    return 0;
+  }
+  if (arg == "--version") {
+    std::printf("%s %s\n", help.name.c_str(), ARMOTHEK_VERSION);
+    return 0;
+  }
+  return std::nullopt;
+}
+
+int BadUsage(const ProgramHelp& help, std::string_view why) {
+  std::fprintf(stderr, "%s: %.*s\n%s", help.name.c_str(), static_cast<int>(why.size()), why.data(),
+               help.usage.c_str());
+  return kExitBadUsage;
+}
+
+std::optional<int> CheckNoArguments(int argc, const char* const* argv, const ProgramHelp& help) {
+  if (argc <= 1) return std::nullopt;
+  if (std::optional<int> answered = AnswerHelpOrVersion(argc, argv, help)) return answered;
+  return BadUsage(help, std::string("unknown argument: ") + argv[1]);
+}
+
+}  // namespace platform

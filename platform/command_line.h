@@ -1,0 +1,41 @@
+#pragma once
+// The arguments every program of the suite answers alike: `--help` (or
+// `-h`) prints how the program is used, `--version` its name and the
+// suite's version, both on standard output with exit status 0; an argument
+// a program does not take prints the usage on standard error with exit
+// status 2. Each main asks here first, before it touches a file or the
+// terminal.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+constexpr int kExitBadUsage = 2;
+
+struct ProgramHelp {
+  std::string name;   // the program's name as typed: "ARMOMAIN"
+  std::string usage;  // the synopsis, "usage: ..." lines ending in a newline
+  std::string text;   // the rest of --help: what it does, environment, files, exit status
+};
+
+// The environment variables the platform layer reads, as lines for --help.
+extern const char kPlatformEnvironmentHelp[];
+
+// The suite's version, as the build names it ("1.0.0").
+std::string_view SuiteVersion();
+
+// Answers a lone `--help`, `-h` or `--version` and returns 0. Returns
+// nullopt for anything else, which is the program's to read.
+std::optional<int> AnswerHelpOrVersion(int argc, const char* const* argv, const ProgramHelp& help);
+
+// Writes "NAME: why" and the usage to standard error; returns kExitBadUsage.
+int BadUsage(const ProgramHelp& help, std::string_view why);
+
+// For a program that takes no arguments: nullopt when there are none;
+// otherwise answers help or version or reports bad usage and returns the
+// exit status.
+std::optional<int> CheckNoArguments(int argc, const char* const* argv, const ProgramHelp& help);
+
+}  // namespace platform

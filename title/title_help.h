@@ -1,0 +1,27 @@
+#pragma once
+// What `title --help` prints.
+
+#include <string>
+
+#include "platform/command_line.h"
+
+namespace title {
+
+inline platform::ProgramHelp TitleHelp() {
+  return {"title", "usage: title [--help | --version]\n",
+          std::string("Shows the ARMOTHEK title screen for about twelve seconds or until a key,\n"
+                      "then starts ARMOMAIN, the catalogue program, from its own folder, in the\n"
+                      "current folder. The armothek command starts it in the data folder.\n"
+                      "\n"
+                      "Environment:\n") +
+              platform::kPlatformEnvironmentHelp +
+              "\n"
+              "Files: none of its own; ARMOMAIN works on the catalogue of the current\n"
+              "folder (see ARMOMAIN --help).\n"
+              "\n"
+              "Exit status: that of ARMOMAIN, which takes its place; 1 when the terminal\n"
+              "cannot be used or ARMOMAIN cannot be started, 130 after Ctrl-C, 2 for bad\n"
+              "usage.\n"};
+}
+
+}  // namespace title

@@ -1,0 +1,31 @@
+#pragma once
+// What `UTILITY --help` prints.
+
+#include <string>
+
+#include "catalogue/files/files_help.h"
+#include "platform/command_line.h"
+#include "utility/command_line.h"
+
+namespace utility {
+
+inline platform::ProgramHelp UtilityHelp() {
+  return {"UTILITY", std::string(UsageText()),
+          std::string("The ARMOTHEK catalogue utilities on the catalogue named in GUNCAT.KSV of\n"
+                      "the current folder. Without a command, a menu in an 80x25 terminal:\n"
+                      "rebuild the indexes, turn the index feature on or off, set the field\n"
+                      "labels, check and repair the catalogue, write a valuation report, export\n"
+                      "to CSV, back up. Started from main-menu item 4 of ARMOMAIN, it returns\n"
+                      "there; started on its own, it ends. A command does one job without the\n"
+                      "screen and prints plain UTF-8 lines, failures on standard error.\n"
+                      "\n"
+                      "Environment:\n") +
+              platform::kPlatformEnvironmentHelp + "\n" + catalogue::kCatalogueFilesHelp +
+              "  YYYYMMDD.NNN/        the backups (the last ten of each place are kept)\n"
+              "\n"
+              "Exit status of the menu: 0 when left from the menu, 1 when the terminal\n"
+              "cannot be used or a failure ended the program, 130 after Ctrl-C, 2 for bad\n"
+              "usage.\n"};
+}
+
+}  // namespace utility
