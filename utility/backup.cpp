@@ -70,7 +70,17 @@ std::string NewFolderName(const std::string& day, const std::vector<std::string>
   throw platform::DosError(platform::kErrTooManyFiles);
 }
 
+// The host folder of the place: where a name on that drive would lie.
+std::string PlaceOf(const platform::DosNames& names, const std::string& drive) {
+  const std::string probe = HostPath(names, drive + "BACKUP");
+  return probe.rfind('/') == std::string::npos ? "." : probe.substr(0, probe.rfind('/'));
+}
+
 }  // namespace
+
+std::vector<std::string> BackupsOn(const platform::DosNames& names, const std::string& drive) {
+  return FolderNames(names, PlaceOf(names, drive), IsBackupName);
+}
 
 BackupResult BackUpCatalogue(Session& s, const std::string& drive) {
   s.files.CloseAll();
@@ -82,9 +92,7 @@ BackupResult BackUpCatalogue(Session& s, const std::string& drive) {
   }
   sources.emplace_back(catalogue::kSettingsFileName);
 
-  // The host folder of the place: where a name on that drive would lie.
-  const std::string probe = HostPath(names, drive + "BACKUP");
-  const std::string place = probe.rfind('/') == std::string::npos ? "." : probe.substr(0, probe.rfind('/'));
+  const std::string place = PlaceOf(names, drive);
   for (const std::string& left : FolderNames(names, place, IsUnfinishedBackupName)) {
     RemoveFolder(names, place + "/" + left);
   }

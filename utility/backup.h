@@ -32,4 +32,8 @@ struct BackupResult {
 // other than its source.
 BackupResult BackUpCatalogue(Session& s, const std::string& drive);
 
+// The names of the backup folders on the drive, oldest first. Throws
+// DosError when the drive cannot be listed.
+std::vector<std::string> BackupsOn(const platform::DosNames& names, const std::string& drive);
+
 }  // namespace utility

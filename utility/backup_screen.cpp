@@ -1,4 +1,5 @@
-// Menu item 7: the backup, to the current drive or another one.
+// Menu item 7: the backup, to the current drive or another one, or the
+// restore from a backup.
 
 #include <string>
 
@@ -12,21 +13,17 @@ namespace utility {
 void BackupScreen(Utility& u) {
   BeginScreen(u, " BACK UP THE CATALOG ");
   WriteAt(u, 3, 1, "Copies " + u.files.names.catalogue + "'s files and GUNCAT.KSV into a new dated folder.");
-  std::string drive;
-  for (;;) {
-    WriteAt(u, 5, 1, std::string(79, ' '));
-    WriteAt(u, 5, 1, "Drive for the backup, such as A: (Enter: this folder): ");
-    u.screen.MoveCursor(5, u.screen.CursorCol(), true);
-    drive = u.keys.ReadLine(2);
-    if (drive == "\x1b") return;
-    if (drive.empty() || (drive.size() == 2 && drive[1] == ':' &&
-                          ((drive[0] >= 'A' && drive[0] <= 'Z') || (drive[0] >= 'a' && drive[0] <= 'z')))) {
-      break;
-    }
+  WriteAt(u, 4, 1, "R instead of a drive restores the catalog from one of its backups.");
+  const std::optional<std::string> drive =
+      AskDrive(u, 5, "Drive for the backup, such as A: (Enter: this folder): ", {"R"});
+  if (!drive) return;
+  if (*drive == "R") {
+    RestoreScreen(u);
+    return;
   }
   WriteAt(u, 7, 1, "Copying and verifying...");
   u.screen.Present();
-  const BackupResult r = BackUpCatalogue(u, drive);
+  const BackupResult r = BackUpCatalogue(u, *drive);
   WriteAt(u, 7, 1, "BACKUP COMPLETE AND VERIFIED: " + r.folder);
   int row = 9;
   for (const std::string& f : r.files) WriteAt(u, row++, 3, f);

@@ -17,10 +17,15 @@ constexpr std::string_view kUsage =
     "                         what the repair would do\n"
     "  backup [DRIVE:]        back the catalogue up; prints the folder made\n"
     "  export-csv FILE        write every entry to FILE as CSV\n"
+    "  restore FOLDER         restore the backup FOLDER (20241222.001, A:20241222.001)\n"
+    "                         after backing the catalogue up; asks nothing\n"
     "  valuation-report FILE [--by classification|type|manufacturer] [--serials]\n"
+    "                   [--paper a4|letter]\n"
     "                         write the valuation report to FILE, grouped by\n"
     "                         classification unless --by says otherwise, serial\n"
-    "                         numbers only with --serials\n"
+    "                         numbers only with --serials; a PDF document when\n"
+    "                         FILE ends in .pdf, on the locale's paper unless\n"
+    "                         --paper says otherwise\n"
     "Options:\n"
     "  --catalogue NAME       the catalogue NAME (ARMS, B:ARMS) instead of the one\n"
     "                         GUNCAT.KSV in this folder names\n"
@@ -39,6 +44,7 @@ constexpr Verb kVerbs[] = {
     {"backup", CommandName::kBackup, 0, 1},
     {"export-csv", CommandName::kExportCsv, 1, 1},
     {"valuation-report", CommandName::kValuationReport, 1, 1},
+    {"restore", CommandName::kRestore, 1, 1},
 };
 
 std::optional<Grouping> GroupingNamed(std::string_view word) {
@@ -51,6 +57,13 @@ std::optional<Grouping> GroupingNamed(std::string_view word) {
 bool IsDrive(std::string_view word) {
   return word.size() == 2 && word[1] == ':' &&
          ((word[0] >= 'A' && word[0] <= 'Z') || (word[0] >= 'a' && word[0] <= 'z'));
+}
+
+bool IsPdfName(std::string_view file) {
+  if (file.size() < 4) return false;
+  std::string end(file.substr(file.size() - 4));
+  for (char& ch : end) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+  return end == ".pdf";
 }
 
 CommandLine Bad(std::string problem) {
@@ -70,7 +83,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   Command& c = line.command;
   const Verb* verb = nullptr;
   std::vector<std::string> operands;
-  bool by_given = false, serials_given = false;
+  bool by_given = false, serials_given = false, paper_given = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool has_value = i + 1 < args.size();
@@ -87,6 +100,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (!g) return Bad("--by needs classification, type or manufacturer");
       c.valuation.grouping = *g;
       by_given = true;
+      ++i;
+    } else if (a == "--paper") {
+      const std::string paper = has_value ? args[i + 1] : "";
+      if (paper != "a4" && paper != "letter") return Bad("--paper needs a4 or letter");
+      c.valuation.paper = paper == "a4" ? platform::Paper::kA4 : platform::Paper::kLetter;
+      paper_given = true;
       ++i;
     } else if (a == "--serials") {
       c.valuation.serial_numbers = true;
@@ -115,9 +134,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (!IsDrive(operands[0])) return Bad("not a drive: " + operands[0] + " (a letter and a colon, such as A:)");
     c.drive = operands[0];
     if (c.drive[0] >= 'a') c.drive[0] = static_cast<char>(c.drive[0] - 'a' + 'A');
+  } else if (verb->name == CommandName::kRestore) {
+    c.folder = operands[0];
   } else if (!operands.empty()) {
     c.file = operands[0];
   }
+  c.valuation.pdf = verb->name == CommandName::kValuationReport && IsPdfName(c.file);
+  if (paper_given && !c.valuation.pdf) return Bad("--paper is only for valuation-report FILE.pdf");
   line.kind = CommandLine::kCommand;
   return line;
 }

@@ -7,8 +7,10 @@
 //   UTILITY [--catalogue NAME] repair [--yes]
 //   UTILITY [--catalogue NAME] backup [DRIVE:]
 //   UTILITY [--catalogue NAME] export-csv FILE
+//   UTILITY [--catalogue NAME] restore FOLDER
 //   UTILITY [--catalogue NAME] valuation-report FILE
 //                              [--by classification|type|manufacturer] [--serials]
+//                              [--paper a4|letter]
 //
 // Options may stand before or after the command. NAME is a catalogue name
 // as the catalogue program takes it ("ARMS", "B:ARMS"); without it the
@@ -22,7 +24,8 @@
 
 namespace utility {
 
-enum class CommandName { kCheck, kRebuild, kRepair, kBackup, kExportCsv, kValuationReport };
+enum class CommandName { kCheck, kRebuild, kRepair, kBackup, kExportCsv, kValuationReport,
+                         kRestore };
 
 struct Command {
   CommandName name = CommandName::kCheck;
@@ -30,6 +33,7 @@ struct Command {
   bool yes = false;       // repair: do it, not only say what it would do
   std::string drive;      // backup: "" or "A:"
   std::string file;       // export-csv, valuation-report: a host path
+  std::string folder;     // restore: the backup's DOS name, "A:20241222.001"
   ValuationOptions valuation{Grouping::kClassification, false};
 };
 

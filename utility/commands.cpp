@@ -17,6 +17,7 @@
 #include "utility/index_rebuild.h"
 #include "utility/index_switch.h"
 #include "utility/load_catalogue.h"
+#include "utility/restore.h"
 
 namespace utility {
 namespace {
@@ -32,6 +33,7 @@ std::string_view Word(CommandName name) {
     case CommandName::kBackup: return "backup";
     case CommandName::kExportCsv: return "export-csv";
     case CommandName::kValuationReport: return "valuation-report";
+    case CommandName::kRestore: return "restore";
   }
   return {};
 }
@@ -75,6 +77,9 @@ bool OpenCatalogue(const Command& c, Session& s, std::ostream& err) {
     }
     return false;
   }
+  // A restore cut short is finished first, as the menu's load does.
+  s.files.CloseAll();
+  if (CompleteRestore(s) && c.catalogue.empty()) LoadSettings(s);
   LoadControl(s);
   s.files.CloseAll();
   return true;
@@ -146,6 +151,19 @@ int Backup(const Command& c, Session& s, std::ostream& out) {
   return kDone;
 }
 
+int Restore(const Command& c, Session& s, std::ostream& out, std::ostream& err) {
+  const RestoreResult r = RestoreBackup(s, c.folder);
+  if (!r.refused.empty()) {
+    err << "UTILITY restore: " << c.folder << " CANNOT BE RESTORED: " << r.refused << '\n';
+    return kFailed;
+  }
+  out << "CATALOG SAVED FIRST TO " << HostPath(s.files.dos_names(), r.saved_to) << '\n';
+  for (const std::string& f : r.files) out << "RESTORED " << f << '\n';
+  for (const std::string& f : r.removed) out << "REMOVED " << f << " (NOT IN THE BACKUP)\n";
+  if (r.indexes_rebuilt) out << "INDEXES REBUILT\n";
+  return kDone;
+}
+
 int Run(const Command& c, Session& s, std::ostream& out, std::ostream& err) {
   switch (c.name) {
     case CommandName::kCheck: return Check(s, out);
@@ -157,6 +175,7 @@ int Run(const Command& c, Session& s, std::ostream& out, std::ostream& err) {
       WriteLines(out, {"Entries written:" + console::PlainNumber(rows)});
       return kDone;
     }
+    case CommandName::kRestore: return Restore(c, s, out, err);
     case CommandName::kValuationReport: {
       const ValuationTotals totals = WriteValuationReport(s, c.valuation, c.file);
       WriteLines(out, {"Entries in the report:" + console::PlainNumber(totals.entries)});

@@ -44,6 +44,13 @@ INSTANTIATE_TEST_SUITE_P(
         Usage{{"--catalogue", "B:ARMS", "repair", "--yes"}, CommandLine::kCommand, ""},
         Usage{{"valuation-report", "--by", "type", "v.txt", "--serials"}, CommandLine::kCommand, ""},
         Usage{{"backup", "a:"}, CommandLine::kCommand, ""},
+        Usage{{"restore", "A:20241222.001"}, CommandLine::kCommand, ""},
+        Usage{{"restore"}, CommandLine::kBadUsage, "restore needs a file name"},
+        Usage{{"valuation-report", "v.PDF", "--paper", "letter"}, CommandLine::kCommand, ""},
+        Usage{{"valuation-report", "v.pdf", "--paper", "a3"}, CommandLine::kBadUsage,
+              "--paper needs a4 or letter"},
+        Usage{{"valuation-report", "v.txt", "--paper", "a4"}, CommandLine::kBadUsage,
+              "--paper is only for valuation-report FILE.pdf"},
         Usage{{"frobnicate"}, CommandLine::kBadUsage, "unknown command: frobnicate"},
         Usage{{"check", "--force"}, CommandLine::kBadUsage, "unknown option: --force"},
         Usage{{"--catalogue"}, CommandLine::kBadUsage, "--catalogue needs a catalogue name"},
@@ -153,6 +160,31 @@ TEST(Commands, RebuildBackupExportAndReport) {
   EXPECT_EQ(report.out, "Entries in the report: 2\n");
   const catalogue::ByteVector text = cat.Load("v.txt");
   EXPECT_NE(std::string(text.begin(), text.end()).find("SERIAL NO."), std::string::npos);
+}
+
+TEST(Commands, RestoreAndAPdfReport) {
+  TestCatalogue cat;
+  cat.Seed({Keyed("RIFLE", "BOLT")});
+  ASSERT_EQ(RunArgs(cat.dos_names, {"backup"}).status, 0);
+  const catalogue::ByteVector backed_up = cat.Load("GUNS.DAT");
+  cat.Seed({Keyed("PISTOL", "", "COLT")});
+
+  const Ran restored = RunArgs(cat.dos_names, {"restore", "19991231.001"});
+  EXPECT_EQ(restored.status, 0) << restored.err;
+  EXPECT_TRUE(restored.out.starts_with("CATALOG SAVED FIRST TO " +
+                                       (fs::path(cat.folder.path()) / "19991231.002").string() +
+                                       "\nRESTORED GUNS.DAT\n"))
+      << restored.out;
+  EXPECT_EQ(cat.Load("GUNS.DAT"), backed_up);
+  const Ran missing = RunArgs(cat.dos_names, {"restore", "19991231.009"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "UTILITY restore: 19991231.009 CANNOT BE RESTORED: NO SUCH BACKUP\n");
+
+  const std::string pdf = (fs::path(cat.folder.path()) / "v.pdf").string();
+  const Ran report = RunArgs(cat.dos_names, {"valuation-report", pdf, "--paper", "a4"});
+  EXPECT_EQ(report.out, "Entries in the report: 1\n") << report.err;
+  const catalogue::ByteVector bytes = cat.Load("v.pdf");
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 5), "%PDF-");
 }
 
 TEST(Commands, FailuresGoToTheErrorStreamWithTheirNumberAndReason) {

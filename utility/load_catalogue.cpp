@@ -4,6 +4,7 @@
 
 #include "catalogue/files/encodings.h"
 #include "catalogue/files/settings_file.h"
+#include "utility/restore.h"
 
 namespace utility {
 
@@ -47,6 +48,13 @@ void LoadControl(Session& s) {
 void LoadCatalogue(Session& s) {
   LoadSettings(s);
   LockCatalogue(s);
+  // A restore cut short after it committed is finished before anything of
+  // the catalogue is read, and the restored settings are read anew.
+  s.files.CloseAll();
+  if (CompleteRestore(s)) {
+    LoadCatalogue(s);
+    return;
+  }
   LoadControl(s);
 }
 

@@ -39,6 +39,8 @@ void LockCatalogue(Session& s);
 void LoadControl(Session& s);
 
 // LoadSettings, LockCatalogue, then LoadControl; opens no other file.
+// Between the lock and the control file it finishes a restore that was cut
+// short (restore.h), and then reads the restored settings.
 void LoadCatalogue(Session& s);
 
 // Opens the DataFile on channel 1 and gives the number of its records:

@@ -50,4 +50,41 @@ void WaitForMenu(Utility& u, int row) {
   WaitKey(u);
 }
 
+std::optional<char> AskKey(Utility& u, int row, std::string_view prompt, std::string_view answers) {
+  WriteAt(u, row, 1, prompt);
+  const int column = u.screen.CursorCol();
+  for (;;) {
+    u.screen.MoveCursor(row, column, true);
+    const console::Key key = WaitKey(u);
+    if (key == console::KeyEsc) return std::nullopt;
+    if (!key.IsChar()) continue;
+    char c = static_cast<char>(key.code);
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (answers.find(c) != std::string_view::npos) {
+      WriteAt(u, row, column, std::string(1, c));
+      return c;
+    }
+  }
+}
+
+std::optional<std::string> AskDrive(Utility& u, int row, std::string_view prompt,
+                                    std::initializer_list<std::string_view> also) {
+  for (;;) {
+    WriteAt(u, row, 1, std::string(79, ' '));
+    WriteAt(u, row, 1, prompt);
+    u.screen.MoveCursor(row, u.screen.CursorCol(), true);
+    std::string typed = u.keys.ReadLine(2);
+    if (typed == "\x1b") return std::nullopt;
+    for (char& c : typed) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    if (typed.empty() || (typed.size() == 2 && typed[1] == ':' && typed[0] >= 'A' && typed[0] <= 'Z')) {
+      return typed;
+    }
+    for (std::string_view word : also) {
+      if (typed == word) return typed;
+    }
+  }
+}
+
 }  // namespace utility

@@ -2,6 +2,8 @@
 // Pieces every UTILITY screen is drawn with, in the look of the catalogue's
 // main menu.
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "utility/utility.h"
@@ -27,6 +29,16 @@ void WriteAt(Utility& u, int row, int column, std::string_view text);
 // Waits for a key. Esc (which is also the first half of F10) drops the
 // Enter that F10 leaves pending, so that it does not answer the next screen.
 console::Key WaitKey(Utility& u);
+
+// Asks at row, column 1 until one of the answer keys is pressed (letters in
+// either case); gives it in upper case, or nothing after Esc (or F10).
+std::optional<char> AskKey(Utility& u, int row, std::string_view prompt, std::string_view answers);
+
+// Asks at row, column 1 for a drive ("A:", given in upper case) or Enter for
+// the current folder (""), until one of them or one of the `also` words
+// (upper case, given as typed in upper case) is typed; nothing after Esc.
+std::optional<std::string> AskDrive(Utility& u, int row, std::string_view prompt,
+                                    std::initializer_list<std::string_view> also = {});
 
 // "Push any key for menu... " at row, column 1, then waits for a key.
 void WaitForMenu(Utility& u, int row);

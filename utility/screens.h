@@ -14,5 +14,6 @@ void CheckCatalogueScreen(Utility& u);
 void ValuationReportScreen(Utility& u);
 void ExportCsvScreen(Utility& u);
 void BackupScreen(Utility& u);
+void RestoreScreen(Utility& u);  // from the backup screen
 
 }  // namespace utility

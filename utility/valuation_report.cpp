@@ -6,9 +6,11 @@
 #include "catalogue/console/masks.h"
 #include "catalogue/files/numeric_value.h"
 #include "platform/cp437.h"
+#include "platform/dos_errors.h"
 #include "utility/entry_reader.h"
 #include "utility/field_names.h"
 #include "utility/host_files.h"
+#include "utility/valuation_pdf.h"
 #include "platform/system_printer.h"
 
 namespace utility {
@@ -62,11 +64,20 @@ EntryField GroupField(Grouping g) {
   return EntryField::Classification;
 }
 
-std::string KeyText(const std::string& key) {
+}  // namespace
+
+std::string GroupKeyText(const std::string& key) {
   return key.empty() ? "(NONE)" : platform::Cp437ToUtf8(key);
 }
 
-}  // namespace
+std::string AmountText(double amount) {
+  const std::string masked = console::NumberMask(kAmountMask, amount);
+  std::string shown;
+  for (char c : masked) {
+    if (c != ' ') shown += c;
+  }
+  return shown;
+}
 
 void ValuationTotals::Add(double price, double value) {
   ++entries;
@@ -79,9 +90,18 @@ ValuationReport::ValuationReport(const catalogue::FieldLabels& labels, Valuation
 
 void ValuationReport::Add(const catalogue::CatalogueEntry& entry) {
   if (entry.status != catalogue::StatusEntry) return;
-  Block b{ShownText(entry[GroupField(options_.grouping)]), static_cast<std::uint32_t>(entry.number),
-          catalogue::NumericValue(entry[EntryField::PurchPrice]),
-          catalogue::NumericValue(entry[EntryField::CurrentValue]), {}};
+  ValuationItem b{ShownText(entry[GroupField(options_.grouping)]),
+                  static_cast<std::uint32_t>(entry.number),
+                  catalogue::NumericValue(entry[EntryField::PurchPrice]),
+                  catalogue::NumericValue(entry[EntryField::CurrentValue]),
+                  ShownText(entry[EntryField::Classification]),
+                  ShownText(entry[EntryField::Type]),
+                  ShownText(entry[EntryField::Manufacturer]),
+                  ShownText(entry[EntryField::ModelNo]),
+                  ShownText(entry[EntryField::SerialNo]),
+                  ShownText(entry[EntryField::CaliberGauge]),
+                  ShownText(entry[EntryField::PurchDate]),
+                  {}};
   const auto field = [&](EntryField f) {
     return Line(FieldName(f, labels_), DisplayText(entry[f]));
   };
@@ -94,11 +114,30 @@ void ValuationReport::Add(const catalogue::CatalogueEntry& entry) {
             AmountLine(FieldName(EntryField::CurrentValue, labels_), b.value) +
             AmountLine("GAIN OR LOSS", b.value - b.price) + field(EntryField::Misc);
   totals_.Add(b.price, b.value);
-  blocks_.push_back(std::move(b));
+  items_.push_back(std::move(b));
+}
+
+std::string ValuationReport::GroupName() const {
+  return FieldName(GroupField(options_.grouping), labels_);
+}
+
+std::vector<ValuationGroup> ValuationReport::Groups() const {
+  std::vector<const ValuationItem*> order;
+  for (const ValuationItem& b : items_) order.push_back(&b);
+  std::sort(order.begin(), order.end(), [](const ValuationItem* a, const ValuationItem* b) {
+    return std::tie(a->key, a->number) < std::tie(b->key, b->number);
+  });
+  std::vector<ValuationGroup> groups;
+  for (const ValuationItem* item : order) {
+    if (groups.empty() || groups.back().key != item->key) groups.push_back({item->key, {}, {}});
+    groups.back().items.push_back(item);
+    groups.back().totals.Add(item->price, item->value);
+  }
+  return groups;
 }
 
 std::string ValuationReport::Text(std::string_view catalogue_name, std::string_view date) const {
-  const std::string group_name = FieldName(GroupField(options_.grouping), labels_);
+  const std::string group_name = GroupName();
   std::string text = "VALUATION REPORT FOR INSURANCE";
   text += kLineEnd;
   text += Rule("═");
@@ -107,26 +146,16 @@ std::string ValuationReport::Text(std::string_view catalogue_name, std::string_v
   text += Line("SUBTOTALS PER", group_name);
   text += Line("SERIAL NUMBERS", options_.serial_numbers ? "INCLUDED" : "LEFT OUT");
 
-  std::vector<const Block*> order;
-  for (const Block& b : blocks_) order.push_back(&b);
-  std::sort(order.begin(), order.end(), [](const Block* a, const Block* b) {
-    return std::tie(a->key, a->number) < std::tie(b->key, b->number);
-  });
-  for (std::size_t first = 0; first < order.size();) {
-    const std::string& key = order[first]->key;
+  for (const ValuationGroup& group : Groups()) {
     text += kLineEnd;
-    text += group_name + ": " + KeyText(key) + kLineEnd;
+    text += group_name + ": " + GroupKeyText(group.key) + kLineEnd;
     text += Rule("═");
-    ValuationTotals group;
-    std::size_t next = first;
-    for (; next < order.size() && order[next]->key == key; ++next) {
-      text += order[next]->text;
+    for (const ValuationItem* item : group.items) {
+      text += item->text;
       text += Rule("─");
-      group.Add(order[next]->price, order[next]->value);
     }
-    text += "SUBTOTAL, " + group_name + ": " + KeyText(key) + kLineEnd;
-    text += TotalLines(group, labels_);
-    first = next;
+    text += "SUBTOTAL, " + group_name + ": " + GroupKeyText(group.key) + kLineEnd;
+    text += TotalLines(group.totals, labels_);
   }
   text += kLineEnd;
   text += Rule("═");
@@ -140,6 +169,14 @@ ValuationTotals WriteValuationReport(Session& s, ValuationOptions options,
                                      const std::optional<std::string>& host_path) {
   ValuationReport report(s.loaded.labels, options);
   ForEachEntry(s, [&](const catalogue::CatalogueEntry& entry) { report.Add(entry); });
+  if (host_path && options.pdf) {
+    const std::vector<std::uint8_t> pdf =
+        ValuationPdf(report, s.files.names.catalogue, DateText(s.now()),
+                     options.paper.value_or(platform::PaperOfEnvironment()));
+    if (pdf.empty()) throw platform::DosError(platform::kErrDeviceIo);
+    WriteNewFile(s.files.dos_names(), *host_path, pdf);
+    return report.totals();
+  }
   const std::string text = report.Text(s.files.names.catalogue, DateText(s.now()));
   if (host_path) {
     WriteNewFile(s.files.dos_names(), *host_path, std::vector<std::uint8_t>(text.begin(), text.end()));

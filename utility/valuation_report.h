@@ -26,6 +26,7 @@
 
 #include "catalogue/files/control_file.h"
 #include "catalogue/files/entry_records.h"
+#include "platform/pdf_canvas.h"
 #include "utility/utility.h"
 
 namespace utility {
@@ -35,6 +36,8 @@ enum class Grouping { kClassification, kType, kManufacturer };
 struct ValuationOptions {
   Grouping grouping = Grouping::kClassification;
   bool serial_numbers = true;
+  bool pdf = false;                     // a PDF document (valuation_pdf.h), not text
+  std::optional<platform::Paper> paper = std::nullopt;  // the PDF's paper; none: the locale's
 };
 
 struct ValuationTotals {
@@ -44,6 +47,24 @@ struct ValuationTotals {
 
   double gain() const { return current_value - purchase_price; }
   void Add(double price, double value);
+};
+
+// One stored entry of the report.
+struct ValuationItem {
+  std::string key;  // the grouping field as shown, CP437
+  std::uint32_t number;
+  double price, value;
+  // The fields as shown, CP437: classification, type, manufacturer, model,
+  // serial number, caliber, purchase date.
+  std::string classification, type, manufacturer, model, serial, caliber, purchase_date;
+  std::string text;  // the block's lines in the text report
+};
+
+// The entries of one group, by number, and their sums.
+struct ValuationGroup {
+  std::string key;
+  std::vector<const ValuationItem*> items;
+  ValuationTotals totals;
 };
 
 class ValuationReport {
@@ -56,24 +77,31 @@ class ValuationReport {
   std::string Text(std::string_view catalogue_name, std::string_view date) const;
   const ValuationTotals& totals() const { return totals_; }
 
- private:
-  struct Block {
-    std::string key;  // the grouping field as shown, CP437
-    std::uint32_t number;
-    double price, value;
-    std::string text;  // the block's lines
-  };
+  // The groups in the report's order; they point into this report.
+  std::vector<ValuationGroup> Groups() const;
+  const catalogue::FieldLabels& labels() const { return labels_; }
+  const ValuationOptions& options() const { return options_; }
+  // The name of the grouping field, "CLASSIFICATION".
+  std::string GroupName() const;
 
+ private:
   catalogue::FieldLabels labels_;
   ValuationOptions options_;
-  std::vector<Block> blocks_;
+  std::vector<ValuationItem> items_;
   ValuationTotals totals_;
 };
 
+// "(NONE)" for an empty group key, else the key in UTF-8.
+std::string GroupKeyText(const std::string& key);
+
+// An amount as the report shows it: "$1,234.50", "$-12.00".
+std::string AmountText(double amount);
+
 // Writes the report of the session's catalogue (loaded), dated now: as a
-// new file at the host path, or without one as one print job to the
-// session's printer (made from the environment when there is none). Throws
-// DosError for a failure of the disk or the printer.
+// new file at the host path (text, or a PDF document with options.pdf), or
+// without one as one print job of the text to the session's printer (made
+// from the environment when there is none). Throws DosError for a failure
+// of the disk or the printer.
 ValuationTotals WriteValuationReport(Session& s, ValuationOptions options,
                                      const std::optional<std::string>& host_path);
 

@@ -12,29 +12,6 @@
 #include "utility/valuation_report.h"
 
 namespace utility {
-namespace {
-
-// Asks at row, column 1 until one of the answer keys is pressed (letters in
-// either case); gives it in upper case, or nothing after Esc (or F10).
-std::optional<char> AskKey(Utility& u, int row, std::string_view prompt, std::string_view answers) {
-  WriteAt(u, row, 1, prompt);
-  const int column = u.screen.CursorCol();
-  for (;;) {
-    u.screen.MoveCursor(row, column, true);
-    const console::Key key = WaitKey(u);
-    if (key == console::KeyEsc) return std::nullopt;
-    if (!key.IsChar()) continue;
-    char c = static_cast<char>(key.code);
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (answers.find(c) != std::string_view::npos) {
-      WriteAt(u, row, column, std::string(1, c));
-      return c;
-    }
-  }
-}
-
-}  // namespace
-
 void ValuationReportScreen(Utility& u) {
   BeginScreen(u, " VALUATION REPORT FOR INSURANCE ");
   WriteAt(u, 3, 1,
@@ -46,17 +23,19 @@ void ValuationReportScreen(Utility& u) {
   const std::optional<char> serials =
       AskKey(u, 7, "Serial numbers in the report (Y/N; N to share it): ", "YN");
   if (!serials) return;
-  const std::optional<char> to = AskKey(u, 9, "Report to <1> a file  <2> the printer: ", "12");
+  const std::optional<char> to =
+      AskKey(u, 9, "Report to <1> a file  <2> the printer  <3> a PDF file: ", "123");
   if (!to) return;
+  const bool pdf = *to == '3';
   std::optional<std::string> name;
-  if (*to == '1') {
-    name = AskOutputFile(u, 11, u.files.names.catalogue, "VAL");
+  if (*to != '2') {
+    name = AskOutputFile(u, 11, u.files.names.catalogue, pdf ? "PDF" : "VAL");
     if (!name) return;
   }
 
+  const ValuationOptions options{static_cast<Grouping>(*group - '1'), *serials == 'Y', pdf};
   const ValuationTotals t = WriteValuationReport(
-      u, ValuationOptions{static_cast<Grouping>(*group - '1'), *serials == 'Y'},
-      name ? std::optional(HostPath(u.files.dos_names(), *name)) : std::nullopt);
+      u, options, name ? std::optional(HostPath(u.files.dos_names(), *name)) : std::nullopt);
   WriteAt(u, 14, 1, "Entries in the report:" + console::PlainNumber(t.entries));
   WriteAt(u, 15, 1, console::NumberMask("Current value:  $###,###,###,###.##", t.current_value));
   WaitForMenu(u, 17);

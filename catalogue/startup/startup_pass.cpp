@@ -1,6 +1,7 @@
 #include "catalogue/startup/startup_pass.h"
 
 #include "catalogue/files/file_names.h"
+#include "catalogue/files/restore_journal.h"
 #include "catalogue/files/settings_file.h"
 #include "catalogue/indexes/index_files.h"
 #include "catalogue/startup/lock_catalogue.h"
@@ -40,6 +41,13 @@ Next StartupPass(Catalogue& cat, StartupFrom from) {
 
   cat.files.names = DeriveFileNames(settings.data_file_name);
   if (std::optional<Next> elsewhere = LockCatalogue(cat)) return *elsewhere;
+  // A restore from a backup that UTILITY was stopped in is finished before
+  // any file of the catalogue is read; the restored settings are then read
+  // by a pass of their own.
+  cat.files.CloseAll();
+  if (FinishRestore(cat.files.dos_names()) == JournalFound::kFinished) {
+    return StartupPass(cat, StartupFrom::kAfterPageSetup);
+  }
   if (std::optional<Next> elsewhere = ReopenIndexes(cat)) return *elsewhere;
 
   ControlData control = ReadControl(cat.files);

@@ -1,0 +1,203 @@
+#include "utility/restore.h"
+
+#include <algorithm>
+#include <optional>
+#include <span>
+
+#include "catalogue/files/catalogue_files.h"
+#include "catalogue/files/encodings.h"
+#include "catalogue/files/file_names.h"
+#include "catalogue/files/restore_journal.h"
+#include "platform/dos_errors.h"
+#include "utility/backup.h"
+#include "utility/catalogue_check.h"
+#include "utility/host_files.h"
+#include "utility/index_rebuild.h"
+#include "utility/index_switch.h"
+#include "utility/load_catalogue.h"
+
+namespace utility {
+namespace {
+
+// One file of the catalogue as the restore sees it: its DOS name where the
+// catalogue keeps it, and the record length it must be a multiple of (0 for
+// an index file, whose soundness the index check judges).
+struct CatalogueFile {
+  std::string name;
+  std::size_t record_length;
+  bool required;
+  bool belongs_to_catalogue = true;  // removed when the backup has none
+};
+
+std::vector<CatalogueFile> FilesOf(const Session& s) {
+  const catalogue::FileNames& n = s.files.names;
+  std::vector<CatalogueFile> files = {
+      {n.data, catalogue::kDataRecordLength, false},  // an empty catalogue may have none
+      {n.detail, catalogue::kDetailRecordLength, false},
+      {n.acquisition, catalogue::kAcquisitionRecordLength, false},
+      {n.control, catalogue::kControlRecordLength, true},
+  };
+  if (const std::optional<catalogue::IndexNames> index = CurrentIndexNames(s)) {
+    for (const std::string& i : *index) files.push_back({IndexFileName(i), 0, false});
+  }
+  // The installation's settings are taken from a backup that has them (a
+  // catalogue worked on by name may have none) and otherwise kept.
+  files.push_back({std::string(catalogue::kSettingsFileName), catalogue::kSettingsRecordLength, false,
+                   false});
+  return files;
+}
+
+// The name a catalogue file has inside a backup folder: without its drive.
+std::string BaseName(const std::string& dos_name) {
+  const std::size_t colon = dos_name.rfind(':');
+  return colon == std::string::npos ? dos_name : dos_name.substr(colon + 1);
+}
+
+std::string InFolder(const std::string& folder, const std::string& dos_name) {
+  return folder + "\\" + BaseName(dos_name);
+}
+
+// The data file name GUNCAT.KSV names, read as the start-up reads it.
+std::string SettingsDataName(const std::vector<std::uint8_t>& settings) {
+  const std::string stored =
+      catalogue::TrimTrailingSpaces(catalogue::GetText(std::span(settings).subspan(4, 14)));
+  if (stored.empty() || static_cast<unsigned char>(stored[0]) < 48) return "GUNS.DAT";
+  return stored;
+}
+
+// "12/22/2024" from the folder name "20241222.001"; "" from another name.
+std::string FolderDate(const std::string& folder) {
+  const std::string base = BaseName(folder);
+  if (base.size() != 12) return "";
+  return base.substr(4, 2) + "/" + base.substr(6, 2) + "/" + base.substr(0, 4);
+}
+
+}  // namespace
+
+FoundBackup ExamineBackup(Session& s, const std::string& folder) {
+  const platform::DosNames& names = s.files.dos_names();
+  FoundBackup found{folder, FolderDate(folder), 0, 0, {}};
+  if (!FileExists(names, HostPath(names, folder))) {
+    found.damage = "NO SUCH BACKUP";
+    return found;
+  }
+  std::optional<std::vector<std::uint8_t>> data, control, settings;
+  for (const CatalogueFile& f : FilesOf(s)) {
+    const std::string host = HostPath(names, InFolder(folder, f.name));
+    if (!FileExists(names, host)) {
+      if (f.required && found.damage.empty()) found.damage = BaseName(f.name) + " MISSING";
+      continue;
+    }
+    std::vector<std::uint8_t> bytes = ReadWholeFile(names, host);
+    found.bytes += bytes.size();
+    if (f.record_length != 0 && bytes.size() % f.record_length != 0 && found.damage.empty()) {
+      found.damage = BaseName(f.name) + " CUT SHORT";
+    }
+    if (f.name == s.files.names.data) data = std::move(bytes);
+    if (f.name == s.files.names.control) control = std::move(bytes);
+    if (f.name == catalogue::kSettingsFileName) settings = std::move(bytes);
+  }
+  if (control && control->size() >= catalogue::kControlRecordLength) {
+    found.entries = catalogue::GetDouble(std::span(*control).subspan(2, 8));
+  }
+  if (!data && found.entries > 0 && found.damage.empty()) {
+    found.damage = BaseName(s.files.names.data) + " MISSING";
+  }
+  if (!found.damage.empty()) return found;
+  if (settings && settings->size() >= catalogue::kSettingsRecordLength &&
+      SettingsDataName(*settings) != s.files.names.data) {
+    found.damage = "A BACKUP OF " + SettingsDataName(*settings);
+  } else if (data && found.entries > static_cast<double>(data->size() / catalogue::kDataRecordLength)) {
+    found.damage = BaseName(s.files.names.data) + " SHORT OF ITS ENTRIES";
+  }
+  return found;
+}
+
+std::vector<FoundBackup> FindBackups(Session& s, const std::string& drive) {
+  std::vector<std::string> folders = BackupsOn(s.files.dos_names(), drive);
+  std::reverse(folders.begin(), folders.end());
+  std::vector<FoundBackup> found;
+  for (const std::string& f : folders) found.push_back(ExamineBackup(s, drive + f));
+  return found;
+}
+
+namespace {
+
+using catalogue::kRestoreJournal;
+using catalogue::kStagedSuffix;
+using catalogue::RestoreJournal;
+using catalogue::StagedPath;
+
+bool IndexesDisagree(Session& s) {
+  const CheckedCatalogue c{&s.files.data(), s.files.names.data, s.loaded.entry_count,
+                           s.loaded.chain_tail, CurrentIndexNames(s)};
+  return CheckCatalogue(s.files.dos_names(), c).Count(ProblemKind::kIndex) > 0;
+}
+
+bool AnyIndexFile(const Session& s) {
+  const std::optional<catalogue::IndexNames> index = CurrentIndexNames(s);
+  if (!index) return false;
+  return std::any_of(index->begin(), index->end(), [&](const std::string& n) {
+    return FileExists(s.files.dos_names(), HostPath(s.files.dos_names(), IndexFileName(n)));
+  });
+}
+
+}  // namespace
+
+bool CompleteRestore(Session& s) {
+  const platform::DosNames& names = s.files.dos_names();
+  if (catalogue::FinishRestore(names) == catalogue::JournalFound::kFinished) return true;
+  // Copies left by a restore stopped before its journal was written.
+  for (const CatalogueFile& f : FilesOf(s)) RemoveQuietly(names, StagedPath(names, f.name));
+  RemoveQuietly(names, HostPath(names, kRestoreJournal) + std::string(kStagedSuffix));
+  return false;
+}
+
+RestoreResult RestoreBackup(Session& s, const std::string& folder) {
+  RestoreResult result;
+  result.refused = ExamineBackup(s, folder).damage;
+  if (!result.refused.empty()) return result;
+  s.files.CloseAll();
+  const platform::DosNames& names = s.files.dos_names();
+
+  RestoreJournal journal;
+  try {
+    for (const CatalogueFile& f : FilesOf(s)) {
+      const std::string from = HostPath(names, InFolder(folder, f.name));
+      if (!FileExists(names, from)) {
+        if (f.belongs_to_catalogue && FileExists(names, HostPath(names, f.name))) {
+          journal.remove.push_back(f.name);
+        }
+        continue;
+      }
+      const std::vector<std::uint8_t> bytes = ReadWholeFile(names, from);
+      const std::string staged = StagedPath(names, f.name);
+      journal.put.push_back(f.name);
+      WriteNewFile(names, staged, bytes);
+      if (ReadWholeFile(names, staged) != bytes) throw platform::DosError(platform::kErrDiskMedia);
+    }
+    result.saved_to = BackUpCatalogue(s, "").folder;
+    const std::string text = catalogue::JournalText(journal);
+    const std::string journal_host = HostPath(names, kRestoreJournal);
+    const std::string unfinished = journal_host + std::string(kStagedSuffix);
+    WriteNewFile(names, unfinished, std::vector<std::uint8_t>(text.begin(), text.end()));
+    ReplaceFile(names, unfinished, journal_host);
+  } catch (...) {
+    for (const std::string& n : journal.put) RemoveQuietly(names, StagedPath(names, n));
+    RemoveQuietly(names, HostPath(names, kRestoreJournal) + std::string(kStagedSuffix));
+    throw;
+  }
+  catalogue::CarryOut(names, journal);
+  for (const std::string& n : journal.put) result.files.push_back(BaseName(n));
+  for (const std::string& n : journal.remove) result.removed.push_back(BaseName(n));
+
+  LoadCatalogue(s);
+  OpenDataRecords(s);
+  if ((s.loaded.index_switch || AnyIndexFile(s)) && IndexesDisagree(s)) {
+    result.indexes_rebuilt = RebuildIndexes(s, nullptr).result == RebuildOutcome::kDone;
+  }
+  s.files.CloseAll();
+  return result;
+}
+
+}  // namespace utility

@@ -1,0 +1,229 @@
+// The restore: the backup's bytes back in place after the catalogue was
+// backed up, damaged backups refused, and an interruption at any file
+// operation leaving the old catalogue or the restored one.
+
+#include "utility/restore.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <map>
+
+#include "catalogue/console/screen_text.h"
+#include "catalogue/files/encodings.h"
+#include "platform/dos_errors.h"
+#include "platform/faulty_file_system.h"
+#include "utility/backup.h"
+#include "utility/index_rebuild.h"
+#include "utility/index_switch.h"
+#include "utility/load_catalogue.h"
+#include "utility/run.h"
+#include "utility/test_catalogue.h"
+
+namespace utility {
+namespace {
+
+namespace fs = std::filesystem;
+using Files = std::map<std::string, catalogue::ByteVector>;
+
+// The catalogue's files in a folder (not the lock, not the folders).
+Files FilesIn(const fs::path& folder) {
+  Files files;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    const std::string name = e.path().filename();
+    if (!e.is_regular_file() || name.ends_with(".LCK")) continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    files[name] = {std::istreambuf_iterator<char>(in), {}};
+  }
+  return files;
+}
+
+void BuildIndexes(TestCatalogue& cat) {
+  cat.files.OpenDataFile();
+  ASSERT_EQ(InstallIndexes(cat.dos_names, *catalogue::DeriveIndexNames("GUNS.DAT"), "GUNS.DAT",
+                           GatherIndexKeys(cat.dos_names, *catalogue::DeriveIndexNames("GUNS.DAT"),
+                                           cat.files.data(), nullptr)),
+            RebuildResult::kDone);
+  cat.files.CloseAll();
+}
+
+// A catalogue with its indexes on, backed up as 19991231.001 and changed
+// after: more entries, new indexes, and a DA3 file the backup lacks.
+struct ChangedSinceBackup {
+  explicit ChangedSinceBackup(platform::FileSystem& fs = platform::HostFileSystem())
+      : cat(fs), run(cat.dos_names) {
+    cat.Seed({Keyed("RIFLE", "BOLT", "MAUSER"), Keyed("PISTOL", "REVOLVER", "COLT")});
+    BuildIndexes(cat);
+    LoadCatalogue(run.u);
+    WriteIndexSwitch(run.u, true);
+    EXPECT_EQ(BackUpCatalogue(run.u, "").folder, "19991231.001");
+    backup = FilesIn(cat.folder / "19991231.001");
+    cat.Seed({Keyed("SHOTGUN", "PUMP", "REMINGTON")});
+    BuildIndexes(cat);
+    cat.Store("GUNS.DA3", catalogue::ByteVector(catalogue::kAcquisitionRecordLength, ' '));
+    before = FilesIn(cat.folder.path());
+    LoadCatalogue(run.u);
+  }
+  TestCatalogue cat;
+  TestRun run;
+  Files backup, before;
+};
+
+TEST(Restore, PutsTheBackupBackByteForByteAfterSavingTheCatalogue) {
+  ChangedSinceBackup c;
+  ASSERT_NE(c.before, c.backup);
+  const RestoreResult r = RestoreBackup(c.run.u, "19991231.001");
+  EXPECT_EQ(r.refused, "");
+  EXPECT_EQ(FilesIn(c.cat.folder.path()), c.backup);
+  EXPECT_EQ(r.removed, std::vector<std::string>{"GUNS.DA3"});
+  EXPECT_FALSE(r.indexes_rebuilt);
+  EXPECT_EQ(r.saved_to, "19991231.002");
+  EXPECT_EQ(FilesIn(c.cat.folder / "19991231.002"), c.before);
+  EXPECT_EQ(c.run.u.loaded.entry_count, 2);
+}
+
+TEST(Restore, RebuildsIndexesThatDisagreeWithTheRestoredData) {
+  ChangedSinceBackup c;
+  // The backup's indexes replaced by the changed catalogue's (three entries).
+  for (const char* n : {"GUNSXX01.NDX", "GUNSXX02.NDX", "GUNSXX03.NDX"}) {
+    c.cat.Store(std::string("19991231.001/") + n, c.before.at(n));
+  }
+  const RestoreResult r = RestoreBackup(c.run.u, "19991231.001");
+  EXPECT_TRUE(r.indexes_rebuilt);
+  EXPECT_EQ(c.cat.Load("GUNSXX01.NDX"), c.backup.at("GUNSXX01.NDX"));
+}
+
+TEST(Restore, AnEmptyCataloguesBackupHasNoDataFileAndRestores) {
+  TestCatalogue cat;
+  TestRun run(cat.dos_names);
+  LoadCatalogue(run.u);
+  ASSERT_EQ(BackUpCatalogue(run.u, "").files, (std::vector<std::string>{"GUNS.MDR", "GUNCAT.KSV"}));
+  cat.Seed({Keyed("RIFLE")});
+  LoadCatalogue(run.u);
+  const RestoreResult r = RestoreBackup(run.u, "19991231.001");
+  EXPECT_EQ(r.refused, "");
+  EXPECT_EQ(r.removed, (std::vector<std::string>{"GUNS.DAT", "GUNS.DA2"}));
+  EXPECT_TRUE(cat.Load("GUNS.DAT").empty());  // opened again, as the catalogue opens it
+  EXPECT_EQ(run.u.loaded.entry_count, 0);
+}
+
+TEST(Restore, ListsBackupsNewestFirstAndRefusesDamagedOnes) {
+  struct Case {
+    const char* what;
+    std::function<void(TestCatalogue&)> damage;
+    const char* listed;
+  };
+  const Case cases[] = {
+      {"data file missing", [](TestCatalogue& t) { fs::remove(t.folder / "19991231.002/GUNS.DAT"); },
+       "GUNS.DAT MISSING"},
+      {"control file cut short",
+       [](TestCatalogue& t) {
+         catalogue::ByteVector b = t.Load("19991231.002/GUNS.MDR");
+         b.pop_back();
+         t.Store("19991231.002/GUNS.MDR", b);
+       },
+       "GUNS.MDR CUT SHORT"},
+      {"fewer records than entries",
+       [](TestCatalogue& t) {
+         catalogue::ByteVector b = t.Load("19991231.002/GUNS.MDR");
+         catalogue::PutDouble(std::span(b).subspan(2, 8), 9);
+         t.Store("19991231.002/GUNS.MDR", b);
+       },
+       "GUNS.DAT SHORT OF ITS ENTRIES"},
+      {"another catalogue's",
+       [](TestCatalogue& t) {
+         catalogue::ByteVector b = t.Load("19991231.002/GUNCAT.KSV");
+         catalogue::PutText(std::span(b).subspan(4, 14), "ARMS.DAT");
+         t.Store("19991231.002/GUNCAT.KSV", b);
+       },
+       "A BACKUP OF ARMS.DAT"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ChangedSinceBackup c;
+    BackUpCatalogue(c.run.u, "");
+    k.damage(c.cat);
+    const Files before = FilesIn(c.cat.folder.path());
+
+    const std::vector<FoundBackup> found = FindBackups(c.run.u, "");
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].folder, "19991231.002");
+    EXPECT_EQ(found[0].damage, k.listed);
+    EXPECT_EQ(found[1].folder, "19991231.001");
+    EXPECT_EQ(found[1].damage, "");
+    EXPECT_EQ(found[1].date, "12/31/1999");
+    EXPECT_EQ(found[1].entries, 2);
+    std::uint64_t bytes = 0;
+    for (const auto& [name, b] : c.backup) bytes += b.size();
+    EXPECT_EQ(found[1].bytes, bytes);
+
+    EXPECT_EQ(RestoreBackup(c.run.u, "19991231.002").refused, k.listed);
+    EXPECT_EQ(FilesIn(c.cat.folder.path()), before);
+  }
+}
+
+// Every file operation of the restore that changes the disk fails in turn,
+// once (the restore cleans up after it) or from then on (as if the machine
+// stopped there). After the next load the catalogue is the old one or the
+// backup, whole.
+TEST(Restore, AnInterruptionAtAnyStepLeavesTheOldOrTheRestoredCatalogue) {
+  using Faulty = platform::FaultyFileSystem;
+  constexpr unsigned kSteps =
+      Faulty::kWrite | Faulty::kSync | Faulty::kRename | Faulty::kRemove | Faulty::kMakeFolder;
+  const ChangedSinceBackup start;
+  for (const bool stops : {false, true}) {
+    int old_kept = 0, restored = 0;
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE(testing::Message() << (stops ? "stops" : "fails") << " at call " << n);
+      Faulty faulty(platform::HostFileSystem());
+      TestCatalogue cat(faulty);
+      fs::copy(start.cat.folder.path(), cat.folder.path(), fs::copy_options::recursive);
+      TestRun run(cat.dos_names);
+      LoadCatalogue(run.u);
+      faulty.Arm(n, EIO, kSteps, stops);
+      bool failed = false;
+      try {
+        RestoreBackup(run.u, "19991231.001");
+      } catch (const platform::DosError&) {
+        failed = true;
+      }
+      faulty.Disarm();
+      if (!failed) break;
+
+      run.u.files.CloseAll();
+      run.u.lock.Release();
+      TestRun next(cat.dos_names);
+      LoadCatalogue(next.u);
+      const Files after = FilesIn(cat.folder.path());
+      if (after == start.before) {
+        ++old_kept;
+      } else {
+        EXPECT_EQ(after, start.backup);
+        ++restored;
+      }
+    }
+    EXPECT_GT(old_kept, 0);
+    EXPECT_GT(restored, 0);
+  }
+}
+
+TEST(Restore, TheScreenListsChoosesAsksAndRestores) {
+  ChangedSinceBackup c;
+  ASSERT_EQ(BackUpCatalogue(c.run.u, "").folder, "19991231.002");
+  fs::remove(c.cat.folder / "19991231.002/GUNS.DAT");
+  c.run.term.Type({"7", "r", "Enter", "Enter", "1", "2", "y"});
+  EXPECT_THROW(RunUtility(c.run.u), platform::ScriptExhausted);
+  const console::Screen& screen = c.run.con.screen;
+  EXPECT_EQ(console::VisibleRowText(screen, 7), "     FOLDER         DATE       ENTRIES       BYTES");
+  EXPECT_TRUE(console::VisibleRowText(screen, 8).starts_with(" <1> 19991231.002   12/31/1999       3"));
+  EXPECT_TRUE(console::VisibleRowText(screen, 8).ends_with("DAMAGED: GUNS.DAT MISSING"));
+  EXPECT_TRUE(console::VisibleRowText(screen, 9).starts_with(" <2> 19991231.001   12/31/1999       2"));
+  EXPECT_EQ(console::VisibleRowText(screen, 21),
+            "RESTORED. The catalog before it is the backup 19991231.003.");
+  EXPECT_EQ(FilesIn(c.cat.folder.path()), c.backup);
+  EXPECT_EQ(c.run.u.loaded.entry_count, 2);
+}
+
+}  // namespace
+}  // namespace utility
