@@ -64,6 +64,34 @@ TEST_F(FaultTest, FailedPageWritesAreReported) {
   Close(&h);
 }
 
+// A flush writes a deferred handle's pages, keeps the position, and syncs
+// the file only when something was written since the last one; a failed
+// sync is reported and tried again by the next flush.
+TEST_F(FaultTest, FlushSyncsOnlyWhatWasWritten) {
+  IndexHandle h = Create("FL", {}, kCreateNew | kDeferredWrites);
+  for (int i = 1; i <= 3; ++i) ASSERT_EQ(engine_.InsertKey(h, Numbered(i), i), IndexStatus::kDone);
+  std::string key;
+  double record = 0;
+  ASSERT_EQ(engine_.FindKey(h, &key, &record, FindMode::kFirst), IndexStatus::kDone);
+
+  faulty_.Arm(1, EIO, FaultyFileSystem::kSync);
+  EXPECT_EQ(engine_.FlushIndex(h), IndexStatus::kIoFailure);
+  faulty_.Arm(1000, EIO, FaultyFileSystem::kSync | FaultyFileSystem::kWrite);
+  EXPECT_EQ(engine_.FlushIndex(h), IndexStatus::kDone);
+  EXPECT_EQ(faulty_.calls_seen(), 1);  // the sync again; the pages were written
+  EXPECT_EQ(engine_.FlushIndex(h), IndexStatus::kDone);
+  EXPECT_EQ(faulty_.calls_seen(), 1);  // nothing written since
+  faulty_.Disarm();
+
+  ASSERT_EQ(engine_.FindKey(h, &key, &record, FindMode::kNext), IndexStatus::kDone);
+  EXPECT_EQ(record, 2);
+  EXPECT_EQ(engine_.FlushIndex(25), IndexStatus::kBadHandle);  // a handle not open
+  Close(&h);
+  const IndexFileReport r = Check("FL.NDX");
+  EXPECT_TRUE(r.sound());
+  EXPECT_EQ(r.entries.size(), 3u);
+}
+
 // A failed page write part-way through an insert or a delete: the update
 // is finished in the pool and its pages reach the file later, so that after
 // the close the file is sound and holds every key it should. A failed

@@ -33,6 +33,7 @@ struct HandleSlot {
   bool deferred = false;
   bool unique = false;
   bool header_changed = false;  // root or next free page differ from disk
+  bool unsynced = false;        // pages written since the last flush to the disk
   Geometry geometry;
   int key_type = 0;
   std::uint32_t root = 0;

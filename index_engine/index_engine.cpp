@@ -68,6 +68,7 @@ class IndexEngine::Impl {
   IndexStatus Open(IndexHandle* handle, std::string_view file_name, int open_mode,
                    IndexDescription* d);
   IndexStatus Close(IndexHandle* handle);
+  IndexStatus Flush(IndexHandle handle);
   IndexStatus Find(IndexHandle handle, std::string* key, double* record_no, FindMode mode);
   IndexStatus Update(IndexHandle handle, std::string_view key, double record_no, bool insert);
 
@@ -99,6 +100,8 @@ IndexStatus IndexEngine::OpenIndex(IndexHandle* handle, std::string_view file_na
 }
 
 IndexStatus IndexEngine::CloseIndex(IndexHandle* handle) { return impl_->Close(handle); }
+
+IndexStatus IndexEngine::FlushIndex(IndexHandle handle) { return impl_->Flush(handle); }
 
 IndexStatus IndexEngine::FindKey(IndexHandle handle, std::string* key, double* record_no,
                                  FindMode mode) {
@@ -294,6 +297,20 @@ IndexStatus IndexEngine::Impl::Close(IndexHandle* handle) {
   pool_.CloseFile(slot_no);
   *s = HandleSlot{};
   *handle = 0;
+  return result;
+}
+
+IndexStatus IndexEngine::Impl::Flush(IndexHandle handle) {
+  if (!pool_.ok()) return IndexStatus::kNoPoolMemory;
+  HandleSlot* s = OpenSlot(handle);
+  if (s == nullptr) return IndexStatus::kBadHandle;
+  IndexStatus result = IndexStatus::kDone;
+  if (s->header_changed && WriteHeader(handle) != IndexStatus::kDone) result = IndexStatus::kIoFailure;
+  if (pool_.FlushHandle(handle) != IndexStatus::kDone) result = IndexStatus::kIoFailure;
+  if (result == IndexStatus::kDone && s->unsynced) {
+    if (names_->fs().Sync(s->file) != 0) return IndexStatus::kIoFailure;
+    s->unsynced = false;
+  }
   return result;
 }
 

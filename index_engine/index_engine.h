@@ -103,6 +103,12 @@ class IndexEngine {
   // kIoFailure when a write failed; the file is closed all the same.
   [[nodiscard]] IndexStatus CloseIndex(IndexHandle* handle);
 
+  // Writes the changed header and all changed pages and, when anything was
+  // written since the open or the last flush, has the file's data reach
+  // the disk (fdatasync). The file stays open and the position is kept.
+  // kBadHandle; kIoFailure when a write or the flush failed.
+  [[nodiscard]] IndexStatus FlushIndex(IndexHandle handle);
+
   // Moves the position by `mode`; on kDone sets *key (KeyLength characters,
   // or the text of a numeric key) and *record_no to the entry reached. On
   // any failure both stay unchanged; after kKeyNotFound the position lies in

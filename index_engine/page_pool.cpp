@@ -112,11 +112,12 @@ bool PagePool::CopyFromView(int slot_no, std::uint64_t offset, std::uint8_t* int
 
 IndexStatus PagePool::WriteUnit(int u) {
   Unit& x = units_[static_cast<std::size_t>(u)];
-  const HandleSlot& s = slot(x.owner);
+  HandleSlot& s = slot(x.owner);
   if (fs_->Write(s.file, std::uint64_t{x.page} * kPageSize, Buffer(u), kPageSize) != 0) {
     return IndexStatus::kIoFailure;
   }
   x.dirty = false;
+  s.unsynced = true;
   return IndexStatus::kDone;
 }
 

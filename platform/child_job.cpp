@@ -80,7 +80,15 @@ bool ChildJob::Finish() {
     got = ::waitpid(pid_, &status, 0);
   } while (got < 0 && errno == EINTR);
   pid_ = -1;
-  return got > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  how_it_ended_.clear();
+  if (got <= 0) {
+    how_it_ended_ = "could not be waited for";
+  } else if (WIFSIGNALED(status)) {
+    how_it_ended_ = "was ended by signal " + std::to_string(WTERMSIG(status));
+  } else if (WEXITSTATUS(status) != 0) {
+    how_it_ended_ = "ended with status " + std::to_string(WEXITSTATUS(status));
+  }
+  return how_it_ended_.empty();
 }
 
 }  // namespace platform

@@ -31,12 +31,16 @@ class ChildJob {
   int Write(std::string_view bytes);
 
   // Ends the program's input and waits for it. Returns true when it ran to
-  // the end with exit status 0.
+  // the end with exit status 0; otherwise `how_it_ended` says why not.
   bool Finish();
+  // "ended with status 1", "was ended by signal 9", or "" while none ended
+  // badly.
+  const std::string& how_it_ended() const { return how_it_ended_; }
 
  private:
   pid_t pid_ = -1;
   int fd_ = -1;
+  std::string how_it_ended_;
 };
 
 }  // namespace platform

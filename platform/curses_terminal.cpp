@@ -1,12 +1,14 @@
 #include "platform/curses_terminal.h"
 
 #include <langinfo.h>
+#include <poll.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +23,16 @@
 
 namespace platform {
 namespace {
+
+// A closed terminal window hangs up the input: reads end at once with no
+// key. The program learns of it by SIGHUP, unless the shell around it
+// ignores hang-ups and so never passes one on; then every read would come
+// back empty at once and the program would spin for ever, holding its
+// files. A poll of the input tells the hang-up from an empty read.
+bool InputHungUp() {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  return ::poll(&input, 1, 0) == 1 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
 
 constexpr std::int64_t kFlushIntervalUs = 16'000;  // at most about 60 pictures a second
 constexpr std::int64_t kPollIntervalUs = 1'000;    // ask the terminal about once a millisecond
@@ -291,6 +303,7 @@ KeyEvent CursesTerminal::ReadKey(int timeout_ms) {
   wtimeout(stdscr, timeout_ms);
   wint_t ch = 0;
   int r = wget_wch(stdscr, &ch);
+  if (r == ERR && InputHungUp()) RequestTerminate(SIGHUP);
   if (TerminateRequested()) return {KeyEvent::kTerminate, 0};
   if (r == ERR) return {};
   if (r == KEY_CODE_YES && ch == KEY_RESIZE) {

@@ -3,9 +3,9 @@
 // window (or a message asking for a larger window while it is smaller),
 // CP437 glyphs as Unicode, the 16 DOS colours, keys decoded as the DOS
 // keyboard gave them. The terminal is given back on every way out: Stop,
-// normal exit (atexit), SIGINT/SIGTERM through the program's orderly end,
-// and crashes through the signal handlers; and for the time of a Ctrl-Z
-// stop, after which the whole screen is drawn again.
+// normal exit (atexit), SIGINT/SIGTERM/SIGHUP through the program's
+// orderly end, and crashes through the signal handlers; and for the time
+// of a Ctrl-Z stop, after which the whole screen is drawn again.
 //
 // Typical use in main():
 //   auto terminal = platform::CursesTerminal::Start();

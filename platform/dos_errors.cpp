@@ -35,7 +35,10 @@ DosError ErrorFromErrno(int err, bool creating) {
   return DosError(ErrorNumberFromErrno(err, creating), err);
 }
 
-std::string CauseText(const DosError& e) { return e.cause == 0 ? std::string() : std::strerror(e.cause); }
+std::string CauseText(const DosError& e) {
+  if (!e.reason.empty()) return e.reason;
+  return e.cause == 0 ? std::string() : std::strerror(e.cause);
+}
 
 int DosCodeFromErrno(int err, bool creating) {
   switch (err) {

@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -28,10 +29,15 @@ enum ErrorNumber : int {
 };
 
 struct DosError : std::exception {
-  explicit DosError(int n, int host_errno = 0) : number(n), cause(host_errno) {}
+  explicit DosError(int n, int host_errno = 0, std::string why = {})
+      : number(n), cause(host_errno), reason(std::move(why)) {}
   const char* what() const noexcept override { return "DOS error"; }
   int number;
   int cause;  // the host's errno value behind the failure, 0 when there is none
+  // The system's own account of the failure where the layer that raised it
+  // knows more than an errno says (the printer's "lp was not found", "the
+  // print command ended with status 1"); empty otherwise.
+  std::string reason;
 };
 
 // The program's error number for a host errno value. `creating` tells that
@@ -42,8 +48,9 @@ int ErrorNumberFromErrno(int err, bool creating);
 // The error for a failed host call: its number, and the errno as its cause.
 DosError ErrorFromErrno(int err, bool creating);
 
-// The system's own words for the failure's cause ("No space left on
-// device"), or "" when it has none.
+// The system's own words for the failure's cause: the reason when the
+// failure has one, else the errno's text ("No space left on device"), or
+// "" when it has neither.
 std::string CauseText(const DosError& e);
 
 // The DOS function error code (2 file not found, 3 path not found, 4 too

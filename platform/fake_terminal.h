@@ -7,9 +7,9 @@
 //
 // A script item that is a key name is that key: F1-F10, Up, Down, Left,
 // Right, PgUp, PgDn, Ins, Del, Enter, Esc, Tab, Backspace, Terminate (the
-// event Ctrl-C or SIGTERM gives). Any other item is typed text, UTF-8,
-// mapped character by character as the real terminal maps typed keys (a
-// character without a CP437 form is dropped with a bell).
+// event Ctrl-C, SIGTERM or SIGHUP gives). Any other item is typed text,
+// UTF-8, mapped character by character as the real terminal maps typed
+// keys (a character without a CP437 form is dropped with a bell).
 //
 // Time stands still unless the test advances it, so the refresh budget
 // allows one flush until AdvanceMillis moves the clock on.

@@ -5,6 +5,7 @@
 
 #include "platform/curses_terminal.h"
 #include "platform/program_start.h"
+#include "platform/terminal_signals.h"
 
 namespace platform {
 
@@ -23,7 +24,7 @@ int RunProgram(std::string_view name, const ProgramRun& run) {
   try {
     end = run(*terminal);
   } catch (const Interrupted&) {
-    end = {130, {}, {}};
+    end = {TerminateStatus(), {}, {}};
   } catch (const std::exception& e) {
     last_word = e.what();
     end = {1, {}, {}};

@@ -22,7 +22,8 @@ using ProgramRun = std::function<ProgramEnd(TerminalBackend&)>;
 
 // Starts the real terminal and runs `run` on it. The run closes its files
 // on every way out, also when an exception leaves it. Interrupted ends the
-// program with status 130 and no message. A terminal that
+// program with the usual status of the signal that asked for the end
+// (Ctrl-C 130, SIGTERM 143, SIGHUP 129) and no message. A terminal that
 // cannot be taken over, and any other exception out of the run, end the
 // program with status 1 and "<name>: <what()>" on standard error, written
 // after the terminal is given back. When the run names a next program,

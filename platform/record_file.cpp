@@ -26,6 +26,7 @@ void RecordFile::Close() noexcept {
     ++*changes_;
   }
   id_ = 0;
+  unsynced_ = false;
 }
 
 void RecordFile::Read(std::uint32_t n, std::span<std::uint8_t> out) const {
@@ -46,6 +47,7 @@ void RecordFile::ReadRecords(std::uint32_t first, std::span<std::uint8_t> out) c
 void RecordFile::Write(std::uint32_t n, std::span<const std::uint8_t> data) {
   if (id_ == 0 || n == 0 || data.size() != length_) throw DosError(kErrIllegalCall);
   ++*changes_;
+  unsynced_ = true;
   int err = fs_->Write(id_, std::uint64_t{n - 1} * length_, data.data(), length_);
   if (err != 0) throw ErrorFromErrno(err, false);
 }
@@ -54,6 +56,13 @@ void RecordFile::Reserve(std::uint32_t n) {
   if (id_ == 0 || n == 0) throw DosError(kErrIllegalCall);
   int err = fs_->Reserve(id_, std::uint64_t{n - 1} * length_, length_);
   if (err != 0) throw DosError(ErrorNumberFromErrno(err, false));
+}
+
+void RecordFile::Sync() {
+  if (id_ == 0) return;
+  int err = fs_->Sync(id_);
+  if (err != 0) throw ErrorFromErrno(err, false);
+  unsynced_ = false;
 }
 
 std::uint32_t RecordFile::RecordCount() const {

@@ -56,6 +56,12 @@ class RecordFile {
   std::uint64_t changes() const { return *changes_; }
   void CountChangesIn(std::uint64_t* counter) { changes_ = counter; }
 
+  // True when records were written since the open or the last Sync.
+  bool unsynced() const { return unsynced_; }
+  // Has the file's data reach the disk (fdatasync); does nothing when none
+  // is open.
+  void Sync();
+
  private:
   FileSystem* fs_ = nullptr;
   FileId id_ = 0;
@@ -63,6 +69,7 @@ class RecordFile {
   std::string dos_name_;
   std::uint64_t own_changes_ = 0;
   std::uint64_t* changes_ = &own_changes_;
+  bool unsynced_ = false;
 };
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/dos_errors.h"
@@ -24,6 +25,13 @@ SystemPrinter::SystemPrinter(std::string setting) {
   }
 }
 
+namespace {
+
+// What the user's printer setting calls the program that takes the jobs.
+std::string ProgramName(bool spooler) { return spooler ? "lp" : "the print command"; }
+
+}  // namespace
+
 SystemPrinter::~SystemPrinter() {
   child_.Finish();
   CloseDevice();
@@ -37,7 +45,12 @@ std::unique_ptr<Printer> SystemPrinter::FromEnvironment() {
 void SystemPrinter::StartJob() {
   if (target_ == Target::kDevice) {
     int fd = ::open(where_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd < 0) throw DosError(kErrDeviceFault);
+    if (fd < 0) {
+      // With O_CREAT a missing name can only be a missing folder.
+      const int err = errno;
+      throw DosError(kErrDeviceFault, err,
+                     err == ENOENT ? "a folder of " + where_ + " is missing" : where_ + ": " + std::strerror(err));
+    }
     struct stat st {};
     device_is_char_ = ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode);
     device_fd_ = fd;
@@ -48,7 +61,12 @@ void SystemPrinter::StartJob() {
     std::vector<std::string> argv =
         target_ == Target::kSpooler ? std::vector<std::string>{"lp"}
                                     : std::vector<std::string>{"/bin/sh", "-c", where_};
-    if (child_.Start(argv) != 0) throw DosError(kErrDeviceFault);
+    const bool spooler = target_ == Target::kSpooler;
+    if (int err = child_.Start(argv); err != 0) {
+      throw DosError(kErrDeviceFault, err,
+                     err == ENOENT ? ProgramName(spooler) + " was not found"
+                                   : ProgramName(spooler) + " could not be started: " + std::strerror(err));
+    }
   }
   in_job_ = true;
 }
@@ -60,10 +78,14 @@ void SystemPrinter::Send(std::string_view bytes) {
     SendToDevice(bytes);
     return;
   }
-  if (child_.Write(bytes) != 0) {
-    child_.Finish();
+  if (int err = child_.Write(bytes); err != 0) {
+    const bool ended_well = child_.Finish();
     in_job_ = false;
-    throw DosError(kErrDeviceFault);
+    const std::string program = ProgramName(target_ == Target::kSpooler);
+    throw DosError(kErrDeviceFault, err,
+                   !ended_well     ? program + " " + child_.how_it_ended()
+                   : err == EPIPE ? program + " stopped reading the job"
+                                  : program + ": " + std::strerror(err));
   }
 }
 
@@ -84,8 +106,9 @@ void SystemPrinter::SendToDevice(std::string_view bytes) {
       cut_taken_ = taken;
       throw DosError(kErrOutOfPaper);
     }
+    const int err = errno;
     CloseDevice();
-    throw DosError(kErrDeviceFault);
+    throw DosError(kErrDeviceFault, err, where_ + ": " + std::strerror(err));
   }
 }
 
@@ -95,10 +118,12 @@ void SystemPrinter::EndJob() {
   if (target_ == Target::kDevice) {
     int err = ::close(device_fd_) == 0 ? 0 : errno;
     device_fd_ = -1;
-    if (err != 0 && err != EINTR) throw DosError(kErrDeviceFault);
+    if (err != 0 && err != EINTR) throw DosError(kErrDeviceFault, err, where_ + ": " + std::strerror(err));
     return;
   }
-  if (!child_.Finish()) throw DosError(kErrDeviceFault);
+  if (!child_.Finish()) {
+    throw DosError(kErrDeviceFault, 0, ProgramName(target_ == Target::kSpooler) + " " + child_.how_it_ended());
+  }
 }
 
 void SystemPrinter::CloseDevice() noexcept {

@@ -11,7 +11,9 @@
 // A job starts with its first bytes and prints when it ends. A printer that
 // cannot be reached (no lp, a command that cannot start, fails or stops
 // reading, a device or file that cannot be opened or written) throws
-// DosError 25. A character device that reports it is out of paper (ENOSPC,
+// DosError 25, whose reason names the cause in the system's words ("lp was
+// not found", "a folder of /x/y is missing", "the print command ended with
+// status 1"). A character device that reports it is out of paper (ENOSPC,
 // as the Linux printer drivers do) throws 27; the bytes it took before
 // that are remembered, so sending the same bytes again after more paper is
 // loaded prints only the rest. A full disk under a printer file is 25:

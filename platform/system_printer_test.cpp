@@ -30,6 +30,17 @@ int NumberOf(Call call) {
   return 0;
 }
 
+// The reason of the device fault a call throws, or what it threw instead.
+template <typename Call>
+std::string FaultReason(Call call) {
+  try {
+    call();
+  } catch (const DosError& e) {
+    return e.number == kErrDeviceFault ? e.reason : "error " + std::to_string(e.number);
+  }
+  return "nothing thrown";
+}
+
 constexpr char kPage[] = "LINE ONE\r\n\x0c\r\n";
 
 TEST(SystemPrinterTest, AFileSettingAppendsEachJob) {
@@ -66,23 +77,35 @@ TEST(SystemPrinterTest, ACommandSettingRunsOncePerJob) {
   EXPECT_EQ(Contents(out), "PAGE 1\r\n\x0c\r\nEND\nPAGE 2\r\nEND\n");
 }
 
+// Each is a device fault that names its cause.
 TEST(SystemPrinterTest, UnreachablePrintersAreDeviceFaults) {
   TestFolder dir;
   SystemPrinter failing("|cat > /dev/null; exit 3");
   failing.Send(kPage);
-  EXPECT_EQ(NumberOf([&] { failing.EndJob(); }), kErrDeviceFault);
+  EXPECT_EQ(FaultReason([&] { failing.EndJob(); }), "the print command ended with status 3");
 
   SystemPrinter no_folder(dir / "missing/printer.out");
-  EXPECT_EQ(NumberOf([&] { no_folder.Send(kPage); }), kErrDeviceFault);
+  EXPECT_EQ(FaultReason([&] { no_folder.Send(kPage); }),
+            "a folder of " + (dir / "missing/printer.out") + " is missing");
+
+  SystemPrinter not_writable(dir.path());
+  EXPECT_EQ(FaultReason([&] { not_writable.Send(kPage); }), dir.path() + ": Is a directory");
 
   // A command that stops reading: the bytes cannot all be taken.
   SystemPrinter deaf("|exit 0");
   std::string big(4 << 20, 'x');
-  EXPECT_EQ(NumberOf([&] {
+  EXPECT_EQ(FaultReason([&] {
               deaf.Send(big);
               deaf.EndJob();
             }),
-            kErrDeviceFault);
+            "the print command stopped reading the job");
+
+  SystemPrinter killed("|kill -9 $$");
+  EXPECT_EQ(FaultReason([&] {
+              killed.Send(big);
+              killed.EndJob();
+            }),
+            "the print command was ended by signal 9");
 }
 
 TEST(SystemPrinterTest, AFullCharacterDeviceIsOutOfPaper) {
@@ -125,14 +148,14 @@ TEST_F(SpoolerTest, EachJobIsOneLpRunWithoutArguments) {
 
 TEST_F(SpoolerTest, NoLpIsADeviceFaultAtTheFirstBytes) {
   SystemPrinter printer("");
-  EXPECT_EQ(NumberOf([&] { printer.Send(kPage); }), kErrDeviceFault);
+  EXPECT_EQ(FaultReason([&] { printer.Send(kPage); }), "lp was not found");
 }
 
 TEST_F(SpoolerTest, ASpoolerThatRefusesTheJobIsADeviceFault) {
   InstallLp("/bin/cat > /dev/null; echo 'lp: no default destination' >&2; exit 1");
   SystemPrinter printer("");
   printer.Send(kPage);
-  EXPECT_EQ(NumberOf([&] { printer.EndJob(); }), kErrDeviceFault);
+  EXPECT_EQ(FaultReason([&] { printer.EndJob(); }), "lp ended with status 1");
 }
 
 }  // namespace

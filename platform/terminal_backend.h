@@ -50,9 +50,9 @@ struct KeyEvent {
   friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
 
-// Thrown above the platform once a kTerminate arrived (Ctrl-C, SIGTERM),
-// so that the program ends in order: its files closed, the terminal given
-// back, no message.
+// Thrown above the platform once a kTerminate arrived (Ctrl-C, SIGTERM,
+// SIGHUP), so that the program ends in order: its files closed, the
+// terminal given back, no message.
 struct Interrupted : std::exception {
   const char* what() const noexcept override { return "terminate requested"; }
 };

@@ -10,15 +10,15 @@
 namespace platform {
 namespace {
 
-constexpr int kTerminateSignals[] = {SIGINT, SIGTERM};
-constexpr int kCrashSignals[] = {SIGHUP, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
+constexpr int kTerminateSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
 constexpr int kStopSignals[] = {SIGTSTP, SIGCONT};
 
 // Everything the handlers touch is set up before they are installed.
 char g_reset[256];
 std::size_t g_reset_length = 0;
 termios g_saved_modes;
-volatile std::sig_atomic_t g_terminate = 0;
+volatile std::sig_atomic_t g_terminate = 0;  // the first request's signal, 0 none
 volatile std::sig_atomic_t g_resumed = 0;
 struct sigaction g_previous[3][8];
 struct sigaction g_on_stop;
@@ -37,11 +37,12 @@ void OnCrash(int sig) {
 }
 
 void OnTerminate(int sig) {
-  if (g_terminate) {
+  if (g_terminate == 0) {
+    g_terminate = sig;
+  } else if (sig != SIGHUP) {
     PutTerminalBack();
     _exit(128 + sig);
   }
-  g_terminate = 1;
 }
 
 // Ctrl-Z: the shell gets its terminal back while the process is stopped.
@@ -102,6 +103,12 @@ void RemoveTerminalSignals() {
 }
 
 bool TerminateRequested() { return g_terminate != 0; }
+
+void RequestTerminate(int sig) {
+  if (g_terminate == 0) g_terminate = sig;
+}
+
+int TerminateStatus() { return 128 + (g_terminate != 0 ? static_cast<int>(g_terminate) : SIGINT); }
 
 bool TakeResumed() {
   if (g_resumed == 0) return false;

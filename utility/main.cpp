@@ -1,8 +1,8 @@
 // UTILITY, the catalogue's maintenance program. With a command on its
 // command line it does that job without the terminal and ends with its
 // status (command_line.h). Without one it runs the menu until the user
-// leaves, closes its files and either has the catalogue program started in
-// its place, handing it the catalogue's lock, or ends.
+// leaves, flushes and closes its files and either has the catalogue
+// program started in its place, handing it the catalogue's lock, or ends.
 
 #include <iostream>
 #include <optional>
@@ -28,10 +28,10 @@ platform::ProgramEnd RunMenu(platform::TerminalBackend& terminal, const platform
   try {
     leave = utility::RunUtility(u);
   } catch (...) {
-    u.files.CloseAll();
+    u.files.FlushAndCloseAll();
     throw;
   }
-  u.files.CloseAll();
+  u.files.FlushAndCloseAll();
   if (leave == utility::Leave::kToCatalogue) {
     u.lock.HandOnAtStart();  // the catalogue program goes on with the catalogue locked
     return {0, {}, "ARMOMAIN"};

@@ -17,6 +17,7 @@ Keyboard::Keyboard(Screen& screen, platform::TerminalBackend& backend)
     : screen_(screen), backend_(backend) {}
 
 platform::KeyEvent Keyboard::NextEvent(bool blocking) {
+  if (terminate_pending_) throw TerminateRequested();
   if (enter_pending_) {
     enter_pending_ = false;
     return {platform::KeyEvent::kChar, kEnterChar};
@@ -75,7 +76,13 @@ Key Keyboard::WaitAnyKey() {
   }
 }
 
-void Keyboard::DiscardKey() { PollKey(); }
+void Keyboard::DiscardKey() {
+  try {
+    PollKey();
+  } catch (const TerminateRequested&) {
+    terminate_pending_ = true;
+  }
+}
 
 std::string Keyboard::ReadLine(std::size_t max_length, std::size_t echoed) {
   std::string text;

@@ -8,8 +8,8 @@
 //
 // Every call that reads a key shows the screen's latest picture first when
 // it is going to wait. When the user or the system asks the program to end
-// (Ctrl-C, SIGTERM), the call throws TerminateRequested; the program's
-// trampoline catches it, closes its files and stops the terminal.
+// (Ctrl-C, SIGTERM, SIGHUP), the call throws TerminateRequested; the
+// program's trampoline catches it, closes its files and stops the terminal.
 
 #include <cstddef>
 #include <cstdint>
@@ -39,7 +39,9 @@ class Keyboard {
   // with its first character; the Enter of F10 stays pending.
   Key WaitAnyKey();
 
-  // One PollKey whose result is dropped.
+  // One PollKey whose result is dropped. A request to end is kept for the
+  // next key call instead of thrown: a save drops keys between its writes
+  // and must not stop half-way.
   void DiscardKey();
 
   // Line input with echo at the active page's cursor in the current
@@ -68,6 +70,7 @@ class Keyboard {
   platform::TerminalBackend& backend_;
   bool enter_pending_ = false;  // the Enter that F10 leaves behind
   bool last_poll_empty_ = false;
+  bool terminate_pending_ = false;  // seen by DiscardKey, thrown by the next call
 };
 
 // A screen and keyboard over one backend, as the programs hold them.

@@ -55,6 +55,15 @@ TEST_F(KeyboardTest, TerminateEventThrowsFromEveryKeyCall) {
   EXPECT_THROW(con.keys.ReadLine(), TerminateRequested);
 }
 
+// A save drops keys between its writes: the request waits for the next
+// key call, which throws, and keeps throwing.
+TEST_F(KeyboardTest, DiscardKeyKeepsATerminateForTheNextCall) {
+  term.Type({"Terminate", "x"});
+  EXPECT_NO_THROW(con.keys.DiscardKey());
+  EXPECT_THROW(con.keys.PollKey(), TerminateRequested);
+  EXPECT_THROW(con.keys.WaitAnyKey(), TerminateRequested);
+}
+
 TEST_F(KeyboardTest, GlyphsWithControlBytesOnlyInLineInput) {
   term.Type({"§", "Ж"});  // Ж has no CP437 form at all
   EXPECT_TRUE(con.keys.PollKey().IsNone());

@@ -142,15 +142,32 @@ TEST_F(EntriesTest, FractionalCountNumbersOnFromItsWholePart) {
   EXPECT_EQ(ReadControl(cat.files).entry_count, 4);
 }
 
-// A new entry saved and left through F1 (which writes no count) is still
-// reached by editing in the same run.
-TEST_F(EntriesTest, SavedNewEntryRaisesTheTotal) {
+// A new entry is counted on disk by its save, so leaving through F1 (which
+// writes no count of its own) keeps it counted and reachable by editing.
+TEST_F(EntriesTest, SavedNewEntryIsCountedAtOnce) {
   Start(LevelCollector);
   ASSERT_FALSE(RunWith({"1", "SHOTGUN", "F5", "F1"}));
   EXPECT_EQ(cat.state.entry_total, 1);
-  EXPECT_EQ(ReadControl(cat.files).entry_count, 0);
+  EXPECT_EQ(ReadControl(cat.files).entry_count, 1);
   ASSERT_FALSE(RunWith({"2", "1", "Enter"}));
   EXPECT_EQ(Row(4), "CLASSIFICATION ◄SHOTGUN             ►");
+}
+
+// Ctrl-C or a signal arriving while an entry is saved ends the program only
+// after the save: every record and the count are written.
+TEST_F(EntriesTest, TerminateDuringASaveEndsAfterIt) {
+  Start(LevelLicensed, 2, 2);
+  for (float n = 1; n <= 2; ++n) Seed(n, "OLD");
+  ASSERT_FALSE(RunWith({"1", "RIFLE", "PgDn", "8MM", "PgDn", "SHOP"}));
+  // Back on the form with the cells as typed; the save's own key drops
+  // meet the request.
+  term.Type({"F5", "Terminate"});
+  EXPECT_THROW(RunWith({}, Next::Screen(Step::kNewEntryCycle)), console::TerminateRequested);
+  EXPECT_EQ(Entry(3).classification, Padded("RIFLE", 20));
+  EXPECT_EQ(Entry(2).next_link, 3);
+  EXPECT_EQ(ReadDetailRecord(cat.files, 3).in_use, kRecordInUse);
+  EXPECT_EQ(ReadAcquisitionRecord(cat.files, 3).purch_from, Padded("SHOP", 35));
+  EXPECT_EQ(ReadControl(cat.files).entry_count, 3);
 }
 
 struct CopyCase {

@@ -1,11 +1,12 @@
 // Saving an entry at the LICENSED level with the three indexes on, in a
 // catalogue of 100,000 entries, headless over real files: a new entry
-// (chain, three records, three keys added) and an edited one (three keys
-// removed and three added). Typing the fields is not timed. Beside them,
-// the floor a new entry's save is held to: its prescribed I/O alone on the
-// same files. The catalogue is locked once, as at start-up; a save does not
-// touch the lock. The lock's own cost is measured beside: taking and letting
-// go of it (the first start-up pass on a catalogue, or a change of
+// (chain, three records, the entry count, three keys added) and an edited
+// one (three keys removed and three added). Typing the fields is not
+// timed. Beside them, the floor a new entry's save is held to: its
+// prescribed I/O alone on the same files (the count's write is timed
+// alone). The catalogue is locked once, as at start-up; a save does not
+// touch the lock. The lock's own cost is measured beside: taking and
+// letting go of it (the first start-up pass on a catalogue, or a change of
 // catalogue) and the check of each later start-up pass that finds it held
 // already.
 
@@ -19,6 +20,7 @@
 #include "catalogue/entries/bench_catalogue.h"
 #include "catalogue/entries/field_slots.h"
 #include "catalogue/entries/save_entry.h"
+#include "catalogue/files/control_file.h"
 
 namespace catalogue {
 namespace {
@@ -65,6 +67,17 @@ void BM_SaveEditedEntry(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveEditedEntry)->Unit(benchmark::kMicrosecond);
 
+// The count as a new entry's save writes it: record 1 of the control file
+// read and written back. The save leaves the control file on channel 3,
+// where the next save's chain step needs it, so this adds no channel
+// switch.
+void BM_WriteEntryCount(benchmark::State& state) {
+  Catalogue& cat = TheBenchCatalogue().cat;
+  cat.files.UseControl();
+  for (auto _ : state) WriteEntryCount(cat.files, cat.state.entry_total);
+}
+BENCHMARK(BM_WriteEntryCount)->Unit(benchmark::kMicrosecond);
+
 // The chain's tail read and written back, the chain end written to the
 // control file, the three records written, the three keys inserted
 // write-through; at entry numbers well past those the saves use.
@@ -98,6 +111,7 @@ void BM_NewEntryIoFloor(benchmark::State& state) {
   ::close(control);
 }
 BENCHMARK(BM_NewEntryIoFloor)->Unit(benchmark::kMicrosecond);
+
 void BM_TakeAndReleaseLock(benchmark::State& state) {
   BenchCatalogue& bench = TheBenchCatalogue();
   CatalogueLock other;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "catalogue/entries/field_slots.h"
+#include "catalogue/files/control_file.h"
 #include "catalogue/files/entry_store.h"
 #include "catalogue/files/index_names.h"
 #include "catalogue/indexes/entry_indexes.h"
@@ -108,6 +109,10 @@ EntryScreenEnd SaveEntry(Catalogue& cat) {
     advance();
     ClearPageCells(cat, 3);
   }
+  // A new entry is counted on disk as soon as its records are, so that no
+  // way out of the program (a signal, a kill, a failed index update) leaves
+  // it behind the count. Leaving the screen writes the count again.
+  if (mode == NewEntry) WriteEntryCount(cat.files, cat.state.entry_total);
 
   UpdateEntryIndexes(cat, n, IndexUpdateOf(mode), cat.indexes.old_fields, KeyFieldsOf(record));
 

@@ -4,8 +4,9 @@
 // The records are written in this order: for a new entry the chain first
 // (the last entry made gets its NextLink, the control file its ChainTail),
 // then the EntryRecord, the DetailRecord (level code above 2) and the
-// AcquisitionRecord (above 4), each with its status or in-use word 2; then
-// the indexes are brought up to date. A failure part-way is thrown as
+// AcquisitionRecord (above 4), each with its status or in-use word 2; for
+// a new entry then the EntryCount of the control file (the new total, so a
+// count never goes down); then the indexes are brought up to date. A failure part-way is thrown as
 // DosError: every record written before it stays as written, so the entry
 // loads again and no other entry's record is touched.
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <string>
 #include <vector>
@@ -116,6 +117,22 @@ TEST_F(SavedEntryKeys, IndexFilesMatchTheSavedEntries) {
     SCOPED_TRACE(files[i]);
     EXPECT_EQ(CheckedIndexEntries(dir / (files[i] + ".NDX")), want.InKeyOrder(i));
   }
+}
+
+// What a run wrote reaches the disk when it is back at the main menu, each
+// file once (the three records' files, the control and settings files and
+// the classification index, the only one that took keys), and never at a
+// save.
+TEST_F(SavedEntryKeys, WrittenFilesReachTheDiskAtTheMenuNotAtEachSave) {
+  ASSERT_FALSE(RunWith({}));  // what the start wrote reaches the disk first
+  faulty.Arm(1000, EIO, platform::FaultyFileSystem::kSync);
+  ASSERT_FALSE(RunWith({"1", "RIFLE", "F5", "PISTOL", "F5"}));
+  EXPECT_EQ(faulty.calls_seen(), 0);
+  ASSERT_FALSE(RunWith({"F10"}, Next::Screen(Step::kNewEntryCycle)));
+  EXPECT_EQ(At(18, 30, 19), "Select a function: ");
+  EXPECT_EQ(faulty.calls_seen(), 6);
+  ASSERT_EQ(RunWith({"Esc"}), Next::End());
+  EXPECT_EQ(faulty.calls_seen(), 6);  // nothing was written since
 }
 
 }  // namespace

@@ -55,9 +55,17 @@ Next DiskFull(Catalogue& cat) {
   return FinalPrompt(cat);
 }
 
-Next PrinterFault(Catalogue& cat) {
+// On Linux the DOS text alone cannot tell a missing spooler from a wrong
+// setting, so the system's reason follows on row 9, which the report leaves
+// free, cut to the row.
+Next PrinterFault(Catalogue& cat, std::string_view reason) {
   console::Screen& s = cat.screen;
   s.ClearPage();
+  if (!reason.empty()) {
+    s.MoveCursor(9, 1);
+    s.WriteText(std::string("REASON: ").append(reason).substr(0, 79));
+    s.MoveCursor(1, 1);
+  }
   s.WriteLine("PROBLEM ENCOUNTERED.  Error code 25.");
   s.WriteLine();
   s.WriteLine("BE SURE YOUR PRINTER IS TURNED ON.");
@@ -92,7 +100,7 @@ Next CorrectDataFileName(Catalogue& cat) {
 
 }  // namespace
 
-Next ErrorHandler(Catalogue& cat, int number) {
+Next ErrorHandler(Catalogue& cat, int number, std::string_view reason) {
   DiscardPendingKeys(cat);
   switch (number) {
     case platform::kErrIllegalCall:
@@ -104,7 +112,7 @@ Next ErrorHandler(Catalogue& cat, int number) {
     case platform::kErrDiskFull:
       return DiskFull(cat);
     case platform::kErrDeviceFault:
-      return PrinterFault(cat);
+      return PrinterFault(cat, reason);
   }
 
   WriteGeneralReport(cat, number);

@@ -21,12 +21,16 @@
 // The start-over wait (row 16) ends the program on Esc and otherwise repeats
 // the start-up pass from the beginning; the final prompt takes any key, Esc too.
 
+#include <string_view>
+
 #include "catalogue/state/catalogue.h"
 #include "catalogue/state/next.h"
 
 namespace catalogue {
 
-Next ErrorHandler(Catalogue& cat, int number);
+// `reason` is the system's own account of the failure where the platform
+// gave one; the printer fault report shows it on row 9, below its prompt.
+Next ErrorHandler(Catalogue& cat, int number, std::string_view reason = {});
 
 // "DATA DISK NOT READY.": F1 goes to the catalogue name screen, Esc (or
 // F10) leaves the program through its closing screen; other keys are

@@ -60,8 +60,9 @@ std::vector<HandlerCase> Cases() {
        {{1, "PROBLEM ENCOUNTERED.  Error code 25."}, {2, ""},
         {3, "BE SURE YOUR PRINTER IS TURNED ON."},
         {4, "THIS ERROR COULD ALSO BE CAUSED BY NOT HAVING A FILES=20 (or greater) LINE"},
-        {5, "IN YOUR CONFIG.SYS FILE."}, {6, ""}, {7, kStartOver}},
+        {5, "IN YOUR CONFIG.SYS FILE."}, {6, ""}, {7, kStartOver}, {9, ""}},
        start_over},
+
       {27, false, {"x"},
        with(general(27), {{8, "PRINTER OUT OF PAPER.  LOAD MORE PAPER and"}, wait16}),
        start_over},
@@ -108,6 +109,26 @@ TEST(ErrorHandler, EveryNumberHasItsMessagesAndRecoveryPoint) {
       EXPECT_TRUE(p.cat.display.single_page);
     }
   }
+}
+
+// A printer fault's reason goes below the prompt, which stays where it was;
+// a long one is cut to the row.
+TEST(ErrorHandler, PrinterFaultShowsTheSystemsReasonOnRow9) {
+  TestProgram p;
+  p.StartToMenu();
+  p.RunWith({});
+  TypeAfterTwoDiscarded(p, {"x"});
+  EXPECT_EQ(ErrorHandler(p.cat, 25, "lp was not found"), Next::Startup(StartupFrom::kBeginning));
+  EXPECT_EQ(p.Row(1), "PROBLEM ENCOUNTERED.  Error code 25.");
+  EXPECT_EQ(p.Row(7), kStartOver);
+  EXPECT_EQ(p.Row(8), "");
+  EXPECT_EQ(p.Row(9), "REASON: lp was not found");
+
+  TypeAfterTwoDiscarded(p, {"x"});
+  EXPECT_EQ(ErrorHandler(p.cat, 25, "a folder of /" + std::string(100, 'd') + " is missing"),
+            Next::Startup(StartupFrom::kBeginning));
+  EXPECT_EQ(p.Row(9), "REASON: a folder of /" + std::string(58, 'd'));
+  EXPECT_EQ(p.Row(10), "");
 }
 
 std::vector<std::uint8_t> SettingsRecord1(const TestProgram& p) {

@@ -1,6 +1,9 @@
 #include "catalogue/files/catalogue_files.h"
 
+#include <algorithm>
+
 #include "catalogue/files/control_file.h"
+#include "platform/dos_errors.h"
 
 namespace catalogue {
 
@@ -14,12 +17,33 @@ CatalogueFiles::CatalogueFiles(const platform::DosNames& dos_names)
 void CatalogueFiles::KeepOpen(platform::RecordFile* file, const std::string& name,
                               std::size_t length) {
   if (file->is_open() && file->dos_name() == name) return;
+  Release(*file);
   file->Open(*dos_names_, name, length);
 }
 
 void CatalogueFiles::OpenDataFile() { KeepOpen(&data_, names.data, kDataRecordLength); }
 
 void CatalogueFiles::OpenDetailFile() { KeepOpen(&detail_, names.detail, kDetailRecordLength); }
+
+void CatalogueFiles::Release(platform::RecordFile& file) noexcept {
+  if (file.unsynced() &&
+      std::find(written_closed_.begin(), written_closed_.end(), file.dos_name()) == written_closed_.end()) {
+    written_closed_.push_back(file.dos_name());
+  }
+  file.Close();
+}
+
+void CatalogueFiles::FlushWritten() {
+  for (platform::RecordFile* file : {&data_, &detail_, &acquisition_, &control_, &settings_}) {
+    if (file->unsynced()) file->Sync();
+  }
+  while (!written_closed_.empty()) {
+    platform::RecordFile file;
+    file.Open(*dos_names_, written_closed_.back(), 1);
+    file.Sync();
+    written_closed_.pop_back();
+  }
+}
 
 void CatalogueFiles::OpenThird(ThirdChannel which, platform::RecordFile* file,
                                const std::string& name, std::size_t length) {
@@ -50,12 +74,18 @@ void CatalogueFiles::OpenFilesForLevel(int level_code) {
   if (UsesAcquisitionFile(level_code)) OpenAcquisitionFile();
 }
 
+void CatalogueFiles::FlushAndCloseAll() noexcept {
+  try {
+    FlushWritten();
+  } catch (const platform::DosError&) {
+  }
+  CloseAll();
+}
+
 void CatalogueFiles::CloseAll() noexcept {
-  data_.Close();
-  detail_.Close();
-  acquisition_.Close();
-  control_.Close();
-  settings_.Close();
+  for (platform::RecordFile* file : {&data_, &detail_, &acquisition_, &control_, &settings_}) {
+    Release(*file);
+  }
   third_ = &closed_;
   third_holds_ = ThirdChannel::kClosed;
   DropReadAhead();

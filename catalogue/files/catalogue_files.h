@@ -17,6 +17,7 @@
 // platform::DosError.
 
 #include <string>
+#include <vector>
 
 #include "catalogue/files/file_names.h"
 #include "platform/dos_names.h"
@@ -81,10 +82,21 @@ class CatalogueFiles {
   platform::RecordWindow& acquisition_ahead() { return acquisition_ahead_; }
   void DropReadAhead() noexcept;
 
+  // Has every file written since the last flush reach the disk (fdatasync),
+  // the open ones and those let go of since. Called when the program
+  // returns to its main menu and when it ends, not at every write. A
+  // failure is thrown as DosError; the files not yet flushed stay due.
+  void FlushWritten();
+  // FlushWritten, then CloseAll, for a program on its way out: a failed
+  // flush is not reported, as nothing is left to report it to.
+  void FlushAndCloseAll() noexcept;
+
  private:
   void KeepOpen(platform::RecordFile* file, const std::string& name, std::size_t length);
   void OpenThird(ThirdChannel which, platform::RecordFile* file, const std::string& name,
                  std::size_t length);
+  // Closes a file, remembering it when it holds writes not yet flushed.
+  void Release(platform::RecordFile& file) noexcept;
 
   const platform::DosNames* dos_names_;
   platform::RecordFile data_;
@@ -99,6 +111,7 @@ class CatalogueFiles {
   platform::RecordWindow data_ahead_;
   platform::RecordWindow detail_ahead_;
   platform::RecordWindow acquisition_ahead_;
+  std::vector<std::string> written_closed_;  // DOS names, each once
 };
 
 // Drops the read-ahead windows when a pass over many entries ends, whatever

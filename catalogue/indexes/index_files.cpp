@@ -84,7 +84,10 @@ void OpenIndexes(Catalogue& cat) {
 void CloseIndexes(Catalogue& cat) noexcept {
   IndexState& x = cat.indexes;
   for (index_engine::IndexHandle& h : x.handles) {
-    if (h != 0) (void)x.engine.CloseIndex(&h);
+    if (h != 0) {
+      (void)x.engine.FlushIndex(h);
+      (void)x.engine.CloseIndex(&h);
+    }
     h = 0;
   }
 }

@@ -21,8 +21,9 @@ namespace catalogue {
 //   so that every later use of them reports status 104.
 void OpenIndexes(Catalogue& cat);
 
-// Closes every open index file, which writes its header; statuses are not
-// looked at. Safe to call at any time and more than once.
+// Closes every open index file, which writes its header, after having
+// what was written reach the disk; statuses are not looked at. Safe to
+// call at any time and more than once.
 void CloseIndexes(Catalogue& cat) noexcept;
 
 // Closes the indexes, derives their names from the data file name and

@@ -117,6 +117,7 @@ void DrawMenu(Catalogue& cat) {
 Next ShowMainMenu(Catalogue& cat) {
   // A printed report that was left with Esc prints now, as a job of its own.
   EndPrintJob(cat);
+  FlushWrittenFiles(cat);
   DrawMenu(cat);
   console::Screen& s = cat.screen;
   for (;;) {

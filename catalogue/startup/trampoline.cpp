@@ -66,9 +66,9 @@ const ScreenEntry* Find(Step step) {
 // Hands a failure to the error handler. A failure of the handler's own
 // work (rewriting the settings, say) is not handled again, which could go
 // round for ever: the program ends with the number of that failure.
-Next Recover(Catalogue& cat, int number) {
+Next Recover(Catalogue& cat, const platform::DosError& failure) {
   try {
-    return ErrorHandler(cat, number);
+    return ErrorHandler(cat, failure.number, platform::CauseText(failure));
   } catch (const platform::DosError& again) {
     CloseEverything(cat);
     throw UnhandledError(again.number);
@@ -95,7 +95,7 @@ Next RunScreens(Catalogue& cat, Next start) {
     } catch (const Transfer& t) {
       n = t.next;
     } catch (const platform::DosError& e) {
-      n = Recover(cat, e.number);
+      n = Recover(cat, e);
     }
   }
   CloseEverything(cat);

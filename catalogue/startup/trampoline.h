@@ -3,8 +3,8 @@
 // the next, until one names the end or the hand-over to UTILITY. A Transfer
 // thrown from inside a screen names the next screen directly; a DosError
 // goes to the error handler, whose answer names the recovery screen.
-// TerminateRequested (Ctrl-C, SIGTERM) passes through to the caller, which
-// ends the program in order.
+// TerminateRequested (Ctrl-C, SIGTERM, SIGHUP) passes through to the
+// caller, which ends the program in order.
 
 #include <exception>
 #include <string>

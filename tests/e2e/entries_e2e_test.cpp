@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "catalogue/files/catalogue_files.h"
 #include "catalogue/files/control_file.h"
 #include "platform/test_folder.h"
@@ -94,6 +96,51 @@ TEST(EntriesEndToEnd, MakeCopyEditDeleteAndFindThemAgain) {
   ASSERT_TRUE(s.WaitFor("Select a function:"));
   s.Keys({"F10"});
   EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+// Entries saved and the program then ended by `kill`, by a hang-up, or by
+// closing its window under a shell that passes no hang-up on: it ends in
+// order with the usual status, and the next run knows every saved entry
+// (the edit prompt opens the last one).
+TEST(EntriesEndToEnd, SignalsEndInOrderAndKeepTheCount) {
+  const struct {
+    const char* how;
+    int signal;  // 0: the window is closed
+    int status;
+  } kCases[] = {{"SIGTERM", SIGTERM, 143}, {"SIGHUP", SIGHUP, 129}, {"closed window", 0, 129}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.how);
+    platform::TestFolder dir;
+    {
+      TmuxSession s("ARMOMAIN", dir.path());
+      ASSERT_TRUE(s.WaitFor("Select a function:"));
+      s.Text("1");
+      ASSERT_TRUE(s.WaitFor("ENTRY:          1"));
+      s.Text("RIFLE");
+      s.Keys({"F5"});
+      ASSERT_TRUE(s.WaitFor("ENTRY:          2"));
+      s.Text("PISTOL");
+      s.Keys({"F5"});
+      ASSERT_TRUE(s.WaitFor("ENTRY:          3"));
+      if (c.signal != 0) {
+        ASSERT_TRUE(s.Signal(c.signal));
+      } else {
+        s.CloseWindow();
+      }
+      EXPECT_EQ(s.WaitForExit(), c.status);
+    }
+    TmuxSession s("ARMOMAIN", dir.path());
+    ASSERT_TRUE(s.WaitFor("Select a function:"));
+    s.Text("2");
+    ASSERT_TRUE(s.WaitFor("ENTER ENTRY NUMBER TO EDIT:"));
+    s.Text("2");
+    s.Keys({"Enter"});
+    ASSERT_TRUE(s.WaitFor("CLASSIFICATION ◄PISTOL")) << s.Row(4);
+    s.Keys({"F10"});
+    ASSERT_TRUE(s.WaitFor("Select a function:"));
+    s.Keys({"F10"});
+    EXPECT_EQ(s.WaitForExit(), 0);
+  }
 }
 
 }  // namespace

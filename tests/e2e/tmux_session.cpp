@@ -1,5 +1,8 @@
 #include "tests/e2e/tmux_session.h"
 
+#include <gtest/gtest.h>
+
+#include <signal.h>
 #include <unistd.h>
 
 #include <array>
@@ -49,11 +52,22 @@ TmuxSession::TmuxSession(const std::string& program, const std::string& folder,
   static int counter = 0;
   socket_ = "armothek-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
   status_file_ = (std::filesystem::temp_directory_path() / (socket_ + ".status")).string();
+  sanitizer_log_ = (std::filesystem::temp_directory_path() / (socket_ + ".sanitizer")).string();
   // tmux cannot always tell a dead pane's exit status (its SIGCHLD may be
   // taken by the utmp helper), so the shell around the program writes it.
-  // bash waits for a program that handles Ctrl-C itself and goes on.
-  std::string cmd = "cd " + Quote(folder) + " && env -u LINES -u COLUMNS TERM=tmux-256color";
+  // bash waits for a program that handles Ctrl-C itself and goes on, and
+  // it ignores a hang-up (the program sets its own handling), so that it
+  // outlives a closed window to write the status; it then passes no
+  // hang-up on to the program, which has to notice the closed window itself.
+  std::string cmd = "trap '' HUP; cd " + Quote(folder) + " && env -u LINES -u COLUMNS TERM=tmux-256color";
   for (const std::string& e : env) cmd += " " + Quote(e);
+  // A report would otherwise be drawn over the program's screen, where no
+  // test reads it; each program of the session writes its own file.
+  for (const char* options : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+    const char* given = std::getenv(options);
+    cmd += " " + Quote(std::string(options) + "=" + (given != nullptr ? given : "") +
+                       ":log_path=" + sanitizer_log_);
+  }
   cmd += " " + Quote(program.starts_with('/') ? program : BinFolder() + "/" + program);
   for (const std::string& a : args) cmd += " " + Quote(a);
   cmd += "; echo $? > " + Quote(status_file_);
@@ -69,6 +83,16 @@ TmuxSession::~TmuxSession() {
   Tmux("kill-server");
   std::error_code ec;
   std::filesystem::remove(status_file_, ec);
+  // The sanitizers add the process number to the log's name.
+  const std::filesystem::path log(sanitizer_log_);
+  for (const auto& f : std::filesystem::directory_iterator(log.parent_path(), ec)) {
+    if (f.path().filename().string().rfind(log.filename().string() + ".", 0) != 0) continue;
+    std::ifstream in(f.path());
+    std::stringstream report;
+    report << in.rdbuf();
+    ADD_FAILURE() << "a program in the session made a sanitizer report:\n" << report.str();
+    std::filesystem::remove(f.path(), ec);
+  }
 }
 
 std::string TmuxSession::Tmux(const std::string& args) {
@@ -109,6 +133,17 @@ bool TmuxSession::WaitFor(const std::string& text, std::chrono::milliseconds tim
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
   } while (std::chrono::steady_clock::now() < until);
   return false;
+}
+
+void TmuxSession::CloseWindow() { Tmux("kill-session"); }
+
+bool TmuxSession::Signal(int signal) {
+  // The pane runs a shell whose one child is the program.
+  const std::string shell = Tmux("display -p '#{pane_pid}'");
+  std::ifstream children("/proc/" + std::to_string(std::atoi(shell.c_str())) + "/task/" +
+                         std::to_string(std::atoi(shell.c_str())) + "/children");
+  int pid = 0;
+  return children >> pid && pid > 0 && ::kill(pid, signal) == 0;
 }
 
 int TmuxSession::WaitForExit(std::chrono::milliseconds timeout) {

@@ -1,7 +1,9 @@
 #pragma once
 // Drives a real program of the suite in a detached tmux session at 80x25,
 // as a user at a terminal would: send keys, read the screen back. Each
-// session has its own tmux server socket and its own data folder.
+// session has its own tmux server socket and its own data folder. In a
+// sanitizer build the programs' reports go to a file instead of onto the
+// screen, and a session whose programs made one fails its test.
 
 #include <chrono>
 #include <string>
@@ -32,6 +34,13 @@ class TmuxSession {
   // Waits until some row contains `text`; false after the timeout.
   bool WaitFor(const std::string& text,
                std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // Sends a signal to the program (not to the shell around it), as `kill`
+  // does. False when it is not running.
+  bool Signal(int signal);
+  // Closes the session's window, as a user closes a terminal: the program
+  // gets its hang-up. WaitForExit still gives its status.
+  void CloseWindow();
+
   // Waits for the program to end; its exit status, or -1 after the timeout.
   int WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
   // The process id of the program (the child of the pane's shell); 0 when
@@ -43,6 +52,7 @@ class TmuxSession {
 
   std::string socket_;
   std::string status_file_;
+  std::string sanitizer_log_;  // where a sanitized program's reports go
 };
 
 // The folder of the suite's executables ($ARMOTHEK_BIN).
