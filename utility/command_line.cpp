@@ -19,6 +19,11 @@ constexpr std::string_view kUsage =
     "  export-csv FILE        write every entry to FILE as CSV\n"
     "  restore FOLDER         restore the backup FOLDER (20241222.001, A:20241222.001)\n"
     "                         after backing the catalogue up; asks nothing\n"
+    "  import-csv FILE [--dry-run] [--cut-long-texts]\n"
+    "                         add the rows of the CSV file FILE as new entries;\n"
+    "                         with --dry-run only check it and say what it would\n"
+    "                         add, with --cut-long-texts cut texts too long for\n"
+    "                         their field instead of refusing the file\n"
     "  valuation-report FILE [--by classification|type|manufacturer] [--serials]\n"
     "                   [--paper a4|letter]\n"
     "                         write the valuation report to FILE, grouped by\n"
@@ -43,6 +48,7 @@ constexpr Verb kVerbs[] = {
     {"repair", CommandName::kRepair, 0, 0},
     {"backup", CommandName::kBackup, 0, 1},
     {"export-csv", CommandName::kExportCsv, 1, 1},
+    {"import-csv", CommandName::kImportCsv, 1, 1},
     {"valuation-report", CommandName::kValuationReport, 1, 1},
     {"restore", CommandName::kRestore, 1, 1},
 };
@@ -107,6 +113,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       c.valuation.paper = paper == "a4" ? platform::Paper::kA4 : platform::Paper::kLetter;
       paper_given = true;
       ++i;
+    } else if (a == "--dry-run") {
+      c.dry_run = true;
+    } else if (a == "--cut-long-texts") {
+      c.cut_long_texts = true;
     } else if (a == "--serials") {
       c.valuation.serial_numbers = true;
       serials_given = true;
@@ -128,6 +138,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (c.yes && verb->name != CommandName::kRepair) return Bad("--yes is only for repair");
   if ((by_given || serials_given) && verb->name != CommandName::kValuationReport) {
     return Bad("--by and --serials are only for valuation-report");
+  }
+  if ((c.dry_run || c.cut_long_texts) && verb->name != CommandName::kImportCsv) {
+    return Bad("--dry-run and --cut-long-texts are only for import-csv");
   }
   c.name = verb->name;
   if (verb->name == CommandName::kBackup && !operands.empty()) {

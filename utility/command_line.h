@@ -8,6 +8,7 @@
 //   UTILITY [--catalogue NAME] backup [DRIVE:]
 //   UTILITY [--catalogue NAME] export-csv FILE
 //   UTILITY [--catalogue NAME] restore FOLDER
+//   UTILITY [--catalogue NAME] import-csv FILE [--dry-run] [--cut-long-texts]
 //   UTILITY [--catalogue NAME] valuation-report FILE
 //                              [--by classification|type|manufacturer] [--serials]
 //                              [--paper a4|letter]
@@ -24,16 +25,19 @@
 
 namespace utility {
 
-enum class CommandName { kCheck, kRebuild, kRepair, kBackup, kExportCsv, kValuationReport,
-                         kRestore };
+enum class CommandName {
+  kCheck, kRebuild, kRepair, kBackup, kExportCsv, kImportCsv, kValuationReport, kRestore
+};
 
 struct Command {
   CommandName name = CommandName::kCheck;
   std::string catalogue;  // "" for the one GUNCAT.KSV names
   bool yes = false;       // repair: do it, not only say what it would do
   std::string drive;      // backup: "" or "A:"
-  std::string file;       // export-csv, valuation-report: a host path
+  std::string file;       // export-csv, import-csv, valuation-report: a host path
   std::string folder;     // restore: the backup's DOS name, "A:20241222.001"
+  bool dry_run = false;         // import-csv: check and report, write nothing
+  bool cut_long_texts = false;  // import-csv: cut texts too long for their field
   ValuationOptions valuation{Grouping::kClassification, false};
 };
 

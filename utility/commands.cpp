@@ -12,6 +12,7 @@
 #include "utility/backup.h"
 #include "utility/catalogue_repair.h"
 #include "utility/csv_export.h"
+#include "utility/entry_import.h"
 #include "utility/error_screen.h"
 #include "utility/host_files.h"
 #include "utility/index_rebuild.h"
@@ -32,6 +33,7 @@ std::string_view Word(CommandName name) {
     case CommandName::kRepair: return "repair";
     case CommandName::kBackup: return "backup";
     case CommandName::kExportCsv: return "export-csv";
+    case CommandName::kImportCsv: return "import-csv";
     case CommandName::kValuationReport: return "valuation-report";
     case CommandName::kRestore: return "restore";
   }
@@ -164,6 +166,35 @@ int Restore(const Command& c, Session& s, std::ostream& out, std::ostream& err) 
   return kDone;
 }
 
+// Checks the file and lists what it found; adds the entries unless it
+// found problems or was asked only to check.
+int ImportCsv(const Command& c, Session& s, std::ostream& out) {
+  const ImportPlan plan = PlanImportFile(s, c.file, ImportOptions{c.cut_long_texts}, nullptr);
+  out << "Entries to add: " << plan.entries.size() << '\n';
+  if (!plan.unknown_columns.empty()) {
+    out << "Columns ignored:";
+    for (const std::string& name : plan.unknown_columns) {
+      out << (&name == &plan.unknown_columns.front() ? " " : ", ") << name;
+    }
+    out << '\n';
+  }
+  for (const ImportProblem& p : plan.problems) out << DescribeProblem(p) << '\n';
+  for (const ImportProblem& p : plan.cut_texts) out << DescribeProblem(p) << '\n';
+  if (!plan.problems.empty()) {
+    out << "PROBLEMS FOUND: " << plan.problems.size() << "  Nothing was written.\n";
+    return kFailed;
+  }
+  if (c.dry_run) {
+    out << "Nothing was written (--dry-run).\n";
+    return kDone;
+  }
+  const ImportResult result = AddPlannedEntries(s, plan, nullptr);
+  WriteLines(out, {DescribeResult(result)});
+  if (result.outcome != ImportResult::kDone) return kFailed;
+  if (result.indexes_rebuilt) out << "The indexes are rebuilt with the new entries.\n";
+  return kDone;
+}
+
 int Run(const Command& c, Session& s, std::ostream& out, std::ostream& err) {
   switch (c.name) {
     case CommandName::kCheck: return Check(s, out);
@@ -176,6 +207,7 @@ int Run(const Command& c, Session& s, std::ostream& out, std::ostream& err) {
       return kDone;
     }
     case CommandName::kRestore: return Restore(c, s, out, err);
+    case CommandName::kImportCsv: return ImportCsv(c, s, out);
     case CommandName::kValuationReport: {
       const ValuationTotals totals = WriteValuationReport(s, c.valuation, c.file);
       WriteLines(out, {"Entries in the report:" + console::PlainNumber(totals.entries)});

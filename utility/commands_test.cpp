@@ -51,6 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
               "--paper needs a4 or letter"},
         Usage{{"valuation-report", "v.txt", "--paper", "a4"}, CommandLine::kBadUsage,
               "--paper is only for valuation-report FILE.pdf"},
+        Usage{{"import-csv", "in.csv", "--dry-run", "--cut-long-texts"}, CommandLine::kCommand, ""},
+        Usage{{"import-csv"}, CommandLine::kBadUsage, "import-csv needs a file name"},
+        Usage{{"export-csv", "x.csv", "--dry-run"}, CommandLine::kBadUsage,
+              "--dry-run and --cut-long-texts are only for import-csv"},
         Usage{{"frobnicate"}, CommandLine::kBadUsage, "unknown command: frobnicate"},
         Usage{{"check", "--force"}, CommandLine::kBadUsage, "unknown option: --force"},
         Usage{{"--catalogue"}, CommandLine::kBadUsage, "--catalogue needs a catalogue name"},
@@ -185,6 +189,43 @@ TEST(Commands, RestoreAndAPdfReport) {
   EXPECT_EQ(report.out, "Entries in the report: 1\n") << report.err;
   const catalogue::ByteVector bytes = cat.Load("v.pdf");
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 5), "%PDF-");
+}
+
+TEST(Commands, ImportCsvChecksFirstAndWritesOnlyAGoodFileWithoutDryRun) {
+  TestCatalogue cat;
+  cat.SeedIndexed();
+  const std::string path = (fs::path(cat.folder.path()) / "in.csv").string();
+  const auto store = [&](const std::string& text) {
+    cat.Store("in.csv", catalogue::ByteVector(text.begin(), text.end()));
+  };
+  const catalogue::ByteVector data = cat.Load("GUNS.DAT");
+
+  store("CLASS,TYPE,COLOUR\nSHOTGUN,PUMP,red\nREVOLVER,SINGLE ACTION ARMY REVOLVER MODEL,\n");
+  const Ran refused = RunArgs(cat.dos_names, {"import-csv", path});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out,
+            "Entries to add: 2\n"
+            "Columns ignored: COLOUR\n"
+            "line 3, column TYPE: 33 characters, the field holds 24\n"
+            "PROBLEMS FOUND: 1  Nothing was written.\n");
+  const Ran dry = RunArgs(cat.dos_names, {"import-csv", path, "--dry-run", "--cut-long-texts"});
+  EXPECT_EQ(dry.status, 0);
+  EXPECT_EQ(dry.out,
+            "Entries to add: 2\n"
+            "Columns ignored: COLOUR\n"
+            "line 3, column TYPE: 33 characters, the field holds 24: cut\n"
+            "Nothing was written (--dry-run).\n");
+  EXPECT_EQ(cat.Load("GUNS.DAT"), data);
+
+  const Ran added = RunArgs(cat.dos_names, {"--catalogue", "GUNS", "import-csv", path, "--cut-long-texts"});
+  EXPECT_EQ(added.status, 0) << added.err;
+  EXPECT_NE(added.out.find("ENTRIES ADDED: 2 (numbers 5 to 6)\n"), std::string::npos) << added.out;
+  const Ran check = RunArgs(cat.dos_names, {"check"});
+  EXPECT_EQ(check.out.substr(check.out.size() - 18), "NOTHING IS WRONG.\n") << check.out;
+
+  const Ran missing = RunArgs(cat.dos_names, {"import-csv", path + ".gone"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("UTILITY import-csv: ERROR CODE 53"), std::string::npos) << missing.err;
 }
 
 TEST(Commands, FailuresGoToTheErrorStreamWithTheirNumberAndReason) {

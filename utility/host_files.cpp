@@ -24,7 +24,7 @@ bool FileExists(const platform::DosNames& names, const std::string& host) {
 }
 
 NewFile::NewFile(const platform::DosNames& names, const std::string& host) : fs_(&names.fs()) {
-  if (FileExists(names, host)) Check(fs_->Remove(host), false);
+  if (FileExists(names, host)) RemoveFile(names, host);
   Check(fs_->Open(host, platform::OpenHow::kCreateNew, true, &id_), true);
 }
 
@@ -72,6 +72,10 @@ std::vector<std::uint8_t> ReadWholeFile(const platform::DosNames& names, const s
   fs.Close(id);
   Check(err, false);
   return bytes;
+}
+
+void RemoveFile(const platform::DosNames& names, const std::string& host) {
+  Check(names.fs().Remove(host), false);
 }
 
 void RemoveQuietly(const platform::DosNames& names, const std::string& host) noexcept {

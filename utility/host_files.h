@@ -44,6 +44,8 @@ void WriteNewFile(const platform::DosNames& names, const std::string& host,
 
 std::vector<std::uint8_t> ReadWholeFile(const platform::DosNames& names, const std::string& host);
 
+void RemoveFile(const platform::DosNames& names, const std::string& host);
+
 // Removes the file when it is there; never throws (used while cleaning up
 // after another failure).
 void RemoveQuietly(const platform::DosNames& names, const std::string& host) noexcept;

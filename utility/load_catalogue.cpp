@@ -5,10 +5,21 @@
 #include "catalogue/files/encodings.h"
 #include "catalogue/files/settings_file.h"
 #include "utility/restore.h"
+#include "utility/import_journal.h"
 
 namespace utility {
 
+void KeepHeldCatalogueNamed(Session& s) {
+  if (!s.lock.Covers(s.files.names.data)) return;
+  s.files.OpenSettings();
+  catalogue::KeepDataFileName(s.files, s.files.names.data);
+}
+
 void LoadSettings(Session& s) {
+  // GUNCAT.KSV is shared by the programs of the folder: one on another
+  // catalogue may have named its own there since this session locked its
+  // catalogue, which it keeps until the user leaves.
+  KeepHeldCatalogueNamed(s);
   // The marker must be seen before ReadSettings writes it back as 0.
   s.files.OpenSettings();
   std::array<std::uint8_t, catalogue::kSettingsRecordLength> record2{};
@@ -29,7 +40,10 @@ void LoadSettings(Session& s) {
 void LockCatalogue(Session& s) {
   platform::FileLock previous;
   platform::LockAttempt attempt = s.lock.Take(s.files.dos_names(), s.files.names.data, &previous);
-  if (attempt.outcome == platform::LockOutcome::kTaken) return;
+  if (attempt.outcome == platform::LockOutcome::kTaken) {
+    PutBackUnfinishedImport(s);
+    return;
+  }
   s.files.CloseAll();
   s.lock.Release();
   throw CatalogueUnavailable(std::move(attempt));

@@ -21,7 +21,13 @@ struct CatalogueUnavailable : std::exception {
   platform::LockAttempt attempt;
 };
 
-// Reads the settings file: notes whether the hand-over marker of the
+// Writes the name of the catalogue the session holds locked back into the
+// settings file, where another program in the folder may have put the name
+// of its own catalogue; does nothing while the session holds no catalogue.
+// Leaves the settings file on channel 3. Throws DosError as LoadSettings.
+void KeepHeldCatalogueNamed(Session& s);
+
+// Reads the settings file (after KeepHeldCatalogueNamed): notes whether the hand-over marker of the
 // catalogue program is set and sets it back to 0; takes the index switch,
 // the colours and the data file name; derives the companion names. Leaves
 // the settings file on channel 3. Throws DosError when the file cannot be
@@ -29,9 +35,10 @@ struct CatalogueUnavailable : std::exception {
 void LoadSettings(Session& s);
 
 // Locks the catalogue the names say (see catalogue_lock.h), before any of
-// its files is opened. Throws CatalogueUnavailable, with every file closed
+// its files is opened, then puts back an import cut short by a kill or a
+// crash (import_journal.h). Throws CatalogueUnavailable, with every file closed
 // and no lock kept, when the lock is refused, and DosError when the lock
-// file cannot be opened.
+// file cannot be opened or the import cannot be put back.
 void LockCatalogue(Session& s);
 
 // Reads the control file of the catalogue the names say: level, entry

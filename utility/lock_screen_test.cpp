@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "catalogue/console/screen_text.h"
+#include "catalogue/files/settings_file.h"
 #include "utility/run.h"
 #include "utility/test_catalogue.h"
 
@@ -43,6 +44,26 @@ TEST(UtilityLock, ACatalogueInUseIsRefusedUntilItIsFree) {
   EXPECT_EQ(VisibleRowText(s, 3), "                            Catalog [ GUNS       ]   Entries: 1");
   EXPECT_EQ(platform::FileLock::Take(cat.folder / "GUNSXX.LCK", &other).outcome,
             platform::LockOutcome::kHeld);
+}
+
+// Another program in the folder names its own catalogue in GUNCAT.KSV while
+// UTILITY works on GUNS: the next menu pass and the return to the catalogue
+// program stay with GUNS, whose lock UTILITY holds.
+TEST(UtilityLock, TheHeldCatalogueStaysNamedInTheSettings) {
+  TestCatalogue cat;
+  cat.Seed({Keyed("RIFLE")});
+  TestRun run(cat.dos_names);
+  EXPECT_THROW(RunUtility(run.u), platform::ScriptExhausted);
+  cat.files.OpenSettings();
+  catalogue::WriteDataFileName(cat.files, "ARMS.DAT");
+  cat.files.CloseAll();
+  run.term.Type({"8"});
+  EXPECT_EQ(RunUtility(run.u), Leave::kToCatalogue);
+  EXPECT_EQ(run.u.files.names.data, "GUNS.DAT");
+  cat.files.OpenSettings();
+  EXPECT_EQ(catalogue::ReadSettings(cat.files).data_file_name, "GUNS.DAT");
+  cat.files.CloseAll();
+  EXPECT_FALSE(std::filesystem::exists(cat.folder / "ARMS.MDR"));
 }
 
 TEST(UtilityLock, EscLeavesTheWayUtilityWasStarted) {

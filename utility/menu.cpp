@@ -15,22 +15,24 @@ constexpr int kAnswerColumn = 48;
 
 struct Item {
   MenuChoice choice;
+  char key;          // the digit or (upper-case) letter that runs the item
   const char* text;  // "%" stands for the index switch, "ON " or "OFF"
 };
 constexpr Item kItems[] = {
-    {MenuChoice::kRebuildIndexes, " <1> Build / Rebuild The Indexes "},
-    {MenuChoice::kIndexSwitch, " <2> Index Feature [ % ] "},
-    {MenuChoice::kFieldLabels, " <3> Field Labels "},
-    {MenuChoice::kCheckCatalogue, " <4> Check The Catalog "},
-    {MenuChoice::kValuationReport, " <5> Valuation Report For Insurance "},
-    {MenuChoice::kExportCsv, " <6> Export To A CSV File "},
-    {MenuChoice::kBackup, " <7> Back Up The Catalog "},
-    {MenuChoice::kReturnToCatalogue, " <8> Return To The Catalog "},
-    {MenuChoice::kExitToDos, " <9> Exit To DOS "},
+    {MenuChoice::kRebuildIndexes, '1', " <1> Build / Rebuild The Indexes "},
+    {MenuChoice::kIndexSwitch, '2', " <2> Index Feature [ % ] "},
+    {MenuChoice::kFieldLabels, '3', " <3> Field Labels "},
+    {MenuChoice::kCheckCatalogue, '4', " <4> Check The Catalog "},
+    {MenuChoice::kValuationReport, '5', " <5> Valuation Report For Insurance "},
+    {MenuChoice::kExportCsv, '6', " <6> Export To A CSV File "},
+    {MenuChoice::kImportCsv, 'I', " <I> Import From A CSV File "},
+    {MenuChoice::kBackup, '7', " <7> Back Up The Catalog "},
+    {MenuChoice::kReturnToCatalogue, '8', " <8> Return To The Catalog "},
+    {MenuChoice::kExitToDos, '9', " <9> Exit To DOS "},
 };
 constexpr int kItemCount = static_cast<int>(std::size(kItems));
 
-int ItemRow(int position) { return 5 + 2 * (position - 1); }
+int ItemRow(int position) { return 4 + 2 * (position - 1); }
 
 std::string ItemText(const Utility& u, int position) {
   std::string text = kItems[position - 1].text;
@@ -40,10 +42,11 @@ std::string ItemText(const Utility& u, int position) {
   return text;
 }
 
-// The position of the item with this digit, or 0.
-int PositionOf(int digit) {
+// The position of the item with this key (letters in either case), or 0.
+int PositionOf(int key) {
+  if (key >= 'a' && key <= 'z') key = key - 'a' + 'A';
   for (int p = 1; p <= kItemCount; ++p) {
-    if (static_cast<int>(kItems[p - 1].choice) == digit) return p;
+    if (kItems[p - 1].key == key) return p;
   }
   return 0;
 }
@@ -93,7 +96,7 @@ MenuChoice ShowMenu(Utility& u) {
     }
     int position = 0;
     if (key == console::KeyEnter) position = u.highlight;
-    if (key.IsChar() && key.code >= '1' && key.code <= '9') position = PositionOf(key.code - '0');
+    if (key.IsChar()) position = PositionOf(key.code);
     if (position != 0) {
       u.highlight = position;
       WriteAt(u, kAnswerRow, kAnswerColumn, " FUNCTION LOADING ");

@@ -19,6 +19,7 @@ bool RunItem(Utility& u, MenuChoice choice) {
     case MenuChoice::kCheckCatalogue: CheckCatalogueScreen(u); break;
     case MenuChoice::kValuationReport: ValuationReportScreen(u); break;
     case MenuChoice::kExportCsv: ExportCsvScreen(u); break;
+    case MenuChoice::kImportCsv: ImportCsvScreen(u); break;
     case MenuChoice::kBackup: BackupScreen(u); break;
     case MenuChoice::kReturnToCatalogue:
     case MenuChoice::kExitToDos: return true;
@@ -51,8 +52,15 @@ Leave RunUtility(Utility& u) {
     const MenuChoice choice = ShowMenu(u);
     try {
       if (RunItem(u, choice)) {
+        if (choice != MenuChoice::kReturnToCatalogue) {
+          u.files.CloseAll();
+          return Leave::kToDos;
+        }
+        // The catalogue program reads the name of the catalogue it is
+        // handed from the settings file.
+        KeepHeldCatalogueNamed(u);
         u.files.CloseAll();
-        return choice == MenuChoice::kReturnToCatalogue ? Leave::kToCatalogue : Leave::kToDos;
+        return Leave::kToCatalogue;
       }
     } catch (const platform::DosError& e) {
       ShowErrorScreen(u, e.number);

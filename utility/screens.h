@@ -13,6 +13,7 @@ void FieldLabelsScreen(Utility& u);
 void CheckCatalogueScreen(Utility& u);
 void ValuationReportScreen(Utility& u);
 void ExportCsvScreen(Utility& u);
+void ImportCsvScreen(Utility& u);
 void BackupScreen(Utility& u);
 void RestoreScreen(Utility& u);  // from the backup screen
 

@@ -37,13 +37,13 @@ TEST(UtilityMenu, StartedFromTheCatalogueShowsItsCatalogueAndClearsTheMarker) {
   const console::Screen& s = run.con.screen;
   EXPECT_EQ(VisibleRowText(s, 1), "▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓ CATALOG UTILITIES ▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓");
   EXPECT_EQ(VisibleRowText(s, 3), "                            Catalog [ GUNS       ]   Entries: 2");
-  EXPECT_EQ(VisibleRowText(s, 5), "                            <1> Build / Rebuild The Indexes");
-  EXPECT_EQ(VisibleRowText(s, 7), "                            <2> Index Feature [ OFF ]");
+  EXPECT_EQ(VisibleRowText(s, 4), "                            <1> Build / Rebuild The Indexes");
+  EXPECT_EQ(VisibleRowText(s, 6), "                            <2> Index Feature [ OFF ]");
   EXPECT_EQ(VisibleRowText(s, 23), "                             Select a function:");
   EXPECT_EQ(VisibleRowText(s, 25), " F10 - CATALOG                   INDEX [ OFF ]");
   // The highlight went down twice and up once: item 2 is in reverse.
-  EXPECT_EQ(console::VisibleCell(s, 7, 29).bg, 7);
-  EXPECT_EQ(console::VisibleCell(s, 5, 29).bg, 0);
+  EXPECT_EQ(console::VisibleCell(s, 6, 29).bg, 7);
+  EXPECT_EQ(console::VisibleCell(s, 4, 29).bg, 0);
   EXPECT_EQ(SettingsWord(cat, 18), 0);
 }
 
@@ -83,7 +83,7 @@ TEST(UtilityMenu, RebuildThenTurnTheIndexOnAndOff) {
   run.term.Type({"2"});
   RunUntilKeysEnd(run);
   EXPECT_EQ(SettingsWord(cat, 0), 1);
-  EXPECT_EQ(VisibleRowText(s, 7), "                            <2> Index Feature [ ON  ]");
+  EXPECT_EQ(VisibleRowText(s, 6), "                            <2> Index Feature [ ON  ]");
   EXPECT_EQ(VisibleRowText(s, 25), " F10 - DOS                       INDEX [ ON  ]");
 
   run.term.Type({"2", "9"});

@@ -31,6 +31,14 @@ SettingsBytes ReadRecord(CatalogueFiles& files, std::uint32_t n) {
   return rec;
 }
 
+// The data file name record 1 holds, the default for one that does not
+// begin with a name character.
+std::string StoredDataFileName(SettingsBytes& rec1) {
+  std::string name = GetText(At(rec1, kNameAt, kNameWidth));
+  if (static_cast<unsigned char>(name[0]) < kLowestNameStart) return std::string(kDefaultDataFileName);
+  return TrimTrailingSpaces(name);
+}
+
 }  // namespace
 
 ColorPair CorrectColors(ColorPair stored) {
@@ -53,12 +61,7 @@ Settings ReadSettings(CatalogueFiles& files) {
   files.third().Write(2, rec2);
 
   SettingsBytes rec1 = ReadRecord(files, 1);
-  std::string name = GetText(At(rec1, kNameAt, kNameWidth));
-  if (static_cast<unsigned char>(name[0]) < kLowestNameStart) {
-    s.data_file_name = std::string(kDefaultDataFileName);
-  } else {
-    s.data_file_name = TrimTrailingSpaces(name);
-  }
+  s.data_file_name = StoredDataFileName(rec1);
   s.stored_colors = {GetInteger(At(rec1, kForeColorAt)), GetInteger(At(rec1, kBackColorAt))};
   s.colors = CorrectColors(s.stored_colors);
   return s;
@@ -75,6 +78,14 @@ void WriteColors(CatalogueFiles& files, ColorPair colors) {
 void WriteDataFileName(CatalogueFiles& files, std::string_view name) {
   files.UseSettings();
   SettingsBytes rec = ReadRecord(files, 1);
+  PutText(At(rec, kNameAt, kNameWidth), name);
+  files.third().Write(1, rec);
+}
+
+void KeepDataFileName(CatalogueFiles& files, std::string_view name) {
+  files.UseSettings();
+  SettingsBytes rec = ReadRecord(files, 1);
+  if (StoredDataFileName(rec) == name) return;
   PutText(At(rec, kNameAt, kNameWidth), name);
   files.third().Write(1, rec);
 }

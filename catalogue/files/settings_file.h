@@ -56,6 +56,9 @@ Settings ReadSettings(CatalogueFiles& files);
 void WriteColors(CatalogueFiles& files, ColorPair colors);
 // The name is stored as given ("A:ARMS.DAT"), cut or padded to 14 bytes.
 void WriteDataFileName(CatalogueFiles& files, std::string_view name);
+// Writes the data file name as WriteDataFileName does, but only when the
+// file names another one, so that its bytes stay as they are otherwise.
+void KeepDataFileName(CatalogueFiles& files, std::string_view name);
 void WriteHandOverMarker(CatalogueFiles& files, std::int16_t marker);
 
 }  // namespace catalogue

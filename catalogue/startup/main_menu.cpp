@@ -24,6 +24,16 @@ constexpr const char* kNoCatalogueOpen = " NO CATALOG FILES ARE OPEN ";
 
 int ItemRow(int item) { return 5 + 2 * (item - 1); }
 
+// GUNCAT.KSV is shared by every program in the data folder, and one working
+// on another catalogue there may have named its own since this one started.
+// Before a step that reads the name back (the settings pass, UTILITY) the
+// name of the catalogue this program holds is written again, so that the
+// step goes on with it and not with the other program's.
+void RestateHeldCatalogue(Catalogue& cat) {
+  if (!cat.lock.Covers(cat.files.names.data)) return;
+  KeepDataFileName(cat.files, cat.files.names.data);
+}
+
 std::string ItemText(const Catalogue& cat, int item) {
   switch (item) {
     case 1: return " <1> Make New Entries ";
@@ -159,6 +169,7 @@ Next ShowMainMenu(Catalogue& cat) {
 Next ToggleColors(Catalogue& cat) {
   ColorPair next = cat.screen.ForeColor() == 7 ? ColorPair{15, 1} : ColorPair{7, 0};
   cat.keys.DiscardKey();
+  RestateHeldCatalogue(cat);
   WriteColors(cat.files, next);
   return Next::Startup(StartupFrom::kSettings);
 }
@@ -174,6 +185,7 @@ Next ExitToDos(Catalogue& cat) {
 Next StartUtilities(Catalogue& cat) {
   cat.screen.MoveCursor(20, 48);
   cat.screen.WriteText(" LOADING CATALOG UTILITIES  ");
+  RestateHeldCatalogue(cat);
   WriteHandOverMarker(cat.files, kHandOverMarker);
   CloseEverything(cat);
   return Next::HandOver();

@@ -163,6 +163,21 @@ TEST_F(MenuFixture, UtilitiesMarksTheHandOver) {
   EXPECT_FALSE(cat.files.data().is_open());
 }
 
+// GUNCAT.KSV is shared: another program in the folder may have named its own
+// catalogue there. The hand-over and the settings pass after F1 must go on
+// with the catalogue this program holds.
+TEST_F(MenuFixture, HandOverAndColorsKeepTheHeldCatalogue) {
+  for (const char* key : {"4", "F1"}) {
+    SCOPED_TRACE(key);
+    Start({});
+    WriteDataFileName(cat.files, "ARMS.DAT");
+    Continue({key});
+    cat.files.OpenSettings();
+    EXPECT_EQ(ReadSettings(cat.files).data_file_name, "GUNS.DAT");
+    EXPECT_EQ(cat.files.names.data, "GUNS.DAT");
+  }
+}
+
 TEST_F(MenuFixture, LaterPassesSayLoadingNewSettings) {
   term.SetIdlePollLimit(5);
   Start({});

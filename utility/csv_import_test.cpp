@@ -1,0 +1,296 @@
+// The import from CSV: a table of files against what the check finds, the
+// records, links, counts and index keys it writes, the round trip with the
+// export, and imports interrupted by a failing disk at every step.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "catalogue/console/screen_text.h"
+#include "catalogue/files/entry_store.h"
+#include <map>
+
+#include "platform/dos_errors.h"
+#include "platform/faulty_file_system.h"
+#include "utility/catalogue_check.h"
+#include "utility/csv_export.h"
+#include "utility/csv_import.h"
+#include "utility/entry_import.h"
+#include "utility/entry_reader.h"
+#include "utility/index_rebuild.h"
+#include "utility/load_catalogue.h"
+#include "utility/run.h"
+#include "utility/test_catalogue.h"
+
+namespace utility {
+namespace {
+
+using catalogue::EntryField;
+using console::VisibleRowText;
+
+ImportPlan Plan(std::string_view csv, ImportOptions options = {}) {
+  return PlanCsvImport(csv, catalogue::DefaultFieldLabels(), options, nullptr);
+}
+
+std::string FirstProblem(const ImportPlan& plan) {
+  return plan.problems.empty() ? std::string() : DescribeProblem(plan.problems.front());
+}
+
+TEST(CsvImport, RefusesEveryKindOfBadFileAndNamesWhere) {
+  struct Case {
+    const char* csv;
+    const char* problem;
+  } cases[] = {
+      {"", "line 1: the file is empty"},
+      {"\xEF\xBB\xBF", "line 1: the file is empty"},
+      {"TYPE,MODEL\r\n", "line 1: the file holds a header and no rows"},
+      {"TYPE,Type\r\nA,B\r\n", "line 1, column Type: a second column of this name"},
+      {"COLOUR,SIZE\r\nA,B\r\n", "line 1: no column is named like a field of the entries"},
+      {"TYPE,NOTE\r\nA,\"open\r\nB,C\r\n", "line 2, column NOTE: the quote opened here is never closed"},
+      {"TYPE\r\nA,\"x\r\n", "line 2, column 2: the quote opened here is never closed"},
+      {"TYPE,NOTE\r\nA,B\"C\r\n", "line 2, column NOTE: a quote inside a field that does not begin with one"},
+      {"TYPE,NOTE\r\nA,\"B\"C\r\n", "line 2, column NOTE: a character after the closing quote"},
+      {"TYPE,NOTE\r\nA,B\rC\r\n", "line 2, column NOTE: a carriage return without its line feed"},
+      {"TYPE,NOTE\nA,caf\xE9\n", "line 2, column NOTE: the file is not UTF-8 text (byte 16)"},
+      {"TYPE,NOTE\r\nA\r\n", "line 2: 1 fields where the header has 2"},
+      {"TYPE,NOTE\r\nA,\xE2\x82\xAC\r\n",
+       "line 2, column NOTE: the character U+20AC has no form in the catalogue's character set"},
+      {"TYPE,CLASS\r\nA,123456789012345678901\r\n",
+       "line 2, column CLASS: 21 characters, the field holds 20"},
+      {"NUMBER,TYPE\r\nX1,A\r\n", "line 2, column NUMBER: not an entry number"},
+      {"STATUS,TYPE\r\nlost,A\r\n", "line 2, column STATUS: not a status (entry, deleted or status N)"},
+      {"STATUS,TYPE\r\nstatus 0,A\r\n", "line 2, column STATUS: not a status (entry, deleted or status N)"},
+  };
+  for (const Case& c : cases) {
+    const ImportPlan plan = Plan(c.csv);
+    EXPECT_EQ(FirstProblem(plan), c.problem) << c.csv;
+  }
+}
+
+TEST(CsvImport, ReadsTheFieldsByTheirNamesWhateverTheirSpelling) {
+  const ImportPlan plan = Plan(
+      "\xEF\xBB\xBF" "serial number, Model No. ,caliber,comment,Comment,COMMENT,purchase price,"
+      "Colour,status,Note\n"
+      "X1,98K,8MM,one,two,three,  450,red,deleted,\"two\r\nlines, \"\"quoted\"\"\"\n"
+      "\n"
+      "X2,,,,,,,,status 5,caf\xC3\xA9   \n");
+  ASSERT_EQ(FirstProblem(plan), "");
+  EXPECT_EQ(plan.unknown_columns, std::vector<std::string>{"Colour"});
+  ASSERT_EQ(plan.entries.size(), 2u);
+  const catalogue::CatalogueEntry& a = plan.entries[0];
+  EXPECT_EQ(a[EntryField::SerialNo], "X1");
+  EXPECT_EQ(a[EntryField::ModelNo], "98K");
+  EXPECT_EQ(a[EntryField::CaliberGauge], "8MM");
+  EXPECT_EQ(a[EntryField::Comment1], "one");
+  EXPECT_EQ(a[EntryField::Comment2], "two");
+  EXPECT_EQ(a[EntryField::Comment3], "three");
+  EXPECT_EQ(a[EntryField::PurchPrice], "  450");
+  EXPECT_EQ(a[EntryField::Note], "two lines, \"quoted\"");
+  EXPECT_EQ(a.status, catalogue::StatusDeleted);
+  EXPECT_EQ(plan.entries[1][EntryField::Note], "caf\x82");
+  EXPECT_EQ(plan.entries[1].status, 5);
+  EXPECT_TRUE(plan.has_detail_fields);
+  EXPECT_TRUE(plan.has_acquisition_fields);
+}
+
+TEST(CsvImport, CutsLongTextsOnlyWhenAskedAndSaysWhere) {
+  const ImportPlan plan = Plan("CLASS\r\n123456789012345678901\r\nSHORT\r\n", {true});
+  EXPECT_EQ(FirstProblem(plan), "");
+  ASSERT_EQ(plan.cut_texts.size(), 1u);
+  EXPECT_EQ(DescribeProblem(plan.cut_texts[0]), "line 2, column CLASS: 21 characters, the field holds 20: cut");
+  EXPECT_EQ(plan.entries[0][EntryField::Classification], "12345678901234567890");
+}
+
+// The catalogue loaded as UTILITY loads it, with the indexes on.
+ImportTarget LoadedTarget(TestCatalogue& cat, bool indexes) {
+  const catalogue::ControlData control = catalogue::ReadControl(cat.files);
+  cat.files.CloseAll();
+  ImportTarget target{control.level_code, control.entry_count, control.chain_tail, std::nullopt};
+  if (indexes) target.indexes = catalogue::DeriveIndexNames(cat.files.names.data);
+  return target;
+}
+
+// The texts of what the check finds wrong.
+std::vector<std::string> Check(TestCatalogue& cat) {
+  const catalogue::ControlData control = catalogue::ReadControl(cat.files);
+  cat.files.OpenDataFile();
+  const CheckReport report = CheckCatalogue(
+      cat.dos_names, CheckedCatalogue{&cat.files.data(), cat.files.names.data, control.entry_count,
+                                      control.chain_tail,
+                                      catalogue::DeriveIndexNames(cat.files.names.data)});
+  cat.files.CloseAll();
+  std::vector<std::string> texts;
+  for (const Problem& p : report.problems) texts.push_back(p.text);
+  return texts;
+}
+
+TEST(EntryImport, AddsEntriesAfterTheLastWithChainCountAndIndexKeys) {
+  TestCatalogue cat;
+  cat.Seed({Keyed("RIFLE", "BOLT", "MAUSER"), Keyed("PISTOL", "SEMI", "COLT")});
+  cat.BuildIndexes();
+  const ImportPlan plan = Plan("CLASSIFICATION,TYPE,MANUFACTURER\r\nSHOTGUN,PUMP,REMINGTON\r\n"
+                               "RIFLE,,WINCHESTER\r\n");
+  const ImportResult result = AddImportedEntries(cat.files, LoadedTarget(cat, true), plan, nullptr);
+  EXPECT_EQ(result.outcome, ImportResult::kDone);
+  EXPECT_EQ(result.first, 3);
+  EXPECT_EQ(result.last, 4);
+
+  const catalogue::ControlData control = catalogue::ReadControl(cat.files);
+  EXPECT_EQ(control.entry_count, 4);
+  EXPECT_EQ(control.chain_tail, 4);
+  cat.files.OpenDataFile();
+  EXPECT_EQ(catalogue::ReadEntryRecord(cat.files, 2).next_link, 3);
+  const catalogue::EntryRecord third = catalogue::ReadEntryRecord(cat.files, 3);
+  EXPECT_EQ(third.prev_link, 2);
+  EXPECT_EQ(third.next_link, 4);
+  EXPECT_EQ(third.classification, "SHOTGUN             ");
+  EXPECT_EQ(third.status, catalogue::StatusEntry);
+  const catalogue::EntryRecord fourth = catalogue::ReadEntryRecord(cat.files, 4);
+  EXPECT_EQ(fourth.prev_link, 3);
+  EXPECT_EQ(fourth.next_link, 4);
+  const IndexKeySets keys = CollectIndexKeys(cat.files.data(), nullptr);
+  cat.files.CloseAll();
+  EXPECT_EQ(keys.keys[1].size(), 3u);  // the blank type of entry 4 has no key
+  // The check compares the chain, the count and every index with the data.
+  EXPECT_EQ(Check(cat), std::vector<std::string>{});
+  EXPECT_TRUE(cat.Load("GUNS.DA2").empty());  // a COLLECTOR catalogue, no detail fields in the file
+}
+
+std::string ExportCsv(TestCatalogue& cat) {
+  TestRun run(cat.dos_names);
+  LoadCatalogue(run.u);
+  std::string csv = CsvHeader(run.u.loaded.labels);
+  ForEachEntry(run.u, [&](const catalogue::CatalogueEntry& e) { csv += CsvRow(e); });
+  run.u.files.CloseAll();
+  return csv;
+}
+
+TEST(EntryImport, AnExportImportedIntoAnEmptyCatalogueExportsTheSame) {
+  TestCatalogue source;
+  source.Seed({SeedEntry{"RIFLE", "BOLT ACTION", "MAUSER, OBERNDORF", "98 \"K\"", "caf\x82", "X1"},
+               Keyed("PISTOL", "SEMI", "", catalogue::StatusDeleted)});
+  source.files.OpenDataFile();
+  source.files.OpenDetailFile();
+  catalogue::DetailRecord d;
+  d.caliber_gauge = "8MM";
+  d.comment2 = "SECOND";
+  catalogue::WriteDetailRecord(source.files, 1, d);
+  catalogue::AcquisitionRecord a;
+  a.purch_price = "  450.50";
+  a.misc = "\xe1 KEPT";
+  source.files.UseAcquisitionFile();
+  catalogue::WriteAcquisitionRecord(source.files, 1, a);
+  source.files.CloseAll();
+  const std::string exported = ExportCsv(source);
+
+  TestCatalogue empty;
+  const ImportPlan plan = PlanCsvImport(exported, catalogue::DefaultFieldLabels(), {}, nullptr);
+  ASSERT_EQ(FirstProblem(plan), "");
+  EXPECT_TRUE(plan.unknown_columns.empty());
+  AddImportedEntries(empty.files, LoadedTarget(empty, false), plan, nullptr);
+  EXPECT_EQ(ExportCsv(empty), exported);
+}
+
+// The bytes of every file of the catalogue, by name.
+std::map<std::string, catalogue::ByteVector> Snapshot(const TestCatalogue& cat) {
+  std::map<std::string, catalogue::ByteVector> files;
+  for (const char* name : {"GUNS.DAT", "GUNS.DA2", "GUNS.DA3", "GUNS.MDR", "GUNSXX01.NDX",
+                           "GUNSXX02.NDX", "GUNSXX03.NDX"}) {
+    if (cat.Exists(name)) files[name] = cat.Load(name);
+  }
+  return files;
+}
+
+// A failure of the disk at each call in turn: the import puts everything
+// back itself. A kill at each call in turn (from that call on nothing
+// reaches the disk, so the import cannot put anything back): the next load
+// of the catalogue does it from the journal.
+TEST(EntryImport, AFailureOrAKillAtAnyStepLeavesTheCatalogueAsItWas) {
+  constexpr unsigned kChanges = platform::FaultyFileSystem::kWrite |
+                                platform::FaultyFileSystem::kSync |
+                                platform::FaultyFileSystem::kRename |
+                                platform::FaultyFileSystem::kOpen |
+                                platform::FaultyFileSystem::kTruncate |
+                                platform::FaultyFileSystem::kRemove;
+  for (const bool kill : {false, true}) {
+    platform::FaultyFileSystem faulty(platform::HostFileSystem());
+    TestCatalogue cat(faulty);
+    cat.Seed({Keyed("RIFLE", "BOLT", "MAUSER"), Keyed("PISTOL", "SEMI", "COLT")});
+    cat.BuildIndexes();
+    const auto before = Snapshot(cat);
+    const ImportPlan plan = Plan("CLASS,TYPE,MAKER,CALIBER,PRICE\r\nSHOTGUN,PUMP,REMINGTON,12,100\r\n"
+                                 "RIFLE,LEVER,WINCHESTER,.30-30,200\r\n");
+    int failures = 0;
+    for (int n = 1;; ++n) {
+      const ImportTarget target = LoadedTarget(cat, true);
+      faulty.Arm(n, kill ? EIO : ENOSPC, kChanges, kill);
+      bool failed = false;
+      try {
+        AddImportedEntries(cat.files, target, plan, nullptr);
+      } catch (const platform::DosError&) {
+        failed = true;
+      }
+      faulty.Disarm();
+      cat.files.CloseAll();
+      if (!failed) break;
+      ++failures;
+      if (kill) {
+        TestRun next(cat.dos_names);
+        LoadCatalogue(next.u);
+        next.u.files.CloseAll();
+        next.u.lock.Release();
+      }
+      ASSERT_EQ(Snapshot(cat), before) << (kill ? "killed" : "failure") << " at call " << n;
+      ASSERT_FALSE(cat.Exists("GUNS.IMP")) << (kill ? "killed" : "failure") << " at call " << n;
+    }
+    EXPECT_GT(failures, 10);
+    EXPECT_EQ(Check(cat), std::vector<std::string>{});
+    EXPECT_EQ(catalogue::ReadControl(cat.files).entry_count, 4);
+    cat.files.CloseAll();
+  }
+}
+
+TEST(EntryImport, ACancelPartWayPutsEverythingBack) {
+  TestCatalogue cat;
+  cat.Seed({Keyed("RIFLE")});
+  const auto before = Snapshot(cat);
+  std::string csv = "TYPE\r\n";
+  for (int i = 0; i < 2500; ++i) csv += "T" + std::to_string(i) + "\r\n";
+  const ImportPlan plan = Plan(csv);
+  const ImportResult result = AddImportedEntries(cat.files, LoadedTarget(cat, false), plan,
+                                                 [](std::uint32_t n) { return n < 2000; });
+  EXPECT_EQ(result.outcome, ImportResult::kCancelled);
+  EXPECT_EQ(Snapshot(cat), before);
+}
+
+TEST(ImportScreen, ShowsTheProblemsAndWritesNothingThenImportsAGoodFile) {
+  TestCatalogue cat;
+  cat.Seed({Keyed("RIFLE")});
+  const auto before = Snapshot(cat);
+  cat.Store("GUNS.CSV", catalogue::ByteVector{'T', 'Y', 'P', 'E', ',', 'X', '\n', '"', 'A'});
+  {
+    TestRun run(cat.dos_names);
+    run.term.Type({"i", "Enter"});
+    EXPECT_THROW(RunUtility(run.u), platform::ScriptExhausted);
+    const console::Screen& s = run.con.screen;
+    EXPECT_EQ(VisibleRowText(s, 8), "Entries to add: 0");
+    EXPECT_EQ(VisibleRowText(s, 9), "Columns ignored: X");
+    EXPECT_EQ(VisibleRowText(s, 11), "line 2, column TYPE: the quote opened here is never closed");
+    EXPECT_EQ(VisibleRowText(s, 23), "PROBLEMS FOUND: 1  Nothing was written.");
+  }
+  EXPECT_EQ(Snapshot(cat), before);
+
+  const std::string good = "TYPE,MODEL\r\nBOLT,98K\r\nLEVER,94\r\n";
+  cat.Store("GUNS.CSV", catalogue::ByteVector(good.begin(), good.end()));
+  TestRun run(cat.dos_names);
+  run.term.Type({"I", "Enter", "y"});
+  EXPECT_THROW(RunUtility(run.u), platform::ScriptExhausted);
+  const console::Screen& s = run.con.screen;
+  EXPECT_EQ(VisibleRowText(s, 8), "Entries to add: 2");
+  EXPECT_EQ(VisibleRowText(s, 15), "ENTRIES ADDED: 2 (numbers 2 to 3)");
+  EXPECT_EQ(catalogue::ReadControl(cat.files).entry_count, 3);
+  cat.files.CloseAll();
+}
+
+}  // namespace
+}  // namespace utility

@@ -1,0 +1,242 @@
+#include "utility/entry_import.h"
+
+#include <vector>
+
+#include "catalogue/console/masks.h"
+#include "catalogue/files/control_file.h"
+#include "catalogue/files/entry_store.h"
+#include "utility/file_undo.h"
+#include "utility/host_files.h"
+#include "utility/import_journal.h"
+#include "utility/index_rebuild.h"
+#include "utility/index_switch.h"
+
+namespace utility {
+namespace {
+
+// The numbers the entry form would give the new entries one after another:
+// from the entry count on, passing over records in use. Empty when they
+// would run past the largest entry number.
+std::vector<std::uint32_t> NewEntryNumbers(catalogue::CatalogueFiles& files, double entry_count,
+                                           std::size_t count) {
+  const std::uint32_t records = files.data().RecordCount();
+  std::vector<std::uint32_t> numbers;
+  numbers.reserve(count);
+  auto n = static_cast<std::uint64_t>(entry_count) + 1;
+  while (numbers.size() < count) {
+    if (n > static_cast<std::uint64_t>(catalogue::kLargestEntryNo)) return {};
+    const auto candidate = static_cast<std::uint32_t>(n++);
+    if (candidate <= records &&
+        catalogue::IsOccupiedStatus(catalogue::ReadEntryStatus(files, static_cast<float>(candidate)))) {
+      continue;
+    }
+    numbers.push_back(candidate);
+  }
+  return numbers;
+}
+
+// The three indexes made anew from the data file as it is now.
+RebuildResult RebuildIndexes(catalogue::CatalogueFiles& files,
+                             const catalogue::IndexNames& index_names) {
+  files.OpenDataFile();
+  const GatheredKeys keys = GatherIndexKeys(files.dos_names(), index_names, files.data(), nullptr);
+  files.CloseAll();
+  return InstallIndexes(files.dos_names(), index_names, files.names.data, keys);
+}
+
+class ImportWriter {
+ public:
+  ImportWriter(catalogue::CatalogueFiles& files, const ImportTarget& target, const ImportPlan& plan)
+      : files_(files),
+        target_(target),
+        plan_(plan),
+        names_(files.dos_names()),
+        data_undo_(names_, files.names.data),
+        detail_undo_(names_, files.names.detail),
+        acquisition_undo_(names_, files.names.acquisition),
+        control_undo_(names_, files.names.control) {}
+
+  ImportResult Write(const WriteProgress& progress) {
+    ImportResult result;
+    files_.OpenDataFile();
+    const std::vector<std::uint32_t> numbers =
+        NewEntryNumbers(files_, target_.entry_count, plan_.entries.size());
+    if (numbers.empty()) {
+      files_.CloseAll();
+      result.outcome = ImportResult::kTooManyEntries;
+      return result;
+    }
+    try {
+      // Files that are missing are made only once the journal is there, so
+      // that nothing changes before it.
+      OpenEntryFiles(true);
+      KeepOldRecords(numbers);
+      WriteImportJournal(names_, files_.names,
+                         {&data_undo_, &detail_undo_, &acquisition_undo_, &control_undo_});
+      OpenEntryFiles(false);
+      if (!WriteEntries(numbers, progress)) {
+        PutBack(false);
+        result.outcome = ImportResult::kCancelled;
+        return result;
+      }
+      WriteControl(numbers.back());
+      files_.CloseAll();
+      if (target_.indexes) {
+        installing_ = true;
+        if (RebuildIndexes(files_, *target_.indexes) == RebuildResult::kTooManyKeys) {
+          installing_ = false;
+          PutBack(false);
+          result.outcome = ImportResult::kTooManyKeys;
+          return result;
+        }
+      }
+      RemoveImportJournal(names_, files_.names);
+    } catch (...) {
+      PutBack(installing_);
+      throw;
+    }
+    result.added = static_cast<std::uint32_t>(numbers.size());
+    result.indexes_rebuilt = target_.indexes.has_value();
+    result.first = static_cast<float>(numbers.front());
+    result.last = static_cast<float>(numbers.back());
+    return result;
+  }
+
+ private:
+  // The detail and purchase files the import writes; only those already on
+  // the disk with existing_only.
+  void OpenEntryFiles(bool existing_only) {
+    const auto open = [&](bool wanted, const FileUndo& undo, platform::RecordFile& file,
+                          const std::string& name, std::size_t length) {
+      if (wanted && !file.is_open() && (undo.existed() || !existing_only)) {
+        file.Open(names_, name, length);
+      }
+    };
+    open(catalogue::UsesDetailFile(target_.level_code) || plan_.has_detail_fields, detail_undo_,
+         detail_file_, files_.names.detail, catalogue::kDetailRecordLength);
+    open(catalogue::UsesAcquisitionFile(target_.level_code) || plan_.has_acquisition_fields,
+         acquisition_undo_, acquisition_file_, files_.names.acquisition,
+         catalogue::kAcquisitionRecordLength);
+  }
+
+  // The old bytes of every record the import writes, for the journal.
+  void KeepOldRecords(const std::vector<std::uint32_t>& numbers) {
+    data_undo_.Keep(files_.data(), catalogue::RecordNumberOf(target_.chain_tail));
+    for (const std::uint32_t n : numbers) {
+      data_undo_.Keep(files_.data(), n);
+      if (detail_file_.is_open()) detail_undo_.Keep(detail_file_, n);
+      if (acquisition_file_.is_open()) acquisition_undo_.Keep(acquisition_file_, n);
+    }
+    files_.UseControl();
+    control_undo_.Keep(files_.third(), 1);
+    control_undo_.Keep(files_.third(), 5);
+  }
+
+  bool WriteEntries(const std::vector<std::uint32_t>& numbers, const WriteProgress& progress) {
+    // The chain: the last entry made links on to the first new one, as
+    // saving that entry would make it.
+    const float tail = target_.chain_tail;
+    catalogue::EntryRecord tail_record = catalogue::ReadEntryRecord(files_, tail);
+    tail_record.next_link = numbers.front();
+    catalogue::WriteEntryRecord(files_, tail, tail_record);
+
+    float previous = tail;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+      const catalogue::CatalogueEntry& entry = plan_.entries[i];
+      const std::uint32_t n = numbers[i];
+      catalogue::EntryRecord record;
+      catalogue::PutGeneralFields(entry, &record);
+      record.status = entry.status;
+      // Each entry links on to the one saved after it; the last to itself.
+      record.prev_link = previous;
+      record.next_link = i + 1 < numbers.size() ? numbers[i + 1] : n;
+      files_.data().Write(n, catalogue::EncodeEntryRecord(record));
+      if (detail_file_.is_open()) {
+        catalogue::DetailRecord d;
+        catalogue::PutDetailFields(entry, &d);
+        d.in_use = catalogue::kRecordInUse;
+        detail_file_.Write(n, catalogue::EncodeDetailRecord(d));
+      }
+      if (acquisition_file_.is_open()) {
+        catalogue::AcquisitionRecord a;
+        catalogue::PutAcquisitionFields(entry, &a);
+        a.in_use = catalogue::kRecordInUse;
+        acquisition_file_.Write(n, catalogue::EncodeAcquisitionRecord(a));
+      }
+      previous = static_cast<float>(n);
+      const auto written = static_cast<std::uint32_t>(i + 1);
+      if (progress && written % kImportProgressStep == 0 && !progress(written)) return false;
+    }
+    return true;
+  }
+
+  void WriteControl(std::uint32_t last) {
+    catalogue::WriteChainTail(files_, static_cast<float>(last));
+    catalogue::WriteEntryCount(files_, last);
+  }
+
+  // Every file as it was; the indexes made again from the old entries when
+  // installing the new ones may have replaced some of them. The journal
+  // goes only when everything is back, else the next load tries again.
+  void PutBack(bool indexes_touched) noexcept {
+    files_.CloseAll();
+    detail_file_.Close();
+    acquisition_file_.Close();
+    bool restored = data_undo_.Restore();
+    restored = detail_undo_.Restore() && restored;
+    restored = acquisition_undo_.Restore() && restored;
+    restored = control_undo_.Restore() && restored;
+    try {
+      if (restored && indexes_touched && target_.indexes) RebuildIndexes(files_, *target_.indexes);
+      if (restored) RemoveImportJournal(names_, files_.names);
+    } catch (...) {
+      files_.CloseAll();  // the journal stays, and the next load puts back what is left
+    }
+  }
+
+  catalogue::CatalogueFiles& files_;
+  const ImportTarget& target_;
+  const ImportPlan& plan_;
+  const platform::DosNames& names_;
+  FileUndo data_undo_, detail_undo_, acquisition_undo_, control_undo_;
+  platform::RecordFile detail_file_, acquisition_file_;
+  bool installing_ = false;
+};
+
+}  // namespace
+
+ImportResult AddImportedEntries(catalogue::CatalogueFiles& files, const ImportTarget& target,
+                                const ImportPlan& plan, const WriteProgress& progress) {
+  return ImportWriter(files, target, plan).Write(progress);
+}
+
+ImportPlan PlanImportFile(Session& s, const std::string& host_path, const ImportOptions& options,
+                          const ImportProgress& progress) {
+  const std::vector<std::uint8_t> bytes = ReadWholeFile(s.files.dos_names(), host_path);
+  return PlanCsvImport(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                       s.loaded.labels, options, progress);
+}
+
+ImportResult AddPlannedEntries(Session& s, const ImportPlan& plan, const WriteProgress& progress) {
+  // Index files of this catalogue are kept in step even while the switch is
+  // off, so that turning it on never brings in indexes without these keys.
+  const bool indexes = s.loaded.index_switch || CheckIndexFilesState(s) == IndexFilesState::kReady;
+  const ImportTarget target{s.loaded.level_code, s.loaded.entry_count, s.loaded.chain_tail,
+                            indexes ? CurrentIndexNames(s) : std::nullopt};
+  return AddImportedEntries(s.files, target, plan, progress);
+}
+
+std::string DescribeResult(const ImportResult& result) {
+  switch (result.outcome) {
+    case ImportResult::kCancelled: return "IMPORT CANCELLED.  The catalog is as it was.";
+    case ImportResult::kTooManyEntries: return "TOO MANY ENTRIES FOR ONE CATALOG.  Nothing was written.";
+    case ImportResult::kTooManyKeys:
+      return "TOO MANY ENTRIES FOR ONE INDEX FILE.  The catalog is as it was.";
+    case ImportResult::kDone: break;
+  }
+  return "ENTRIES ADDED:" + console::PlainNumber(result.added) + "(numbers" +
+         console::PlainNumber(result.first) + "to " +
+         std::to_string(static_cast<std::uint32_t>(result.last)) + ")";
+}
+
+}  // namespace utility

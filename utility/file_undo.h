@@ -1,0 +1,58 @@
+#pragma once
+// Putting files back as they were before a change that failed or was
+// cancelled part-way: a FileUndo remembers a file's length (or that it was
+// missing) and the old bytes of every record the change will overwrite
+// inside that length, and Restore writes those bytes back and cuts the file
+// to its old length (or removes it). Its bytes can be stored in a journal
+// and read back, so that a change cut short by a kill is put back later.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/dos_names.h"
+#include "platform/record_file.h"
+
+namespace utility {
+
+class FileUndo {
+ public:
+  // Notes the file's state now. Throws DosError when it cannot be asked.
+  FileUndo(const platform::DosNames& names, std::string_view dos_name);
+
+  bool existed() const { return existed_; }
+
+  // Keeps the old bytes of record n of the open file, before it is
+  // written, when the record lies inside the old length. Throws DosError.
+  void Keep(const platform::RecordFile& file, std::uint32_t n);
+
+  // The stored form: appended to a journal, and read back from the front of
+  // `bytes` (which then starts after it); nothing for bytes cut short.
+  void AppendTo(std::vector<std::uint8_t>* journal) const;
+  static std::optional<FileUndo> ReadFrom(const platform::DosNames& names,
+                                          std::string_view dos_name,
+                                          std::span<const std::uint8_t>* bytes);
+
+  // Puts the old bytes back and the old length; never throws (it runs while
+  // another failure is on its way). False when a step failed.
+  bool Restore() noexcept;
+
+ private:
+  struct FromJournal {};
+  FileUndo(FromJournal, const platform::DosNames& names, std::string host)
+      : names_(&names), host_(std::move(host)) {}
+
+  struct Saved {
+    std::uint64_t offset;
+    std::vector<std::uint8_t> bytes;
+  };
+  const platform::DosNames* names_;
+  std::string host_;
+  bool existed_ = false;
+  std::uint64_t old_size_ = 0;
+  std::vector<Saved> saved_;
+};
+
+}  // namespace utility
