@@ -12,6 +12,7 @@ RecordFile::~RecordFile() { Close(); }
 void RecordFile::Open(const DosNames& names, std::string_view dos_name,
                       std::size_t record_length) {
   Close();
+  ++*changes_;
   const FileId id = OpenDosFile(names, dos_name);
   fs_ = &names.fs();
   id_ = id;
@@ -20,7 +21,10 @@ void RecordFile::Open(const DosNames& names, std::string_view dos_name,
 }
 
 void RecordFile::Close() noexcept {
-  if (id_ != 0) fs_->Close(id_);
+  if (id_ != 0) {
+    fs_->Close(id_);
+    ++*changes_;
+  }
   id_ = 0;
   unsynced_ = false;
 }
@@ -42,6 +46,7 @@ void RecordFile::ReadRecords(std::uint32_t first, std::span<std::uint8_t> out) c
 
 void RecordFile::Write(std::uint32_t n, std::span<const std::uint8_t> data) {
   if (id_ == 0 || n == 0 || data.size() != length_) throw DosError(kErrIllegalCall);
+  ++*changes_;
   unsynced_ = true;
   int err = fs_->Write(id_, std::uint64_t{n - 1} * length_, data.data(), length_);
   if (err != 0) throw ErrorFromErrno(err, false);

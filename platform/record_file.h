@@ -38,7 +38,8 @@ class RecordFile {
   // Reads record n (n >= 1) into out, which must hold record_length bytes.
   void Read(std::uint32_t n, std::span<std::uint8_t> out) const;
   // Reads records first, first + 1, ... into out, which holds a whole
-  // number of records, with one call of the file system.
+  // number of records, with one call of the file system; what lies past
+  // the end reads as zeros.
   void ReadRecords(std::uint32_t first, std::span<std::uint8_t> out) const;
   // Writes record n (n >= 1) from data, which holds record_length bytes.
   void Write(std::uint32_t n, std::span<const std::uint8_t> data);
@@ -48,6 +49,12 @@ class RecordFile {
   void Reserve(std::uint32_t n);
   // The number of whole or partial records the file holds.
   std::uint32_t RecordCount() const;
+
+  // A count that goes up with every write, open and close, so that a copy
+  // of records read earlier can tell it may be stale. Files that share a
+  // counter (CountChangesIn) make every copy of any of them stale together.
+  std::uint64_t changes() const { return *changes_; }
+  void CountChangesIn(std::uint64_t* counter) { changes_ = counter; }
 
   // True when records were written since the open or the last Sync.
   bool unsynced() const { return unsynced_; }
@@ -60,6 +67,8 @@ class RecordFile {
   FileId id_ = 0;
   std::size_t length_ = 0;
   std::string dos_name_;
+  std::uint64_t own_changes_ = 0;
+  std::uint64_t* changes_ = &own_changes_;
   bool unsynced_ = false;
 };
 

@@ -8,15 +8,12 @@
 #include "catalogue/files/encodings.h"
 #include "catalogue/files/entry_records.h"
 #include "index_engine/tree_check.h"
+#include "platform/record_window.h"
 #include "utility/host_files.h"
 #include "utility/index_rebuild.h"
 
 namespace utility {
 namespace {
-
-constexpr std::size_t kNextLinkOffset = 140;
-constexpr std::size_t kPrevLinkOffset = 148;
-constexpr std::size_t kStatusOffset = 194;
 
 struct Links {
   int status = 0;
@@ -155,13 +152,12 @@ CheckReport CheckCatalogue(const platform::DosNames& names, const CheckedCatalog
   CheckReport report;
   report.records = c.data->RecordCount();
   std::vector<Links> links(report.records);
-  catalogue::EntryBytes record{};
+  platform::RecordWindow ahead;  // the pass reads the file a block at a time
   for (std::uint32_t n = 1; n <= report.records; ++n) {
-    c.data->Read(n, record);
-    const std::span<const std::uint8_t> bytes(record);
-    links[n - 1] = Links{catalogue::GetInteger(bytes.subspan(kStatusOffset, 2)),
-                         catalogue::GetSingle(bytes.subspan(kPrevLinkOffset, 4)),
-                         catalogue::GetSingle(bytes.subspan(kNextLinkOffset, 4))};
+    const std::span<const std::uint8_t> record = ahead.Record(*c.data, n);
+    links[n - 1] = Links{catalogue::GetInteger(catalogue::SlotBytes(record, catalogue::kEntryStatusSlot)),
+                         catalogue::GetSingle(catalogue::SlotBytes(record, catalogue::kPrevLinkSlot)),
+                         catalogue::GetSingle(catalogue::SlotBytes(record, catalogue::kNextLinkSlot))};
   }
   const Problems p(&report.problems, ProblemKind::kIndex);
   CheckRecords(links, c, p, &report);

@@ -9,9 +9,10 @@
 namespace utility {
 namespace {
 
-constexpr std::size_t kNextLinkOffset = 140;
-constexpr std::size_t kPrevLinkOffset = 148;
-constexpr std::size_t kStatusOffset = 194;
+// A slot of an EntryRecord held in memory, to read or change in place.
+std::span<std::uint8_t> At(catalogue::EntryBytes& record, catalogue::ByteSlot slot) {
+  return std::span(record).subspan(slot.offset, slot.width);
+}
 
 // A status read as an entry becomes 2; any other unknown one 9, so that
 // what the record holds stays in the catalogue (F7 finds it, and it can be
@@ -31,7 +32,7 @@ std::vector<std::uint32_t> RecordsInUse(const platform::RecordFile& data, bool r
   catalogue::EntryBytes record{};
   for (std::uint32_t n = 1; n <= data.RecordCount(); ++n) {
     data.Read(n, record);
-    int status = catalogue::GetInteger(std::span(record).subspan(kStatusOffset, 2));
+    int status = catalogue::GetInteger(catalogue::SlotBytes(record, catalogue::kEntryStatusSlot));
     if (repair_statuses) status = RepairedStatus(status);
     if (catalogue::IsOccupiedStatus(status)) in_use.push_back(n);
   }
@@ -71,12 +72,11 @@ RepairResult RepairCatalogue(Session& s, const RepairPlan& plan) {
     for (std::uint32_t n = 1; n <= records; ++n) {
       data.Read(n, record);
       const catalogue::EntryBytes before = record;
-      const std::span<std::uint8_t> bytes(record);
       if (plan.statuses) {
-        const int status = catalogue::GetInteger(bytes.subspan(kStatusOffset, 2));
+        const int status = catalogue::GetInteger(At(record, catalogue::kEntryStatusSlot));
         const int repaired = RepairedStatus(status);
         if (repaired != status) {
-          catalogue::PutInteger(bytes.subspan(kStatusOffset, 2), static_cast<std::int16_t>(repaired));
+          catalogue::PutInteger(At(record, catalogue::kEntryStatusSlot), static_cast<std::int16_t>(repaired));
           ++result.statuses_set;
         }
       }
@@ -87,10 +87,10 @@ RepairResult RepairCatalogue(Session& s, const RepairPlan& plan) {
           next = next_in_use + 1 < in_use.size() ? in_use[next_in_use + 1] : n;
           ++next_in_use;
         }
-        if (catalogue::GetSingle(bytes.subspan(kPrevLinkOffset, 4)) != prev ||
-            catalogue::GetSingle(bytes.subspan(kNextLinkOffset, 4)) != next) {
-          catalogue::PutSingle(bytes.subspan(kPrevLinkOffset, 4), prev);
-          catalogue::PutSingle(bytes.subspan(kNextLinkOffset, 4), next);
+        if (catalogue::GetSingle(At(record, catalogue::kPrevLinkSlot)) != prev ||
+            catalogue::GetSingle(At(record, catalogue::kNextLinkSlot)) != next) {
+          catalogue::PutSingle(At(record, catalogue::kPrevLinkSlot), prev);
+          catalogue::PutSingle(At(record, catalogue::kNextLinkSlot), next);
           ++result.records_relinked;
         }
       }

@@ -1,6 +1,8 @@
 #include "utility/entry_reader.h"
 
+#include "catalogue/files/encodings.h"
 #include "platform/cp437.h"
+#include "platform/record_window.h"
 #include "utility/host_files.h"
 #include "utility/load_catalogue.h"
 
@@ -36,20 +38,30 @@ void ForEachEntry(Session& s, const std::function<void(const catalogue::Catalogu
   const bool has_detail = OpenIfPresent(s, s.files.names.detail, catalogue::kDetailRecordLength, &detail);
   const bool has_acquisition =
       OpenIfPresent(s, s.files.names.acquisition, catalogue::kAcquisitionRecordLength, &acquisition);
-  catalogue::EntryBytes data_bytes{};
-  catalogue::DetailBytes detail_bytes{};
-  catalogue::AcquisitionBytes acquisition_bytes{};
+  // The pass reads every file in order, a block at a time.
+  platform::RecordWindow data_ahead, detail_ahead, acquisition_ahead;
+  const catalogue::DetailBytes no_detail{};
+  const catalogue::AcquisitionBytes no_acquisition{};
   for (std::uint32_t n = 1; n <= records; ++n) {
-    s.files.data().Read(n, data_bytes);
-    const catalogue::EntryRecord record = catalogue::DecodeEntryRecord(data_bytes);
-    if (record.status == catalogue::StatusEmpty) continue;
+    const auto data_bytes = data_ahead.Record(s.files.data(), n).first<catalogue::kDataRecordLength>();
+    if (catalogue::GetInteger(catalogue::SlotBytes(data_bytes, catalogue::kEntryStatusSlot)) ==
+        catalogue::StatusEmpty) {
+      continue;
+    }
     catalogue::CatalogueEntry entry;
     entry.number = static_cast<float>(n);
-    catalogue::TakeGeneralFields(record, &entry);
-    if (has_detail) detail.Read(n, detail_bytes);
-    catalogue::TakeDetailFields(catalogue::DecodeDetailRecord(detail_bytes), &entry);
-    if (has_acquisition) acquisition.Read(n, acquisition_bytes);
-    catalogue::TakeAcquisitionFields(catalogue::DecodeAcquisitionRecord(acquisition_bytes), &entry);
+    catalogue::TakeGeneralFields(catalogue::DecodeEntryRecord(data_bytes), &entry);
+    catalogue::TakeDetailFields(
+        catalogue::DecodeDetailRecord(
+            has_detail ? detail_ahead.Record(detail, n).first<catalogue::kDetailRecordLength>()
+                       : std::span(no_detail)),
+        &entry);
+    catalogue::TakeAcquisitionFields(
+        catalogue::DecodeAcquisitionRecord(
+            has_acquisition
+                ? acquisition_ahead.Record(acquisition, n).first<catalogue::kAcquisitionRecordLength>()
+                : std::span(no_acquisition)),
+        &entry);
     each(entry);
   }
 }

@@ -11,6 +11,7 @@
 #include "index_engine/index_engine.h"
 #include "index_engine/tree_check.h"
 #include "platform/dos_errors.h"
+#include "platform/record_window.h"
 #include "utility/host_files.h"
 #include "utility/index_switch.h"
 #include "utility/index_writer.h"
@@ -19,16 +20,9 @@
 namespace utility {
 namespace {
 
-// Offsets of the key fields and the status in an EntryRecord.
-constexpr std::array<std::size_t, catalogue::kIndexCount> kKeyOffsets = {174, 0, 24};
-constexpr std::size_t kStatusOffset = 194;
-
 constexpr const char* kIndexTitles[] = {"CLASSIFICATION", "TYPE          ", "MANUFACTURER  "};
 
 using AddKey = std::function<void(int index, std::string_view key, std::uint32_t record)>;
-
-// Records read from the data file at a time.
-constexpr std::uint32_t kReadBlock = 256;
 
 // Reads every record of the data file and hands each non-blank key of an
 // indexed entry to `add`.
@@ -36,23 +30,17 @@ KeyScan ScanKeys(const platform::RecordFile& data, const RebuildProgress& progre
                  const AddKey& add) {
   KeyScan scan;
   const std::uint32_t records = data.RecordCount();
-  std::vector<std::uint8_t> block(std::size_t{kReadBlock} * catalogue::kDataRecordLength);
+  platform::RecordWindow ahead;  // the data file read a block at a time
   for (std::uint32_t n = 1; n <= records; ++n) {
-    const std::uint32_t in_block = (n - 1) % kReadBlock;
-    if (in_block == 0) {
-      const std::uint32_t count = std::min(kReadBlock, records - n + 1);
-      data.ReadRecords(n, std::span(block).first(std::size_t{count} * catalogue::kDataRecordLength));
-    }
-    const std::span<const std::uint8_t> record =
-        std::span(block).subspan(std::size_t{in_block} * catalogue::kDataRecordLength,
-                                 catalogue::kDataRecordLength);
+    const std::span<const std::uint8_t> record = ahead.Record(data, n);
     scan.records_read = n;
-    const int status = catalogue::GetInteger(record.subspan(kStatusOffset, 2));
+    const int status = catalogue::GetInteger(catalogue::SlotBytes(record, catalogue::kEntryStatusSlot));
     if (IsIndexedStatus(status)) {
       ++scan.entries_indexed;
-      for (std::size_t i = 0; i < kKeyOffsets.size(); ++i) {
-        const std::string_view key(reinterpret_cast<const char*>(record.data() + kKeyOffsets[i]),
-                                   catalogue::kIndexKeyLength);
+      for (std::size_t i = 0; i < catalogue::kIndexKinds.size(); ++i) {
+        const std::string_view key =
+            catalogue::SlotText(record, catalogue::SlotOfField(catalogue::kIndexKinds[i].field))
+                .substr(0, catalogue::kIndexKeyLength);
         if (!catalogue::IsBlankKey(key)) add(static_cast<int>(i), key, n);
       }
     }

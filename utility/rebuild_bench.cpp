@@ -41,10 +41,11 @@ void WriteDataFile(const std::string& path, std::uint32_t entries) {
       const std::string type = "TYPE " + std::to_string(random() % 60);
       const std::string maker = random() % 10 == 0 ? "" : "MAKER " + std::to_string(random() % 900);
       const std::string& cls = classes[random() % classes.size()];
-      catalogue::PutText({r + 0, 24}, type);
-      catalogue::PutText({r + 24, 30}, maker);
-      catalogue::PutText({r + 174, 20}, cls);
-      catalogue::PutInteger({r + 194, 2}, n % 50 == 0 ? 9 : 2);
+      auto slot = [r](catalogue::ByteSlot s) { return std::span(r + s.offset, s.width); };
+      catalogue::PutText(slot(catalogue::SlotOfField(catalogue::EntryField::Type)), type);
+      catalogue::PutText(slot(catalogue::SlotOfField(catalogue::EntryField::Manufacturer)), maker);
+      catalogue::PutText(slot(catalogue::SlotOfField(catalogue::EntryField::Classification)), cls);
+      catalogue::PutInteger(slot(catalogue::kEntryStatusSlot), n % 50 == 0 ? 9 : 2);
     }
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(std::size_t{count} * catalogue::kDataRecordLength));

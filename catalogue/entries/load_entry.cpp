@@ -1,5 +1,6 @@
 #include "catalogue/entries/load_entry.h"
 
+#include <span>
 #include <string>
 
 #include "catalogue/console/masks.h"
@@ -59,9 +60,11 @@ std::uint8_t SanitizeChar(std::uint8_t byte) {
   return byte;
 }
 
-console::Key LoadEntry(Catalogue& cat, float n) {
+console::Key LoadEntry(Catalogue& cat, float n, RecordReads reads) {
+  const bool ahead = reads == RecordReads::kAhead;
   console::Screen& s = cat.screen;
-  const EntryRecord record = ReadEntryRecord(cat.files, n);
+  const EntryRecord record =
+      ahead ? DecodeEntryRecord(EntryBytesAhead(cat.files, n)) : ReadEntryRecord(cat.files, n);
   cat.state.current_entry_no = n;
   WriteEntryNumber(cat);
   WriteAt(s, 22, 12, std::string(35, ' '));
@@ -82,35 +85,24 @@ console::Key LoadEntry(Catalogue& cat, float n) {
   const console::Key polled = cat.keys.PollKey();
   if (polled == console::KeyEsc) throw Transfer(Next::Startup(StartupFrom::kBeginning));
 
-  LoadShownField(cat, EntryField::Type, record.type);
-  LoadShownField(cat, EntryField::Manufacturer, record.manufacturer);
-  LoadShownField(cat, EntryField::ModelNo, record.model_no);
-  LoadShownField(cat, EntryField::Note, record.note);
-  LoadShownField(cat, EntryField::SerialNo, record.serial_no);
+  for (const TextPlace<EntryRecord>& p : std::span(kEntryRecordTexts).subspan(1)) {
+    LoadShownField(cat, p.field, record.*p.member);
+  }
   s.UseNormalStyle();
 
   if (UsesDetailFile(cat.state.level_code)) {
-    const DetailRecord d = ReadDetailRecord(cat.files, n);
-    FillField(cat, EntryField::CaliberGauge, d.caliber_gauge);
-    FillField(cat, EntryField::BarrelLength, d.barrel_length);
-    FillField(cat, EntryField::Choke, d.choke);
-    FillField(cat, EntryField::StockGrip, d.stock_grip);
-    FillField(cat, EntryField::SightType, d.sight_type);
-    FillField(cat, EntryField::SightMfgr, d.sight_mfgr);
-    FillField(cat, EntryField::Comment1, d.comment1);
-    FillField(cat, EntryField::Comment2, d.comment2);
-    FillField(cat, EntryField::Comment3, d.comment3);
+    const DetailRecord d =
+        ahead ? DecodeDetailRecord(DetailBytesAhead(cat.files, n)) : ReadDetailRecord(cat.files, n);
+    for (const TextPlace<DetailRecord>& p : kDetailRecordTexts) FillField(cat, p.field, d.*p.member);
   }
   if (UsesAcquisitionFile(cat.state.level_code)) {
-    const AcquisitionRecord a = ReadAcquisitionRecord(cat.files, n);
-    FillField(cat, EntryField::PurchFrom, a.purch_from);
-    FillField(cat, EntryField::Address, a.address);
-    FillField(cat, EntryField::PurchDate, a.purch_date);
+    const AcquisitionRecord a = ahead ? DecodeAcquisitionRecord(AcquisitionBytesAhead(cat.files, n))
+                                        : ReadAcquisitionRecord(cat.files, n);
+    for (const TextPlace<AcquisitionRecord>& p : kAcquisitionRecordTexts) {
+      FillField(cat, p.field, a.*p.member);
+    }
     cat.search.total_cost += NumericValue(a.purch_price);
-    FillField(cat, EntryField::PurchPrice, a.purch_price);
     cat.search.total_value += NumericValue(a.current_value);
-    FillField(cat, EntryField::CurrentValue, a.current_value);
-    FillField(cat, EntryField::Misc, a.misc);
   }
 
   cat.display.page_drawn[2] = false;

@@ -30,6 +30,12 @@ std::uint8_t SanitizeChar(std::uint8_t byte);
 // on it; the others let it go. Pages 2 and 3 are marked for drawing
 // afresh; nothing of them is written. Ends in the normal style. Record
 // failures are thrown as DosError.
-console::Key LoadEntry(Catalogue& cat, float n);
+//
+// A pass that loads entry after entry in order reads them ahead
+// (kAhead: through the read-ahead windows of cat.files, which the pass
+// drops whenever it waits or ends); a single load reads each record by
+// itself.
+enum class RecordReads { kEach, kAhead };
+console::Key LoadEntry(Catalogue& cat, float n, RecordReads reads = RecordReads::kEach);
 
 }  // namespace catalogue

@@ -8,29 +8,34 @@
 namespace catalogue {
 
 CatalogueFiles::CatalogueFiles(const platform::DosNames& dos_names)
-    : names(DeriveFileNames(kDefaultDataFileName)), dos_names_(&dos_names) {}
-
-void CatalogueFiles::OpenDataFile() {
-  Release(data_);
-  data_.Open(*dos_names_, names.data, kDataRecordLength);
-}
-
-void CatalogueFiles::OpenDetailFile() {
-  Release(detail_);
-  detail_.Open(*dos_names_, names.detail, kDetailRecordLength);
-}
-
-void CatalogueFiles::Release(platform::RecordFile& channel) noexcept {
-  if (channel.unsynced() &&
-      std::find(written_closed_.begin(), written_closed_.end(), channel.dos_name()) == written_closed_.end()) {
-    written_closed_.push_back(channel.dos_name());
+    : names(DeriveFileNames(kDefaultDataFileName)), dos_names_(&dos_names) {
+  for (platform::RecordFile* f : {&data_, &detail_, &acquisition_, &control_, &settings_}) {
+    f->CountChangesIn(&changes_);
   }
-  channel.Close();
+}
+
+void CatalogueFiles::KeepOpen(platform::RecordFile* file, const std::string& name,
+                              std::size_t length) {
+  if (file->is_open() && file->dos_name() == name) return;
+  Release(*file);
+  file->Open(*dos_names_, name, length);
+}
+
+void CatalogueFiles::OpenDataFile() { KeepOpen(&data_, names.data, kDataRecordLength); }
+
+void CatalogueFiles::OpenDetailFile() { KeepOpen(&detail_, names.detail, kDetailRecordLength); }
+
+void CatalogueFiles::Release(platform::RecordFile& file) noexcept {
+  if (file.unsynced() &&
+      std::find(written_closed_.begin(), written_closed_.end(), file.dos_name()) == written_closed_.end()) {
+    written_closed_.push_back(file.dos_name());
+  }
+  file.Close();
 }
 
 void CatalogueFiles::FlushWritten() {
-  for (platform::RecordFile* channel : {&data_, &detail_, &third_}) {
-    if (channel->unsynced()) channel->Sync();
+  for (platform::RecordFile* file : {&data_, &detail_, &acquisition_, &control_, &settings_}) {
+    if (file->unsynced()) file->Sync();
   }
   while (!written_closed_.empty()) {
     platform::RecordFile file;
@@ -40,38 +45,27 @@ void CatalogueFiles::FlushWritten() {
   }
 }
 
-void CatalogueFiles::OpenThird(ThirdChannel which, const std::string& name,
-                               std::size_t length) {
-  // The channel is closed before the open, which may fail; record that first
-  // so that a failed open never leaves the channel claiming the old file.
-  Release(third_);
+void CatalogueFiles::OpenThird(ThirdChannel which, platform::RecordFile* file,
+                               const std::string& name, std::size_t length) {
+  // The channel lets go of its file before the open, which may fail; so a
+  // failed open never leaves the channel claiming the old file.
+  third_ = &closed_;
   third_holds_ = ThirdChannel::kClosed;
-  third_.Open(*dos_names_, name, length);
+  KeepOpen(file, name, length);
+  third_ = file;
   third_holds_ = which;
 }
 
 void CatalogueFiles::OpenAcquisitionFile() {
-  OpenThird(ThirdChannel::kAcquisition, names.acquisition, kAcquisitionRecordLength);
+  OpenThird(ThirdChannel::kAcquisition, &acquisition_, names.acquisition, kAcquisitionRecordLength);
 }
 
 void CatalogueFiles::OpenControl() {
-  OpenThird(ThirdChannel::kControl, names.control, kControlRecordLength);
+  OpenThird(ThirdChannel::kControl, &control_, names.control, kControlRecordLength);
 }
 
 void CatalogueFiles::OpenSettings() {
-  OpenThird(ThirdChannel::kSettings, std::string(kSettingsFileName), kSettingsRecordLength);
-}
-
-void CatalogueFiles::UseAcquisitionFile() {
-  if (third_holds_ != ThirdChannel::kAcquisition) OpenAcquisitionFile();
-}
-
-void CatalogueFiles::UseControl() {
-  if (third_holds_ != ThirdChannel::kControl) OpenControl();
-}
-
-void CatalogueFiles::UseSettings() {
-  if (third_holds_ != ThirdChannel::kSettings) OpenSettings();
+  OpenThird(ThirdChannel::kSettings, &settings_, std::string(kSettingsFileName), kSettingsRecordLength);
 }
 
 void CatalogueFiles::OpenFilesForLevel(int level_code) {
@@ -89,10 +83,18 @@ void CatalogueFiles::FlushAndCloseAll() noexcept {
 }
 
 void CatalogueFiles::CloseAll() noexcept {
-  Release(data_);
-  Release(detail_);
-  Release(third_);
+  for (platform::RecordFile* file : {&data_, &detail_, &acquisition_, &control_, &settings_}) {
+    Release(*file);
+  }
+  third_ = &closed_;
   third_holds_ = ThirdChannel::kClosed;
+  DropReadAhead();
+}
+
+void CatalogueFiles::DropReadAhead() noexcept {
+  data_ahead_.Drop();
+  detail_ahead_.Drop();
+  acquisition_ahead_.Drop();
 }
 
 }  // namespace catalogue

@@ -8,10 +8,13 @@
 //   3        ControlFile      14             start-up, and whenever needed
 //   3        SettingsFile     22             whenever needed ("GUNCAT.KSV")
 //
-// The third channel holds one file at a time: opening any of its three files
-// closes whichever was open there. Every opening first closes its channel.
-// All files are opened for reading and writing by record number and are
-// created empty when missing; failures are thrown as platform::DosError.
+// The third channel names one file at a time: taking any of its three files
+// onto it lets go of whichever it named. Each file is opened once, the first
+// time it is needed, and stays open until CloseAll or until the catalogue's
+// names change; taking a file that is open already onto a channel costs no
+// call of the system. All files are opened for reading and writing by record
+// number and are created empty when missing; failures are thrown as
+// platform::DosError.
 
 #include <string>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "catalogue/files/file_names.h"
 #include "platform/dos_names.h"
 #include "platform/record_file.h"
+#include "platform/record_window.h"
 
 namespace catalogue {
 
@@ -39,55 +43,82 @@ class CatalogueFiles {
   const platform::DosNames& dos_names() const { return *dos_names_; }
   FileNames names;
 
-  // Channel 1 and channel 2.
+  // Channel 1 and channel 2: opens the file unless it is open under its
+  // current name.
   void OpenDataFile();
   void OpenDetailFile();
-  // Channel 3: each closes the channel, then opens its file there.
+  // Channel 3: each takes its file onto the channel, opening it unless it is
+  // open under its current name. A failed open leaves the channel closed.
   void OpenAcquisitionFile();
   void OpenControl();
   void OpenSettings();
-  // Closes channel 1 and opens the DataFile; above level code 2 the
-  // DetailFile, above 4 the AcquisitionFile on channel 3. Channels of the
-  // files the level does not use are left as they were.
+  // The DataFile on channel 1; above level code 2 the DetailFile, above 4
+  // the AcquisitionFile on channel 3. Channels of the files the level does
+  // not use are left as they were.
   void OpenFilesForLevel(int level_code);
 
-  // Opens the file on channel 3 only when another one (or none) is there, so
-  // that routines can take the file they need without reopening it.
-  void UseAcquisitionFile();
-  void UseControl();
-  void UseSettings();
+  // The same as the Open calls above: routines take the file they need
+  // without caring whether it was there already.
+  void UseAcquisitionFile() { OpenAcquisitionFile(); }
+  void UseControl() { OpenControl(); }
+  void UseSettings() { OpenSettings(); }
 
   // The open channels. Reading or writing a closed channel throws
   // DosError(kErrIllegalCall).
   platform::RecordFile& data() { return data_; }
   platform::RecordFile& detail() { return detail_; }
-  platform::RecordFile& third() { return third_; }
+  platform::RecordFile& third() { return *third_; }
   ThirdChannel third_holds() const { return third_holds_; }
 
   // Closes every channel. Never throws.
   void CloseAll() noexcept;
 
+  // Read-ahead windows over the DataFile, the DetailFile and the
+  // AcquisitionFile, for the passes over many entries. A write through any
+  // of the catalogue's files makes all three read afresh; DropReadAhead does
+  // the same whenever another program may have written in between.
+  platform::RecordWindow& data_ahead() { return data_ahead_; }
+  platform::RecordWindow& detail_ahead() { return detail_ahead_; }
+  platform::RecordWindow& acquisition_ahead() { return acquisition_ahead_; }
+  void DropReadAhead() noexcept;
+
   // Has every file written since the last flush reach the disk (fdatasync),
-  // the open ones and those the channels let go of since. Called when the
-  // program returns to its main menu and when it ends, not at every write.
-  // A failure is thrown as DosError; the files not yet flushed stay due.
+  // the open ones and those let go of since. Called when the program
+  // returns to its main menu and when it ends, not at every write. A
+  // failure is thrown as DosError; the files not yet flushed stay due.
   void FlushWritten();
   // FlushWritten, then CloseAll, for a program on its way out: a failed
   // flush is not reported, as nothing is left to report it to.
   void FlushAndCloseAll() noexcept;
 
  private:
-  void OpenThird(ThirdChannel which, const std::string& name, std::size_t length);
-  // Closes a channel, remembering its file when it holds writes not yet
-  // flushed.
-  void Release(platform::RecordFile& channel) noexcept;
+  void KeepOpen(platform::RecordFile* file, const std::string& name, std::size_t length);
+  void OpenThird(ThirdChannel which, platform::RecordFile* file, const std::string& name,
+                 std::size_t length);
+  // Closes a file, remembering it when it holds writes not yet flushed.
+  void Release(platform::RecordFile& file) noexcept;
 
   const platform::DosNames* dos_names_;
   platform::RecordFile data_;
   platform::RecordFile detail_;
-  platform::RecordFile third_;
+  platform::RecordFile acquisition_;
+  platform::RecordFile control_;
+  platform::RecordFile settings_;
+  platform::RecordFile closed_;  // what channel 3 names when it holds no file
+  platform::RecordFile* third_ = &closed_;
   ThirdChannel third_holds_ = ThirdChannel::kClosed;
+  std::uint64_t changes_ = 0;  // shared by the files above
+  platform::RecordWindow data_ahead_;
+  platform::RecordWindow detail_ahead_;
+  platform::RecordWindow acquisition_ahead_;
   std::vector<std::string> written_closed_;  // DOS names, each once
+};
+
+// Drops the read-ahead windows when a pass over many entries ends, whatever
+// way it ends: whatever is read after it comes fresh from the files.
+struct ReadAheadScope {
+  CatalogueFiles& files;
+  ~ReadAheadScope() { files.DropReadAhead(); }
 };
 
 }  // namespace catalogue

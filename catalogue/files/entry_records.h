@@ -1,46 +1,11 @@
 #pragma once
 // The three records of one catalogue entry. Entry n is record n of the
-// DataFile, the DetailFile and the AcquisitionFile. Texts are text(n),
-// integers and singles as in encodings.h.
-//
-// EntryRecord (DataFile, 196 bytes):
-//   OFFSET SIZE ENCODING  FIELD
-//   0      24   text      Type
-//   24     30   text      Manufacturer
-//   54     26   text      ModelNo
-//   80     60   text      Note
-//   140    4    single    NextLink: the entry made after this one; the last
-//                         entry made holds its own number
-//   144    4    -         reserved
-//   148    4    single    PrevLink: the entry made before this one; 1 for the
-//                         first entry of a catalogue
-//   152    18   text      SerialNo
-//   170    4    -         reserved
-//   174    20   text      Classification
-//   194    2    integer   EntryStatus: 02 00 an entry, 09 00 deleted
-//
-// DetailRecord (DetailFile, 340 bytes):
-//   OFFSET SIZE ENCODING  FIELD
-//   0      15   text      CaliberGauge
-//   15     8    text      BarrelLength
-//   23     20   text      Choke
-//   43     60   text      StockGrip
-//   103    25   text      SightType
-//   128    60   text      Comment1
-//   188    60   text      Comment2
-//   248    60   text      Comment3
-//   308    2    integer   DetailInUse: 2 whenever written
-//   310    30   text      SightMfgr (after the in-use word)
-//
-// AcquisitionRecord (AcquisitionFile, 118 bytes):
-//   OFFSET SIZE ENCODING  FIELD
-//   0      35   text      PurchFrom
-//   35     35   text      Address
-//   70     10   text      PurchDate
-//   80     8    text      PurchPrice (a number written as text)
-//   88     8    text      CurrentValue (a number written as text)
-//   96     20   text      Misc
-//   116    2    integer   AcquisitionInUse: 2 whenever written
+// DataFile (EntryRecord, 196 bytes), the DetailFile (DetailRecord, 340
+// bytes) and the AcquisitionFile (AcquisitionRecord, 118 bytes). Where each
+// field lies is stated once, in the tables below (kEntryRecordTexts and the
+// slots after it, kDetailRecordTexts, kAcquisitionRecordTexts); everything
+// that reads or writes a field's bytes goes through them. Texts are
+// text(n), integers and singles as in encodings.h.
 //
 // A record past the end of its file reads as zero bytes: status 0 and texts
 // of zero bytes. The reserved bytes are carried through a read and a write
@@ -51,6 +16,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "catalogue/files/catalogue_files.h"
 
@@ -88,8 +54,6 @@ enum class EntryField {
   PurchFrom, Address, PurchDate, PurchPrice, CurrentValue, Misc,  // AcquisitionRecord
 };
 inline constexpr int kEntryFieldCount = 21;
-// The stored width of a field.
-int FieldWidth(EntryField field);
 
 // One entry in memory. Texts are as stored (all of the field's bytes, padding
 // included) after a load, and are cut or padded to the field's width when
@@ -131,6 +95,82 @@ struct AcquisitionRecord {
   std::string purch_from, address, purch_date, purch_price, current_value, misc;
   std::int16_t in_use = 0;
 };
+
+// Where a stretch of a record's bytes lies.
+struct ByteSlot {
+  std::size_t offset;
+  std::size_t width;
+};
+
+// Where a text field lies in its record, and the member of the decoded
+// record that holds it.
+template <typename Record>
+struct TextPlace {
+  EntryField field;
+  ByteSlot slot;
+  std::string Record::*member;
+};
+
+// EntryRecord: the six texts, in the order of EntryField, then the other
+// slots. Bytes 140-193 in order: NextLink, reserved, PrevLink, SerialNo,
+// reserved, Classification; the status word last.
+inline constexpr std::array<TextPlace<EntryRecord>, 6> kEntryRecordTexts = {{
+    {EntryField::Classification, {174, 20}, &EntryRecord::classification},
+    {EntryField::Type, {0, 24}, &EntryRecord::type},
+    {EntryField::Manufacturer, {24, 30}, &EntryRecord::manufacturer},
+    {EntryField::ModelNo, {54, 26}, &EntryRecord::model_no},
+    {EntryField::Note, {80, 60}, &EntryRecord::note},
+    {EntryField::SerialNo, {152, 18}, &EntryRecord::serial_no},
+}};
+// The entry made after this one, single; the last entry made holds its own
+// number.
+inline constexpr ByteSlot kNextLinkSlot{140, 4};
+inline constexpr ByteSlot kReserved144Slot{144, 4};
+// The entry made before this one, single; 1 for the first entry.
+inline constexpr ByteSlot kPrevLinkSlot{148, 4};
+inline constexpr ByteSlot kReserved170Slot{170, 4};
+// EntryStatus, integer: 02 00 an entry, 09 00 deleted.
+inline constexpr ByteSlot kEntryStatusSlot{194, 2};
+
+// DetailRecord, in the order of EntryField; SightMfgr comes after the in-use
+// word.
+inline constexpr std::array<TextPlace<DetailRecord>, 9> kDetailRecordTexts = {{
+    {EntryField::CaliberGauge, {0, 15}, &DetailRecord::caliber_gauge},
+    {EntryField::BarrelLength, {15, 8}, &DetailRecord::barrel_length},
+    {EntryField::Choke, {23, 20}, &DetailRecord::choke},
+    {EntryField::StockGrip, {43, 60}, &DetailRecord::stock_grip},
+    {EntryField::SightType, {103, 25}, &DetailRecord::sight_type},
+    {EntryField::SightMfgr, {310, 30}, &DetailRecord::sight_mfgr},
+    {EntryField::Comment1, {128, 60}, &DetailRecord::comment1},
+    {EntryField::Comment2, {188, 60}, &DetailRecord::comment2},
+    {EntryField::Comment3, {248, 60}, &DetailRecord::comment3},
+}};
+// DetailInUse, integer: 2 whenever written.
+inline constexpr ByteSlot kDetailInUseSlot{308, 2};
+
+// AcquisitionRecord, in the order of EntryField. PurchPrice and
+// CurrentValue are numbers written as text.
+inline constexpr std::array<TextPlace<AcquisitionRecord>, 6> kAcquisitionRecordTexts = {{
+    {EntryField::PurchFrom, {0, 35}, &AcquisitionRecord::purch_from},
+    {EntryField::Address, {35, 35}, &AcquisitionRecord::address},
+    {EntryField::PurchDate, {70, 10}, &AcquisitionRecord::purch_date},
+    {EntryField::PurchPrice, {80, 8}, &AcquisitionRecord::purch_price},
+    {EntryField::CurrentValue, {88, 8}, &AcquisitionRecord::current_value},
+    {EntryField::Misc, {96, 20}, &AcquisitionRecord::misc},
+}};
+// AcquisitionInUse, integer: 2 whenever written.
+inline constexpr ByteSlot kAcquisitionInUseSlot{116, 2};
+
+// The slot of a field in its record, and its stored width.
+ByteSlot SlotOfField(EntryField field);
+int FieldWidth(EntryField field);
+
+// The text of a field of the EntryRecord (Classification to SerialNo).
+const std::string& GeneralText(const EntryRecord& record, EntryField field);
+
+// The stored bytes of a slot, read in place.
+std::span<const std::uint8_t> SlotBytes(std::span<const std::uint8_t> record, ByteSlot slot);
+std::string_view SlotText(std::span<const std::uint8_t> record, ByteSlot slot);
 
 // Decoding never fails. Encoding throws DosError(kErrOverflow) when a link
 // is no MBF single (NaN, infinite, too large); texts are cut or padded.

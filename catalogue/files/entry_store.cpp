@@ -47,6 +47,25 @@ void WriteAcquisitionRecord(CatalogueFiles& files, float entry_no,
   files.third().Write(n, b);
 }
 
+std::span<const std::uint8_t, kDataRecordLength> EntryBytesAhead(CatalogueFiles& files,
+                                                                 float entry_no) {
+  const std::uint32_t n = RecordNumberOf(entry_no);
+  return files.data_ahead().Record(files.data(), n).first<kDataRecordLength>();
+}
+
+std::span<const std::uint8_t, kDetailRecordLength> DetailBytesAhead(CatalogueFiles& files,
+                                                                    float entry_no) {
+  const std::uint32_t n = RecordNumberOf(entry_no);
+  return files.detail_ahead().Record(files.detail(), n).first<kDetailRecordLength>();
+}
+
+std::span<const std::uint8_t, kAcquisitionRecordLength> AcquisitionBytesAhead(
+    CatalogueFiles& files, float entry_no) {
+  const std::uint32_t n = RecordNumberOf(entry_no);
+  files.UseAcquisitionFile();
+  return files.acquisition_ahead().Record(files.third(), n).first<kAcquisitionRecordLength>();
+}
+
 void ReserveEntryRecords(CatalogueFiles& files, float entry_no, int level_code) {
   const std::uint32_t n = RecordNumberOf(entry_no);
   files.data().Reserve(n);

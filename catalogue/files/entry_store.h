@@ -7,6 +7,7 @@
 // number, before touching any file; file failures are thrown as DosError.
 
 #include <cstdint>
+#include <span>
 
 #include "catalogue/files/catalogue_files.h"
 #include "catalogue/files/entry_records.h"
@@ -24,6 +25,17 @@ void WriteDetailRecord(CatalogueFiles& files, float entry_no, const DetailRecord
 AcquisitionRecord ReadAcquisitionRecord(CatalogueFiles& files, float entry_no);
 void WriteAcquisitionRecord(CatalogueFiles& files, float entry_no,
                             const AcquisitionRecord& record);
+
+// The stored records of entry n for a pass over many entries, from the
+// read-ahead windows (CatalogueFiles::data_ahead and the others): the bytes
+// stay as they are until the next call for the same file or a write.
+std::span<const std::uint8_t, kDataRecordLength> EntryBytesAhead(CatalogueFiles& files,
+                                                                 float entry_no);
+std::span<const std::uint8_t, kDetailRecordLength> DetailBytesAhead(CatalogueFiles& files,
+                                                                    float entry_no);
+// Takes the AcquisitionFile onto channel 3 first.
+std::span<const std::uint8_t, kAcquisitionRecordLength> AcquisitionBytesAhead(
+    CatalogueFiles& files, float entry_no);
 
 // Takes the disk space of entry n's records, the DataFile's and by level
 // the DetailFile's (level code above 2) and the AcquisitionFile's (above

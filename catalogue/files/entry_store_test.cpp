@@ -56,6 +56,40 @@ TEST(CatalogueFiles, AFailedOpenLeavesTheThirdChannelClosed) {
   EXPECT_FALSE(cat.files.third().is_open());
 }
 
+// Each file is opened once: after the first time, taking it onto its
+// channel again, and saving through the shared third channel, asks nothing
+// of the file system but the reads and writes; new names open new files.
+TEST(CatalogueFiles, FilesStayOpenUntilTheNamesChange) {
+  platform::FaultyFileSystem faulty(platform::HostFileSystem());
+  TestCatalogue cat(faulty);
+  ReadControl(cat.files);
+  cat.files.OpenFilesForLevel(LevelLicensed);
+  cat.files.OpenSettings();
+  using K = platform::FaultyFileSystem;
+  faulty.Arm(1, EACCES, K::kOpen | K::kClose | K::kSize | K::kExists, true);
+  AcquisitionRecord written;
+  written.in_use = kRecordInUse;
+  for (int round = 0; round < 2; ++round) {
+    cat.files.OpenFilesForLevel(LevelLicensed);
+    WriteAcquisitionRecord(cat.files, 1, written);
+    WriteChainTail(cat.files, 1);
+    EXPECT_EQ(ReadAcquisitionRecord(cat.files, 1).in_use, kRecordInUse);
+    EXPECT_EQ(ReadControl(cat.files).chain_tail, 1);
+    cat.files.UseSettings();
+  }
+  EXPECT_EQ(faulty.calls_seen(), 0);
+
+  cat.files.names = DeriveFileNames("ARMS.DAT");
+  EXPECT_THROW(cat.files.OpenControl(), platform::DosError);
+  EXPECT_EQ(cat.files.third_holds(), ThirdChannel::kClosed);
+  faulty.Disarm();
+  cat.files.OpenFilesForLevel(LevelLicensed);
+  EXPECT_EQ(cat.files.third().dos_name(), "ARMS.DA3");
+  EXPECT_EQ(ReadAcquisitionRecord(cat.files, 1).in_use, 0);  // the new catalogue's file
+  EXPECT_TRUE(cat.Exists("ARMS.DAT"));
+  EXPECT_TRUE(cat.Exists("ARMS.DA2"));
+}
+
 std::string Padded(const std::string& s, std::size_t width = 24) {
   std::string out = s;
   out.resize(width, ' ');

@@ -67,7 +67,9 @@ bool IsBlankKey(std::string_view key) {
 }
 
 KeyFields KeyFieldsOf(const EntryRecord& record) {
-  return {record.classification, record.type, record.manufacturer};
+  KeyFields keys;
+  for (std::size_t i = 0; i < kIndexKinds.size(); ++i) keys[i] = GeneralText(record, kIndexKinds[i].field);
+  return keys;
 }
 
 std::string KeyExpression(std::string_view data_file_name, IndexKind kind) {

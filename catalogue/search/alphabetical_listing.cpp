@@ -163,7 +163,7 @@ Next AlphabeticalListing(Catalogue& cat) {
   WriteHeading(cat);
   if (empty) return FinishSearch(cat);
   if (std::optional<Next> n = ListingCurrent(cat)) return *n;
-  return RunFromCandidate(cat, EntryRecord{});
+  return RunFromCandidate(cat, EntryBytes{});
 }
 
 std::optional<Next> NextListingEntry(Catalogue& cat) {

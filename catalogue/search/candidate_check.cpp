@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "catalogue/files/encodings.h"
 #include "catalogue/files/entry_store.h"
 #include "catalogue/search/search_criteria.h"
 #include "catalogue/state/next.h"
@@ -9,29 +10,42 @@
 namespace catalogue {
 namespace {
 
-using F = EntryField;
-
-// Tests the criteria of `fields` (in order) against the stored texts;
-// false at the first active criterion that fails.
-template <std::size_t N>
-bool FieldsPass(Catalogue& cat, const std::array<F, N>& fields,
-                const std::array<std::string_view, N>& stored) {
-  for (std::size_t i = 0; i < N; ++i) {
-    const SearchCriterion& c = cat.search.criteria[static_cast<std::size_t>(fields[i])];
+// Tests the criteria of a record's fields (in the order of its table)
+// against the stored bytes, in place; false at the first active criterion
+// that fails.
+template <typename Record, std::size_t N>
+bool FieldsPass(Catalogue& cat, const std::array<TextPlace<Record>, N>& places,
+                std::span<const std::uint8_t> record) {
+  for (const TextPlace<Record>& p : places) {
+    const SearchCriterion& c = cat.search.criteria[static_cast<std::size_t>(p.field)];
     if (!c.active) continue;
     cat.search.tested = true;
-    if (!CriterionPasses(c.text, stored[i])) return false;
+    if (!CriterionPasses(c.text, SlotText(record, p.slot))) return false;
   }
   return true;
 }
 
-constexpr std::array<F, 6> kGeneral = {F::Classification, F::Type, F::Manufacturer,
-                                       F::ModelNo, F::Note, F::SerialNo};
-constexpr std::array<F, 9> kDetail = {F::CaliberGauge, F::BarrelLength, F::Choke,
-                                      F::StockGrip, F::SightType, F::SightMfgr,
-                                      F::Comment1, F::Comment2, F::Comment3};
-constexpr std::array<F, 6> kAcquisition = {F::PurchFrom, F::Address, F::PurchDate,
-                                           F::PurchPrice, F::CurrentValue, F::Misc};
+// The later records of a candidate: read ahead in the scan, which passes
+// over every entry in order; read by themselves into *own for a candidate
+// from an index.
+std::span<const std::uint8_t, kDetailRecordLength> DetailOf(Catalogue& cat, float entry_no,
+                                                           DetailBytes* own) {
+  if (cat.search.source == SearchSource::kSequential) return DetailBytesAhead(cat.files, entry_no);
+  cat.files.detail().Read(RecordNumberOf(entry_no), *own);
+  return *own;
+}
+
+std::span<const std::uint8_t, kAcquisitionRecordLength> AcquisitionOf(Catalogue& cat,
+                                                                     float entry_no,
+                                                                     AcquisitionBytes* own) {
+  if (cat.search.source == SearchSource::kSequential) {
+    return AcquisitionBytesAhead(cat.files, entry_no);
+  }
+  const std::uint32_t n = RecordNumberOf(entry_no);
+  cat.files.UseAcquisitionFile();
+  cat.files.third().Read(n, *own);
+  return *own;
+}
 
 // F8 pauses until a key; F9 and Esc leave the search. True after a pause.
 bool PollDuringSearch(Catalogue& cat) {
@@ -44,6 +58,7 @@ bool PollDuringSearch(Catalogue& cat) {
   cat.screen.MoveCursor(25, 25);
   cat.screen.WriteText("Push any key... ");
   cat.keys.WaitAnyKey();
+  cat.files.DropReadAhead();  // the files may have been written meanwhile
   cat.screen.MoveCursor(25, 25);
   cat.screen.WriteText(std::string(16, ' '));
   return true;
@@ -51,30 +66,24 @@ bool PollDuringSearch(Catalogue& cat) {
 
 }  // namespace
 
-CandidateResult TestCandidate(Catalogue& cat, float entry_no, const EntryRecord& record) {
+CandidateResult TestCandidate(Catalogue& cat, float entry_no,
+                              std::span<const std::uint8_t, kDataRecordLength> record) {
+  const std::int16_t status = GetInteger(SlotBytes(record, kEntryStatusSlot));
   do {
     cat.display.page_drawn[2] = false;
     cat.display.page_drawn[3] = false;
-    if (record.status != StatusEntry) return CandidateResult::kNoMatch;
+    if (status != StatusEntry) return CandidateResult::kNoMatch;
   } while (PollDuringSearch(cat));
 
-  if (!FieldsPass(cat, kGeneral,
-                  {record.classification, record.type, record.manufacturer,
-                   record.model_no, record.note, record.serial_no})) {
-    return CandidateResult::kNoMatch;
-  }
+  if (!FieldsPass(cat, kEntryRecordTexts, record)) return CandidateResult::kNoMatch;
   if (cat.state.level_code > 2) {
-    const DetailRecord d = ReadDetailRecord(cat.files, entry_no);
-    if (!FieldsPass(cat, kDetail,
-                    {d.caliber_gauge, d.barrel_length, d.choke, d.stock_grip, d.sight_type,
-                     d.sight_mfgr, d.comment1, d.comment2, d.comment3})) {
+    DetailBytes detail{};
+    if (!FieldsPass(cat, kDetailRecordTexts, DetailOf(cat, entry_no, &detail))) {
       return CandidateResult::kNoMatch;
     }
     if (cat.state.level_code > 4) {
-      const AcquisitionRecord a = ReadAcquisitionRecord(cat.files, entry_no);
-      if (!FieldsPass(cat, kAcquisition,
-                      {a.purch_from, a.address, a.purch_date, a.purch_price,
-                       a.current_value, a.misc})) {
+      AcquisitionBytes acquisition{};
+      if (!FieldsPass(cat, kAcquisitionRecordTexts, AcquisitionOf(cat, entry_no, &acquisition))) {
         return CandidateResult::kNoMatch;
       }
     }

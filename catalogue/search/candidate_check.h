@@ -12,18 +12,21 @@ enum class CandidateResult {
   kMatchWithoutCriterion,  // passed, but no criterion was active
 };
 
-// Tests entry `entry_no`, whose EntryRecord has been read, against
+// Tests entry `entry_no`, whose stored EntryRecord is `record`, against
 // cat.search.criteria: only a stored entry (status 2) can match. The
 // general criteria are tested first, in field order; the DetailRecord is
 // read only when they passed and the level code is above 2, the
 // AcquisitionRecord only when the detail criteria passed too and the
-// level code is above 4. The first failing criterion ends the test.
+// level code is above 4 (in a scan, through the read-ahead windows). The
+// criteria are tested on the stored bytes; nothing is decoded. The first
+// failing criterion ends the test.
 // cat.search.tested is set when an active criterion was tested.
 //
 // The keyboard is polled once for a stored entry: F9 throws Transfer to
 // the search screen, Esc to the start-up pass from the beginning, and F8 pauses
 // ("Push any key... " at row 25, column 25) until a key and examines the
-// entry again. Other keys are dropped.
-CandidateResult TestCandidate(Catalogue& cat, float entry_no, const EntryRecord& record);
+// entry again, the read-ahead windows dropped. Other keys are dropped.
+CandidateResult TestCandidate(Catalogue& cat, float entry_no,
+                              std::span<const std::uint8_t, kDataRecordLength> record);
 
 }  // namespace catalogue

@@ -26,14 +26,6 @@ int ChosenIndex(const SearchCriteria& criteria) {
   return 0;
 }
 
-std::string_view StoredField(const EntryRecord& r, EntryField field) {
-  switch (field) {
-    case EntryField::Classification: return r.classification;
-    case EntryField::Manufacturer: return r.manufacturer;
-    default: return r.type;
-  }
-}
-
 // Esc ends the search; F1 makes a new entry of what was typed; any other
 // key runs the scan of every entry with the same criteria.
 Next NotInIndexChoice(Catalogue& cat) {
@@ -79,10 +71,10 @@ Next FallBackToScan(Catalogue& cat) {
 }
 
 // Reads the candidate of the record number the index gave.
-void TakeCandidate(Catalogue& cat, double record_no, EntryRecord* record) {
+void TakeCandidate(Catalogue& cat, double record_no, EntryBytes* record) {
   cat.search.candidate_no = static_cast<float>(record_no);
   cat.state.current_entry_no = cat.search.candidate_no;
-  *record = ReadEntryRecord(cat.files, cat.search.candidate_no);
+  cat.files.data().Read(RecordNumberOf(cat.search.candidate_no), *record);
 }
 
 }  // namespace
@@ -98,7 +90,7 @@ Next IndexedSearch(Catalogue& cat) {
   if (status == 0) {
     // An index entry without a record is passed over like any later one.
     if (cat.indexes.search_record_no <= 0) return SearchAgain(cat, 1);
-    EntryRecord record;
+    EntryBytes record{};
     TakeCandidate(cat, cat.indexes.search_record_no, &record);
     return RunFromCandidate(cat, record);
   }
@@ -128,7 +120,7 @@ int FindFirstIndexMatch(Catalogue& cat, const std::string& criterion) {
   return ix.status;
 }
 
-std::optional<Next> NextIndexMatch(Catalogue& cat, int direction, EntryRecord* record) {
+std::optional<Next> NextIndexMatch(Catalogue& cat, int direction, EntryBytes* record) {
   SearchState& search = cat.search;
   IndexState& ix = cat.indexes;
   search.step_direction = direction;
@@ -152,7 +144,8 @@ std::optional<Next> NextIndexMatch(Catalogue& cat, int direction, EntryRecord* r
   }
   ix.search_record_no = record_no;
   TakeCandidate(cat, record_no, record);
-  if (StoredField(*record, search.match_field).find(search.match_text) == std::string_view::npos) {
+  if (SlotText(*record, SlotOfField(search.match_field)).find(search.match_text) ==
+      std::string_view::npos) {
     return NoMoreMatches(cat);
   }
   search.tested = false;

@@ -27,10 +27,10 @@ Next IndexedSearch(Catalogue& cat);
 int FindFirstIndexMatch(Catalogue& cat, const std::string& criterion);
 
 // The next candidate of the indexed search, one index entry on in
-// `direction` (1 Next, -1 Previous), its EntryRecord read into *record.
+// `direction` (1 Next, -1 Previous), its stored EntryRecord read into *record.
 // Index entries without a record are passed over. Gives a Next when the
 // search leaves: the no-more-matches screen when the index ends or the
 // entry no longer carries MatchText, the main menu after a failing step.
-std::optional<Next> NextIndexMatch(Catalogue& cat, int direction, EntryRecord* record);
+std::optional<Next> NextIndexMatch(Catalogue& cat, int direction, EntryBytes* record);
 
 }  // namespace catalogue

@@ -62,7 +62,7 @@ void PrepareListingScreen(Catalogue& cat) {
 std::optional<Next> ListEntry(Catalogue& cat, float n) {
   const int mode = cat.search.output_mode;
   // A key the loader's poll took was meant for the listing.
-  console::Key key = LoadEntry(cat, n);
+  console::Key key = LoadEntry(cat, n, RecordReads::kAhead);
   if (mode != Monitor) WriteEntryReport(cat, mode, cat.entries.loaded);
   WriteAt(cat.screen, 1, 60, console::NumberMask("LISTING:#########,", n));
   if (key.IsNone()) key = cat.keys.PollKey();
@@ -70,7 +70,10 @@ std::optional<Next> ListEntry(Catalogue& cat, float n) {
     FinishReport(cat);
     return Next::Search(SearchFrom::kFresh);
   }
-  if (key == console::KeyF9) cat.keys.WaitAnyKey();
+  if (key == console::KeyF9) {
+    cat.keys.WaitAnyKey();
+    cat.files.DropReadAhead();  // the files may have been written meanwhile
+  }
   return std::nullopt;
 }
 
@@ -104,6 +107,9 @@ Next RangeListing(Catalogue& cat, bool alphabetical) {
 
   cat.display.page_drawn = {};
   s.UseNormalStyle();
+  // The listing reads its entries ahead; whatever way it ends, what is read
+  // after it comes fresh from the files.
+  const ReadAheadScope scope{cat.files};
   for (float n = static_cast<float>(first); n <= static_cast<float>(last); n += 1) {
     if (std::optional<Next> next = ListEntry(cat, n)) return *next;
   }

@@ -1,11 +1,13 @@
 #include "catalogue/search/search_run.h"
 
+#include <algorithm>
 #include <string>
 
 #include "catalogue/console/masks.h"
 #include "catalogue/entries/entry_form.h"
 #include "catalogue/entries/entry_screen.h"
 #include "catalogue/entries/load_entry.h"
+#include "catalogue/files/encodings.h"
 #include "catalogue/files/entry_store.h"
 #include "catalogue/search/alphabetical_listing.h"
 #include "catalogue/search/indexed_search.h"
@@ -60,12 +62,12 @@ void PrepareMatchScreen(Catalogue& cat) {
 
 // Takes the scan to its next entry and reads it; the end of the scan
 // finishes the search.
-std::optional<Next> NextScanEntry(Catalogue& cat, EntryRecord* record) {
+std::optional<Next> NextScanEntry(Catalogue& cat, EntryBytes* record) {
   SearchState& search = cat.search;
   search.tested = false;
   search.scan_no += 1;
   if (search.scan_no > search.scan_last) return FinishSearch(cat);
-  *record = ReadEntryRecord(cat.files, search.scan_no);
+  std::ranges::copy(EntryBytesAhead(cat.files, search.scan_no), record->begin());
   search.candidate_no = search.scan_no;
   cat.screen.MoveCursor(1, 68, false);
   cat.screen.WriteText(ScanCounterText(search.scan_no));
@@ -73,7 +75,7 @@ std::optional<Next> NextScanEntry(Catalogue& cat, EntryRecord* record) {
 }
 
 // NextCandidate: the next candidate of the search's source, read.
-std::optional<Next> NextCandidate(Catalogue& cat, int direction, EntryRecord* record) {
+std::optional<Next> NextCandidate(Catalogue& cat, int direction, EntryBytes* record) {
   switch (cat.search.source) {
     case SearchSource::kIndexed: return NextIndexMatch(cat, direction, record);
     case SearchSource::kListing: return NextListingEntry(cat);
@@ -87,12 +89,12 @@ std::optional<Next> NextCandidate(Catalogue& cat, int direction, EntryRecord* re
 // search, nothing when the search goes on with the next candidate.
 // *searching_shown says that rows 16 and 17 hold the non-match step's text
 // from the candidate before, so that a run of non-matches writes it once.
-std::optional<Next> Examine(Catalogue& cat, const EntryRecord& record, bool* searching_shown) {
+std::optional<Next> Examine(Catalogue& cat, const EntryBytes& record, bool* searching_shown) {
   CandidateResult result = CandidateResult::kMatch;
   switch (cat.display.form_mode) {
     case IndexListing: break;
     case DeletedSearch:
-      if (record.status != StatusDeleted) result = CandidateResult::kNoMatch;
+      if (GetInteger(SlotBytes(record, kEntryStatusSlot)) != StatusDeleted) result = CandidateResult::kNoMatch;
       else cat.search.tested = true;
       break;
     default: result = TestCandidate(cat, cat.search.candidate_no, record);
@@ -110,7 +112,10 @@ std::optional<Next> Examine(Catalogue& cat, const EntryRecord& record, bool* sea
 // Only the scan's counter and the index's "NO ENTRY" are written between
 // two candidates, so the non-match step's text stays where it was.
 Next RunCandidates(Catalogue& cat, int direction, bool searching_shown) {
-  EntryRecord record;
+  // Control leaving the search (a match shown, the end, an error, a key
+  // that ends it) drops what the scan read ahead.
+  const ReadAheadScope scope{cat.files};
+  EntryBytes record{};
   for (;;) {
     if (std::optional<Next> n = NextCandidate(cat, direction, &record)) return *n;
     direction = 1;
@@ -182,7 +187,7 @@ Next SequentialScan(Catalogue& cat) {
   return RunCandidates(cat, 1, false);
 }
 
-Next RunFromCandidate(Catalogue& cat, const EntryRecord& record) {
+Next RunFromCandidate(Catalogue& cat, const EntryBytes& record) {
   bool searching_shown = false;
   if (std::optional<Next> n = Examine(cat, record, &searching_shown)) return *n;
   return RunCandidates(cat, 1, searching_shown);

@@ -35,10 +35,12 @@ Next FindDeletedEntries(Catalogue& cat);
 // also the fall-back of an indexed search that cannot use its index.
 Next SequentialScan(Catalogue& cat);
 
-// Feeds the candidate whose EntryRecord was just read (its number in
-// cat.search.candidate_no) through the test and the match handling, then
-// the candidates after it, until control leaves the search.
-Next RunFromCandidate(Catalogue& cat, const EntryRecord& record);
+// Feeds the candidate whose stored EntryRecord was just read (its number
+// in cat.search.candidate_no) through the test and the match handling,
+// then the candidates after it, until control leaves the search. The scan
+// reads its entries through the read-ahead windows, which are dropped
+// whenever control leaves the search.
+Next RunFromCandidate(Catalogue& cat, const EntryBytes& record);
 
 // Deals with a candidate that passed. Monitor: gives the display of the
 // match. Printer and disk groups: loads and writes the entry and gives

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "catalogue/console/masks.h"
+#include "catalogue/files/entry_store.h"
 #include "catalogue/search/alphabetical_listing.h"
 #include "catalogue/search/output_mode.h"
 #include "catalogue/search/report_output.h"
@@ -224,6 +228,76 @@ TEST_F(ScanWithKeys, F9EndsTheScanAtTheSearchScreenAndEscAtTheStartupPass) {
   } catch (const Transfer& t) {
     EXPECT_EQ(t.next, Next::Startup(StartupFrom::kBeginning));
   }
+}
+
+// The scan reads its records ahead, a block at a time; what it tests must
+// still be what the files hold when each entry is tested. Entry 1 is read,
+// the window filled; entry 2 is then changed, and the scan must see the
+// change when it reaches entry 2.
+struct ReadAheadScan : ::testing::Test {
+  ReadAheadScan() : p(LevelLicensed) {
+    p.StartToMenu();
+    p.cat.files.OpenFilesForLevel(LevelLicensed);
+    p.cat.display.form_mode = SearchMatch;
+    p.cat.search.source = SearchSource::kSequential;
+    p.cat.search.criteria[static_cast<std::size_t>(F::Misc)] = {"CHANGED", true};
+    first = std::vector<std::uint8_t>(EntryBytesAhead(p.cat.files, 1).begin(),
+                                      EntryBytesAhead(p.cat.files, 1).end());
+    (void)AcquisitionBytesAhead(p.cat.files, 1);
+  }
+  CandidateResult TestEntry(float n) {
+    EntryBytes bytes{};
+    std::ranges::copy(EntryBytesAhead(p.cat.files, n), bytes.begin());
+    return TestCandidate(p.cat, n, bytes);
+  }
+  AcquisitionRecord Changed() const {
+    AcquisitionRecord a;
+    PutAcquisitionFields(SeedEntry(2), &a);
+    a.misc = "CHANGED";
+    a.in_use = kRecordInUse;
+    return a;
+  }
+  SearchProgram p;
+  std::vector<std::uint8_t> first;
+};
+
+TEST_F(ReadAheadScan, AWriteThroughTheCataloguesFilesIsSeenByTheNextEntry) {
+  WriteAcquisitionRecord(p.cat.files, 2, Changed());
+  EXPECT_EQ(TestEntry(2), CandidateResult::kMatch);
+  // A write through the control file, on the same channel, counts as well.
+  platform::RecordFile outside;
+  outside.Open(p.names, "GUNS.DA3", kAcquisitionRecordLength);
+  outside.Write(3, EncodeAcquisitionRecord(Changed()));
+  WriteChainTail(p.cat.files, 36);
+  EXPECT_EQ(TestEntry(3), CandidateResult::kMatch);
+}
+
+TEST_F(ReadAheadScan, AnF8PauseReadsAfreshWhatAnotherHandleWroteMeanwhile) {
+  platform::RecordFile outside;
+  outside.Open(p.names, "GUNS.DA3", kAcquisitionRecordLength);
+  outside.Write(2, EncodeAcquisitionRecord(Changed()));
+  p.term.Type({"F8", "x"});
+  EntryBytes entry1{};
+  std::ranges::copy(first, entry1.begin());
+  EXPECT_EQ(TestCandidate(p.cat, 1, entry1), CandidateResult::kNoMatch);
+  EXPECT_EQ(TestEntry(2), CandidateResult::kMatch);
+}
+
+TEST_F(ReadAheadScan, LeavingTheScanLetsGoOfTheWindow) {
+  // The scan shows entry 1 and leaves; another handle changes entry 2; the
+  // search goes on with F1 and finds it.
+  p.cat.search.criteria = {};
+  p.cat.search.criteria[static_cast<std::size_t>(F::Misc)] = {"MISC 1 ", true};
+  p.cat.search.output_mode = 1;
+  ASSERT_EQ(SequentialScan(p.cat), (Next::Match(MatchFrom::kFound)));
+  platform::RecordFile outside;
+  outside.Open(p.names, "GUNS.DA3", kAcquisitionRecordLength);
+  AcquisitionRecord a = Changed();
+  a.misc = "MISC 1 AGAIN";
+  outside.Write(2, EncodeAcquisitionRecord(a));
+  p.keys.Type({"x"});
+  EXPECT_EQ(SearchAgain(p.cat, 1), (Next::Match(MatchFrom::kFound)));
+  EXPECT_EQ(p.cat.search.candidate_no, 2);
 }
 
 TEST_F(ScanWithKeys, AFailingStepOfTheListingEndsItWithTheCode) {
