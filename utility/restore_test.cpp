@@ -94,6 +94,15 @@ TEST(Restore, RebuildsIndexesThatDisagreeWithTheRestoredData) {
   EXPECT_EQ(c.cat.Load("GUNSXX01.NDX"), c.backup.at("GUNSXX01.NDX"));
 }
 
+TEST(Restore, RemovesTheUndoJournalOfEveryIndexItReplaces) {
+  // A journal left by a killed update belongs to the index it was written
+  // for: applied to the restored file, its old pages would damage it.
+  ChangedSinceBackup c;
+  c.cat.Store("GUNSXX02.JNL", catalogue::ByteVector(528, 7));
+  ASSERT_EQ(RestoreBackup(c.run.u, "19991231.001").refused, "");
+  EXPECT_EQ(FilesIn(c.cat.folder.path()), c.backup);
+}
+
 TEST(Restore, AnEmptyCataloguesBackupHasNoDataFileAndRestores) {
   TestCatalogue cat;
   TestRun run(cat.dos_names);

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "index_engine/index_engine.h"
 #include "platform/dos_errors.h"
 
 namespace catalogue {
@@ -74,12 +75,28 @@ std::string StagedPath(const platform::DosNames& names, std::string_view dos_nam
   return Host(names, dos_name) + std::string(kStagedSuffix);
 }
 
+namespace {
+
+// An undo journal left beside an index by a killed update holds pages of
+// the file it was written for; opened with the file that replaces it, its
+// old pages would be written into the restored index.
+void RemoveUndoJournal(const platform::DosNames& names, const std::string& dos_name) {
+  if (!dos_name.ends_with(".NDX")) return;
+  const std::string journal = Host(names, index_engine::UndoJournalName(dos_name));
+  if (Exists(names, journal)) Check(names.fs().Remove(journal));
+}
+
+}  // namespace
+
 void CarryOut(const platform::DosNames& names, const RestoreJournal& journal) {
   for (const std::string& n : journal.put) {
     const std::string staged = StagedPath(names, n);
-    if (Exists(names, staged)) Check(names.fs().Rename(staged, Host(names, n)));
+    if (!Exists(names, staged)) continue;
+    RemoveUndoJournal(names, n);
+    Check(names.fs().Rename(staged, Host(names, n)));
   }
   for (const std::string& n : journal.remove) {
+    RemoveUndoJournal(names, n);
     const std::string host = Host(names, n);
     if (Exists(names, host)) Check(names.fs().Remove(host));
   }
