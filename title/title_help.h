@@ -20,8 +20,8 @@ inline platform::ProgramHelp TitleHelp() {
               "folder (see ARMOMAIN --help).\n"
               "\n"
               "Exit status: that of ARMOMAIN, which takes its place; 1 when the terminal\n"
-              "cannot be used or ARMOMAIN cannot be started, 130 after Ctrl-C, 2 for bad\n"
-              "usage.\n"};
+              "cannot be used or ARMOMAIN cannot be started, 130 after Ctrl-C, 143 after\n"
+              "SIGTERM, 129 after SIGHUP (the window closed), 2 for bad usage.\n"};
 }
 
 }  // namespace title

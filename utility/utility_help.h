@@ -24,8 +24,8 @@ inline platform::ProgramHelp UtilityHelp() {
               "  YYYYMMDD.NNN/        the backups (the last ten of each place are kept)\n"
               "\n"
               "Exit status of the menu: 0 when left from the menu, 1 when the terminal\n"
-              "cannot be used or a failure ended the program, 130 after Ctrl-C, 2 for bad\n"
-              "usage.\n"};
+              "cannot be used or a failure ended the program, 130 after Ctrl-C, 143 after\n"
+              "SIGTERM, 129 after SIGHUP (the window closed), 2 for bad usage.\n"};
 }
 
 }  // namespace utility

@@ -20,7 +20,8 @@ inline platform::ProgramHelp ArmomainHelp() {
               "  GUN.DOC              the default report file\n"
               "\n"
               "Exit status: 0 when left from the main menu, 1 when the terminal cannot be\n"
-              "used or a failure ended the program, 130 after Ctrl-C, 2 for bad usage.\n"};
+              "used or a failure ended the program, 130 after Ctrl-C, 143 after SIGTERM,\n"
+              "129 after SIGHUP (the window closed), 2 for bad usage.\n"};
 }
 
 }  // namespace catalogue
