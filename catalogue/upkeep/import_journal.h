@@ -10,26 +10,26 @@
 #include <array>
 #include <string>
 
+#include "catalogue/files/catalogue_files.h"
 #include "catalogue/files/file_names.h"
-#include "utility/file_undo.h"
-#include "utility/utility.h"
+#include "catalogue/upkeep/file_undo.h"
 
-namespace utility {
+namespace catalogue {
 
-std::string ImportJournalName(const catalogue::FileNames& names);  // "GUNS.IMP"
+std::string ImportJournalName(const FileNames& names);  // "GUNS.IMP"
 
 // In the order data, detail, acquisition, control.
 using ImportUndos = std::array<const FileUndo*, 4>;
 
 // Both throw DosError.
-void WriteImportJournal(const platform::DosNames& names, const catalogue::FileNames& files,
+void WriteImportJournal(const platform::DosNames& names, const FileNames& files,
                         const ImportUndos& undos);
-void RemoveImportJournal(const platform::DosNames& names, const catalogue::FileNames& files);
+void RemoveImportJournal(const platform::DosNames& names, const FileNames& files);
 
-// Puts back the import a journal of the session's catalogue records, with
-// the indexes rebuilt from the old entries when they are there; true when
-// there was one. The catalogue must be locked. A journal whose files cannot
-// all be put back is kept for the next try. Throws DosError.
-bool PutBackUnfinishedImport(Session& s);
+// Puts back the import a journal of the catalogue the files name records,
+// with the indexes rebuilt from the old entries when they are there; true
+// when there was one. The catalogue must be locked. A journal whose files
+// cannot all be put back is kept for the next try. Throws DosError.
+bool PutBackUnfinishedImport(CatalogueFiles& files);
 
-}  // namespace utility
+}  // namespace catalogue

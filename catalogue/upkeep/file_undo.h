@@ -15,7 +15,7 @@
 #include "platform/dos_names.h"
 #include "platform/record_file.h"
 
-namespace utility {
+namespace catalogue {
 
 class FileUndo {
  public:
@@ -55,4 +55,4 @@ class FileUndo {
   std::vector<Saved> saved_;
 };
 
-}  // namespace utility
+}  // namespace catalogue

@@ -1,11 +1,11 @@
-#include "utility/file_undo.h"
+#include "catalogue/upkeep/file_undo.h"
 
 #include <algorithm>
 
 #include "platform/dos_errors.h"
-#include "utility/host_files.h"
+#include "catalogue/upkeep/host_files.h"
 
-namespace utility {
+namespace catalogue {
 
 FileUndo::FileUndo(const platform::DosNames& names, std::string_view dos_name)
     : names_(&names), host_(HostPath(names, dos_name)) {
@@ -98,4 +98,4 @@ bool FileUndo::Restore() noexcept {
   return fs.Close(id) == 0 && ok;
 }
 
-}  // namespace utility
+}  // namespace catalogue
