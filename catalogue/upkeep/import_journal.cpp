@@ -6,6 +6,7 @@
 
 #include "catalogue/upkeep/host_files.h"
 #include "catalogue/upkeep/index_rebuild.h"
+#include "platform/dos_errors.h"
 
 namespace catalogue {
 namespace {
@@ -52,10 +53,24 @@ bool PutBackUnfinishedImport(CatalogueFiles& files) {
     RemoveImportJournal(names, files.names);
     return false;
   }
+  // The journal stays until every file is back and the indexes agree with
+  // them, so that a failure here is tried again in full the next time.
+  files.CloseAll();
+  int failure = 0;
   bool restored = true;
-  for (FileUndo& undo : undos) restored = undo.Restore() && restored;
-  if (!restored) return true;
+  for (FileUndo& undo : undos) {
+    if (!undo.Restore()) {
+      restored = false;
+      if (failure == 0) failure = undo.failure();
+    }
+  }
+  if (!restored) {
+    // A file that was there before the import and is gone has no errno.
+    throw failure != 0 ? platform::ErrorFromErrno(failure, false)
+                       : platform::DosError(platform::kErrFileNotFound);
+  }
   if (CheckIndexFiles(files) == IndexFilesState::kReady) RebuildIndexFiles(files, nullptr);
+  files.CloseAll();
   RemoveImportJournal(names, files.names);
   return true;
 }
