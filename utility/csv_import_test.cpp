@@ -12,6 +12,7 @@
 #include "catalogue/files/entry_store.h"
 #include <map>
 
+#include "catalogue/upkeep/index_rebuild.h"
 #include "platform/dos_errors.h"
 #include "platform/faulty_file_system.h"
 #include "utility/catalogue_check.h"
@@ -19,7 +20,6 @@
 #include "utility/csv_import.h"
 #include "utility/entry_import.h"
 #include "utility/entry_reader.h"
-#include "utility/index_rebuild.h"
 #include "utility/load_catalogue.h"
 #include "utility/run.h"
 #include "utility/test_catalogue.h"
@@ -157,7 +157,7 @@ TEST(EntryImport, AddsEntriesAfterTheLastWithChainCountAndIndexKeys) {
   const catalogue::EntryRecord fourth = catalogue::ReadEntryRecord(cat.files, 4);
   EXPECT_EQ(fourth.prev_link, 3);
   EXPECT_EQ(fourth.next_link, 4);
-  const IndexKeySets keys = CollectIndexKeys(cat.files.data(), nullptr);
+  const catalogue::IndexKeySets keys = catalogue::CollectIndexKeys(cat.files.data(), nullptr);
   cat.files.CloseAll();
   EXPECT_EQ(keys.keys[1].size(), 3u);  // the blank type of entry 4 has no key
   // The check compares the chain, the count and every index with the data.

@@ -11,8 +11,8 @@
 #include "catalogue/console/screen_text.h"
 #include "catalogue/files/entry_store.h"
 #include "catalogue/files/index_names.h"
+#include "catalogue/upkeep/index_rebuild.h"
 #include "platform/damaged_bytes.h"
-#include "utility/index_rebuild.h"
 #include "utility/run.h"
 #include "utility/test_catalogue.h"
 
@@ -57,9 +57,9 @@ TEST(DamagedFiles, EveryUtilityScreenStaysUsable) {
     }
     cat.Seed(seeds);
     cat.files.OpenDataFile();
-    ASSERT_EQ(InstallIndexes(cat.dos_names, *catalogue::DeriveIndexNames("GUNS.DAT"), "GUNS.DAT",
-                             GatherIndexKeys(cat.dos_names, *catalogue::DeriveIndexNames("GUNS.DAT"), cat.files.data(), nullptr)),
-              RebuildResult::kDone);
+    ASSERT_EQ(catalogue::InstallIndexes(cat.dos_names, *catalogue::DeriveIndexNames("GUNS.DAT"), "GUNS.DAT",
+                             catalogue::GatherIndexKeys(cat.dos_names, *catalogue::DeriveIndexNames("GUNS.DAT"), cat.files.data(), nullptr)),
+              catalogue::RebuildResult::kDone);
     catalogue::WriteLevelCode(cat.files, 5);
     cat.files.OpenFilesForLevel(5);
     for (float n = 1; n <= 30; ++n) {

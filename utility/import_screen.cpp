@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "catalogue/console/masks.h"
+#include "catalogue/upkeep/host_files.h"
 #include "platform/cp437.h"
 #include "utility/csv_import.h"
 #include "utility/entry_import.h"
-#include "utility/host_files.h"
 #include "utility/output_file.h"
 #include "utility/screen_parts.h"
 #include "utility/screens.h"
@@ -134,8 +134,8 @@ void ImportCsvScreen(Utility& u) {
   const std::optional<std::string> name = AskOutputFile(u, 5, u.files.names.catalogue, "CSV");
   if (!name) return;
   const platform::DosNames& names = u.files.dos_names();
-  const std::string host = HostPath(names, *name);
-  if (!FileExists(names, host)) {
+  const std::string host = catalogue::HostPath(names, *name);
+  if (!catalogue::FileExists(names, host)) {
     WriteAt(u, 8, 1, "FILE NOT FOUND: " + *name);
     return WaitForMenu(u, 10);
   }

@@ -12,10 +12,10 @@
 
 #include "catalogue/console/screen_text.h"
 #include "catalogue/files/encodings.h"
+#include "catalogue/upkeep/index_rebuild.h"
 #include "platform/dos_errors.h"
 #include "platform/faulty_file_system.h"
 #include "utility/backup.h"
-#include "utility/index_rebuild.h"
 #include "utility/index_switch.h"
 #include "utility/load_catalogue.h"
 #include "utility/run.h"
@@ -41,10 +41,10 @@ Files FilesIn(const fs::path& folder) {
 
 void BuildIndexes(TestCatalogue& cat) {
   cat.files.OpenDataFile();
-  ASSERT_EQ(InstallIndexes(cat.dos_names, *catalogue::DeriveIndexNames("GUNS.DAT"), "GUNS.DAT",
-                           GatherIndexKeys(cat.dos_names, *catalogue::DeriveIndexNames("GUNS.DAT"),
+  ASSERT_EQ(catalogue::InstallIndexes(cat.dos_names, *catalogue::DeriveIndexNames("GUNS.DAT"), "GUNS.DAT",
+                           catalogue::GatherIndexKeys(cat.dos_names, *catalogue::DeriveIndexNames("GUNS.DAT"),
                                            cat.files.data(), nullptr)),
-            RebuildResult::kDone);
+            catalogue::RebuildResult::kDone);
   cat.files.CloseAll();
 }
 
