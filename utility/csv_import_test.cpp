@@ -289,10 +289,11 @@ TEST(ImportScreen, ShowsTheProblemsAndWritesNothingThenImportsAGoodFile) {
   }
   EXPECT_EQ(Snapshot(cat), before);
 
+  // The file to read is named with its own extension.
   const std::string good = "TYPE,MODEL\r\nBOLT,98K\r\nLEVER,94\r\n";
-  cat.Store("GUNS.CSV", catalogue::ByteVector(good.begin(), good.end()));
+  cat.Store("MINE.TXT", catalogue::ByteVector(good.begin(), good.end()));
   TestRun run(cat.dos_names);
-  run.term.Type({"I", "Enter", "y"});
+  run.term.Type({"I", "mine.txt", "Enter", "y"});
   EXPECT_THROW(RunUtility(run.u), platform::ScriptExhausted);
   const console::Screen& s = run.con.screen;
   EXPECT_EQ(VisibleRowText(s, 8), "Entries to add: 2");

@@ -131,7 +131,7 @@ void AskAndImport(Utility& u, const ImportPlan& plan, int row) {
 void ImportCsvScreen(Utility& u) {
   BeginScreen(u, kTitle);
   WriteAt(u, 3, 1, "New entries for " + u.files.names.data + " from a CSV file (UTF-8, a header row).");
-  const std::optional<std::string> name = AskOutputFile(u, 5, u.files.names.catalogue, "CSV");
+  const std::optional<std::string> name = AskInputFile(u, 5, u.files.names.catalogue, "CSV");
   if (!name) return;
   const platform::DosNames& names = u.files.dos_names();
   const std::string host = catalogue::HostPath(names, *name);
