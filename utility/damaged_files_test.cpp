@@ -1,7 +1,7 @@
 // UTILITY on catalogues whose files hold damaged bytes: the check, the
-// rebuild, the CSV export, the valuation report and the backup each end in
-// a screen that waits for a key, never in a crash, a hang or an
-// out-of-range read.
+// rebuild, the CSV export, the valuation report, the backup and the restore
+// of such a backup each end in a screen that waits for a key, never in a
+// crash, a hang or an out-of-range read.
 
 #include <gtest/gtest.h>
 
@@ -37,6 +37,7 @@ const std::vector<std::vector<std::string_view>> kScripts = {
     {"5", "1", "y", "1", "Enter", "x"},
     {"5", "2", "n", "1", "Enter", "x"},
     {"7", "Enter", "x"},
+    {"r", "Enter", "1", "y", "x"},
     {"3", "Esc"},
     {"2", "x"},
 };

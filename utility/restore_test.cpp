@@ -221,7 +221,7 @@ TEST(Restore, TheScreenListsChoosesAsksAndRestores) {
   ChangedSinceBackup c;
   ASSERT_EQ(BackUpCatalogue(c.run.u, "").folder, "19991231.002");
   fs::remove(c.cat.folder / "19991231.002/GUNS.DAT");
-  c.run.term.Type({"7", "r", "Enter", "Enter", "1", "2", "y"});
+  c.run.term.Type({"r", "Enter", "1", "2", "y"});
   EXPECT_THROW(RunUtility(c.run.u), platform::ScriptExhausted);
   const console::Screen& screen = c.run.con.screen;
   EXPECT_EQ(console::VisibleRowText(screen, 7), "     FOLDER         DATE       ENTRIES       BYTES");
