@@ -8,7 +8,9 @@
 #   nothing yet reads all three records of every entry, timed from the key
 #   to the "NO OTHER MATCHES FOUND" on the screen, beside `grep -c` over
 #   the same three files in the same run; the program's processor time for
-#   the search and its peak resident memory (VmHWM) after it.
+#   the search and its peak resident memory (VmHWM) after it; and, as the
+#   part of the search's time that is the terminal's, a key's round trip
+#   (PgDn until the next page is on the screen).
 # Every time is the best of five runs, on files already in the page
 # cache; the rebuild's memory the most of its five. The screen is read
 # every few milliseconds, which bounds how finely the search is timed.
@@ -80,6 +82,17 @@ pid=$(t display-message -p '#{pane_pid}')
 wait_for "Select a function:"
 keys 3
 wait_for "ENTER THE INFORMATION"
+# A key's round trip, which the search's time includes: PgDn sent until
+# the second page is shown.
+trip_ns=()
+for _ in $(seq $runs); do
+  start=$(now_ns)
+  t send-keys PgDn
+  wait_for "CALIBER/GAUGE"
+  trip_ns+=($(($(now_ns) - start)))
+  keys PgUp
+  wait_for "MODEL NO."
+done
 search_ns=()
 search_ticks=()
 for _ in $(seq $runs); do
@@ -109,7 +122,7 @@ best_search=$(best "${search_ns[@]}")
 best_grep=$(best "${grep_ns[@]}")
 row "ARMOMAIN search in tmux, no match, $label entries" \
     "$(seconds "$best_search") s ($(awk -v s="$best_search" -v g="$best_grep" 'BEGIN { printf "%.1f", s / g }')× grep -c), processor $(awk -v t="$(best "${search_ticks[@]}")" -v hz="$hz" 'BEGIN { printf "%.2f", t / hz }') s" \
-    "grep -c over the three files $(seconds "$best_grep") s"
+    "grep -c over the three files $(seconds "$best_grep") s; a key's round trip through tmux (PgDn to the page shown) $(seconds "$(best "${trip_ns[@]}")") s"
 row "ARMOMAIN peak resident memory after the searches, $label entries" \
     "$(awk -v k="$peak" 'BEGIN { printf "%.1f", k / 1024 }') MiB" ""
 row "UTILITY rebuild (the program), $label entries" \
