@@ -159,7 +159,8 @@ class Planner {
   void TakeRow(const CsvRecord& row) {
     if (row.fields.size() != columns_.size()) {
       Problem(row.line, "",
-              std::to_string(row.fields.size()) + " fields where the header has " +
+              std::to_string(row.fields.size()) + (row.fields.size() == 1 ? " field" : " fields") +
+                  " where the header has " +
                   std::to_string(columns_.size()));
       return;
     }
