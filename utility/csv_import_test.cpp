@@ -369,5 +369,25 @@ TEST(ImportScreen, CutsTheLongTextsOnCAndImportsAfterY) {
   EXPECT_EQ(Snapshot(cat), imported);
 }
 
+// A problem too long for a row goes on over the next ones, broken at a
+// space, so that its reason is read to the end; the rows it takes count
+// towards the page.
+TEST(ImportScreen, AProblemLongerThanARowGoesOnOverTheNextOnes) {
+  TestCatalogue cat;
+  cat.Seed({Keyed("RIFLE")});
+  std::string csv = "CALIBER/GAUGE,TYPE\r\n\xF0\x9F\x98\x80,A\r\n";
+  for (int i = 0; i < 10; ++i) csv += "9mm,B,C\r\n";
+  cat.Store("MANY.CSV", catalogue::ByteVector(csv.begin(), csv.end()));
+  TestRun run(cat.dos_names);
+  RunOnKeys(run, {"i", "MANY.CSV", "Enter"});
+  const console::Screen& s = run.con.screen;
+  EXPECT_EQ(VisibleRowText(s, 11),
+            "line 2, column CALIBER/GAUGE: the character U+1F600 has no form in the");
+  EXPECT_EQ(VisibleRowText(s, 12), "  catalogue's character set");
+  EXPECT_EQ(VisibleRowText(s, 13), "line 3: 3 fields where the header has 2");
+  EXPECT_EQ(VisibleRowText(s, 21), "line 11: 3 fields where the header has 2");
+  EXPECT_EQ(VisibleRowText(s, 23), "Push any key for more...");
+}
+
 }  // namespace
 }  // namespace utility
