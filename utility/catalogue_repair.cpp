@@ -112,11 +112,15 @@ RepairResult RepairCatalogue(Session& s, const RepairPlan& plan) {
   return result;
 }
 
-CheckReport CheckSessionCatalogue(Session& s) {
+CheckReport CheckSessionCatalogue(Session& s, const std::function<void(const Problem&)>& each) {
   OpenDataRecords(s);
+  CheckOptions options;
+  options.keep_per_group = kProblemsPerKind;
+  options.each = each;
   return CheckCatalogue(s.files.dos_names(),
                         CheckedCatalogue{&s.files.data(), s.files.names.data, s.loaded.entry_count,
-                                         s.loaded.chain_tail, CurrentIndexNames(s)});
+                                         s.loaded.chain_tail, CurrentIndexNames(s)},
+                        options);
 }
 
 }  // namespace utility
