@@ -19,8 +19,8 @@
 namespace utility {
 namespace {
 
-// A record's status and links as stored (the links decoded when used, so
-// that every value prints as the file holds it): 10 bytes a record.
+// A record's status and links as stored, the links decoded when used so
+// that every value prints as the file holds it.
 struct Links {
   std::int16_t status = 0;
   std::array<std::uint8_t, 4> prev_bytes{};
@@ -31,10 +31,12 @@ struct Links {
   bool linked() const { return prev() != 0 || next() != 0; }
 };
 
-std::array<std::uint8_t, 4> Bytes4(std::span<const std::uint8_t> slot) {
-  std::array<std::uint8_t, 4> bytes{};
-  std::copy_n(slot.begin(), bytes.size(), bytes.begin());
-  return bytes;
+Links LinksOf(std::span<const std::uint8_t> record) {
+  Links l;
+  l.status = static_cast<std::int16_t>(catalogue::GetInteger(catalogue::SlotBytes(record, catalogue::kEntryStatusSlot)));
+  std::ranges::copy(catalogue::SlotBytes(record, catalogue::kPrevLinkSlot), l.prev_bytes.begin());
+  std::ranges::copy(catalogue::SlotBytes(record, catalogue::kNextLinkSlot), l.next_bytes.begin());
+  return l;
 }
 
 // Counts every problem into the report, keeps the first of each group and
@@ -67,11 +69,32 @@ bool IsEntryNumber(double v, std::uint32_t records) {
   return v >= 1 && v <= records && std::floor(v) == v;
 }
 
-void CheckRecords(const std::vector<Links>& links, const CheckedCatalogue& c, const Problems& p,
+// Checks every record in one pass, each one read ahead of its check so
+// that a link on to the next record, as entries made one after another
+// have, costs no read of its own; a link elsewhere reads that record
+// alone. Hands the keys of each record to `runs`, when given.
+void CheckRecords(const CheckedCatalogue& c, catalogue::KeyRuns* runs, const Problems& p,
                   CheckReport* report) {
-  const auto records = static_cast<std::uint32_t>(links.size());
+  const std::uint32_t records = report->records;
+  platform::RecordWindow ahead;  // the pass reads the file a block at a time
+  const auto read_in_turn = [&](std::uint32_t n) {
+    const std::span<const std::uint8_t> record = ahead.Record(*c.data, n);
+    if (runs != nullptr) {
+      catalogue::AddIndexKeys(record, n, [&](int index, std::string_view key, std::uint32_t r) {
+        runs->Add(index, key, r);
+      });
+    }
+    return LinksOf(record);
+  };
+  const auto read_alone = [&](std::uint32_t n) {
+    catalogue::EntryBytes record{};
+    c.data->Read(n, record);
+    return LinksOf(record);
+  };
+  bool any_linked = false;
+  Links l = records > 0 ? read_in_turn(1) : Links{};
   for (std::uint32_t n = 1; n <= records; ++n) {
-    const Links& l = links[n - 1];
+    const Links after = n < records ? read_in_turn(n + 1) : Links{};
     if (l.status == catalogue::StatusEntry) ++report->entries;
     if (catalogue::IsDeletedStatus(l.status)) ++report->deleted;
     const bool occupied = catalogue::IsOccupiedStatus(l.status);
@@ -84,32 +107,28 @@ void CheckRecords(const std::vector<Links>& links, const CheckedCatalogue& c, co
     if (occupied && n > c.entry_count) {
       p.Of(ProblemKind::kCount).Add("COUNT", "ENTRY" + Num(n) + "LIES PAST THE ENTRY COUNT" + Num(c.entry_count));
     }
-    if (!l.linked()) {
-      if (occupied) p.Of(ProblemKind::kChain).Add("CHAIN", "ENTRY" + Num(n) + "IS NOT LINKED INTO THE ENTRY CHAIN");
-      continue;
-    }
     const double prev = l.prev();
     const double next_link = l.next();
-    if (!IsEntryNumber(next_link, records) || !IsEntryNumber(prev, records)) {
+    if (!l.linked()) {
+      if (occupied) p.Of(ProblemKind::kChain).Add("CHAIN", "ENTRY" + Num(n) + "IS NOT LINKED INTO THE ENTRY CHAIN");
+    } else if (!IsEntryNumber(next_link, records) || !IsEntryNumber(prev, records)) {
       p.Of(ProblemKind::kChain).Add("CHAIN", "ENTRY" + Num(n) + "LINKS TO NO ENTRY (BACK" + Num(prev) + "ON" +
                          Num(next_link) + ")");
-      continue;
-    }
-    const auto next = static_cast<std::uint32_t>(next_link);
-    if (next == n) {
+    } else if (const auto next = static_cast<std::uint32_t>(next_link); next == n) {
       if (static_cast<double>(n) != static_cast<double>(c.chain_tail)) {
         p.Of(ProblemKind::kChain).Add("CHAIN", "ENTRY" + Num(n) + "ENDS THE CHAIN, BUT THE CHAIN END IS" + Num(c.chain_tail));
       }
-    } else if (links[next - 1].prev() != n) {
+    } else if (const double back = (next == n + 1 ? after : read_alone(next)).prev(); back != n) {
       p.Of(ProblemKind::kChain).Add("CHAIN", "ENTRY" + Num(n) + "LINKS ON TO" + Num(next) + "WHICH LINKS BACK TO" +
-                         Num(links[next - 1].prev()));
+                         Num(back));
     }
+    any_linked = any_linked || l.linked();
+    l = after;
   }
   // A catalogue none of whose records is linked has no chain yet; its end is
   // then 1, as in a new catalogue.
-  const bool any_linked = std::any_of(links.begin(), links.end(), [](const Links& l) { return l.linked(); });
   const bool chain_end_sound = any_linked ? IsEntryNumber(c.chain_tail, records) &&
-                                                links[static_cast<std::uint32_t>(c.chain_tail) - 1].linked()
+                                                read_alone(static_cast<std::uint32_t>(c.chain_tail)).linked()
                                           : c.chain_tail == 1;
   if (records > 0 && !chain_end_sound) {
     p.Of(ProblemKind::kChain).Add("CHAIN", "THE CHAIN END" + Num(c.chain_tail) + "IS NO LINKED ENTRY");
@@ -233,22 +252,8 @@ CheckReport CheckCatalogue(const platform::DosNames& names, const CheckedCatalog
     runs.emplace(names, catalogue::HostPath(names, catalogue::SortFileName((*c.index_names)[0])),
                  options.run_keys);
   }
-  std::vector<Links> links(report.records);
-  platform::RecordWindow ahead;  // the pass reads the file a block at a time
-  for (std::uint32_t n = 1; n <= report.records; ++n) {
-    const std::span<const std::uint8_t> record = ahead.Record(*c.data, n);
-    links[n - 1] = Links{static_cast<std::int16_t>(
-                             catalogue::GetInteger(catalogue::SlotBytes(record, catalogue::kEntryStatusSlot))),
-                         Bytes4(catalogue::SlotBytes(record, catalogue::kPrevLinkSlot)),
-                         Bytes4(catalogue::SlotBytes(record, catalogue::kNextLinkSlot))};
-    if (runs) {
-      catalogue::AddIndexKeys(record, n, [&](int index, std::string_view key, std::uint32_t r) {
-        runs->Add(index, key, r);
-      });
-    }
-  }
   const Problems p(&report, options, ProblemKind::kIndex);
-  CheckRecords(links, c, p, &report);
+  CheckRecords(c, runs ? &*runs : nullptr, p, &report);
   if (!runs) {
     p.Of(ProblemKind::kIndexNames).Add("NAMES", "NO INDEX NAMES: THE DATA FILE NAME HOLDS A DIGIT");
     return report;

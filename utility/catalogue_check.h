@@ -6,9 +6,9 @@
 // which says what mends it. The report counts every problem and keeps as
 // many of each group as its caller asks for; a caller that shows every
 // problem takes them one by one as they are found. The keys are compared
-// in sorted runs in a temporary file beside the indexes, so that the
-// check's memory does not grow with the catalogue's keys (the records'
-// status and links, 10 bytes each, are held for the chain's check).
+// in sorted runs in a temporary file beside the indexes and the records
+// are read once, in number order, so that the check's memory does not grow
+// with the catalogue.
 
 #include <cstdint>
 #include <functional>

@@ -69,6 +69,9 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"chain",
                [](TestCatalogue& c) { c.ChangeRecord(2, [](auto& r) { r.next_link = 4; }); },
                {"ENTRY 2 LINKS ON TO 4 WHICH LINKS BACK TO 3 "}},
+        Damage{"chain back",  // the record after, which the pass reads ahead
+               [](TestCatalogue& c) { c.ChangeRecord(3, [](auto& r) { r.prev_link = 1; }); },
+               {"ENTRY 2 LINKS ON TO 3 WHICH LINKS BACK TO 1 "}},
         Damage{"chain end",
                [](TestCatalogue& c) { c.ChangeRecord(4, [](auto& r) { r.next_link = 9; }); },
                {"ENTRY 4 LINKS TO NO ENTRY (BACK 3 ON 9 )"}},
