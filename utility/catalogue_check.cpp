@@ -39,8 +39,8 @@ Links LinksOf(std::span<const std::uint8_t> record) {
   return l;
 }
 
-// Counts every problem into the report, keeps the first of each group and
-// hands each to the caller's `each`.
+// Counts every problem into the report, keeps the first keep_per_group of
+// each group and hands each to the caller's `each`.
 class Problems {
  public:
   Problems(CheckReport* report, const CheckOptions& options, ProblemKind kind)
@@ -139,14 +139,16 @@ void CheckRecords(const CheckedCatalogue& c, catalogue::KeyRuns* runs, const Pro
 // and list kIndexCount + i those its file holds.
 int FoundList(std::size_t index) { return catalogue::kIndexCount + static_cast<int>(index); }
 
+// Whether the file's keys are of the kind the data file gives.
+bool HoldsCatalogueKeys(const index_engine::IndexHeader& header) {
+  return header.key_length == catalogue::kIndexKeyLength && header.key_type == 0;
+}
+
 // What was read of one index file before its keys are compared.
 struct IndexFileState {
   std::string file;  // "GUNSXX01.NDX"
   bool on_disk = false;
   index_engine::IndexFileReport report;
-  bool comparable() const {
-    return report.header.key_length == catalogue::kIndexKeyLength && report.header.key_type == 0;
-  }
 };
 
 // Walks the index file, adding its keys to the runs when they can be
@@ -162,7 +164,7 @@ IndexFileState ReadIndexFile(const platform::DosNames& names, const std::string&
   state.report = index_engine::CheckIndexFile(
       names.fs(), host,
       [&](const index_engine::IndexHeader& header, const std::uint8_t* key, std::uint32_t record) {
-        if (failure || header.key_length != catalogue::kIndexKeyLength || header.key_type != 0) return;
+        if (failure || !HoldsCatalogueKeys(header)) return;
         try {
           runs.Add(list, key, record);
         } catch (const platform::DosError& e) {
@@ -231,7 +233,7 @@ void CheckIndexes(const platform::DosNames& names, const catalogue::IndexNames& 
     if (catalogue::NamesAnotherDataFile(r.header.key_expression, data_file_name)) {
       p.Add(f.file, f.file + " WAS BUILT FOR ANOTHER CATALOG: " + r.header.key_expression);
     }
-    if (!f.comparable()) {
+    if (!HoldsCatalogueKeys(r.header)) {
       p.Add(f.file, f.file + " DOES NOT HOLD 10-CHARACTER KEYS");
       continue;
     }
