@@ -2,10 +2,9 @@
 // Keys in several lists (the rebuild's three indexes; the check's keys of
 // the data file and of the index files), gathered in any order and given
 // back per list in key order (equal keys by record number) in bounded
-// memory: they
-// are held packed, at most `run_keys` at a time; each full run is sorted
-// and written to a temporary file, and the runs are merged when read. When
-// everything fits in one run, no file is made.
+// memory: they are held packed, at most `run_keys` at a time; each full
+// run is sorted and written to a temporary file, and the runs are merged
+// when read. When everything fits in one run, no file is made.
 //
 //   temporary file:  run 1 | run 2 | ...    each run: its entries sorted
 //   entry: the bytes  list number, key, record number (big-endian), 0
