@@ -17,8 +17,6 @@
 namespace catalogue {
 namespace {
 
-using AddKey = std::function<void(int index, std::string_view key, std::uint32_t record)>;
-
 // Reads every record of the data file and hands each non-blank key of an
 // indexed entry to `add`.
 KeyScan ScanKeys(const platform::RecordFile& data, const RebuildProgress& progress,
@@ -29,16 +27,7 @@ KeyScan ScanKeys(const platform::RecordFile& data, const RebuildProgress& progre
   for (std::uint32_t n = 1; n <= records; ++n) {
     const std::span<const std::uint8_t> record = ahead.Record(data, n);
     scan.records_read = n;
-    const int status = GetInteger(SlotBytes(record, kEntryStatusSlot));
-    if (IsIndexedStatus(status)) {
-      ++scan.entries_indexed;
-      for (std::size_t i = 0; i < kIndexKinds.size(); ++i) {
-        const std::string_view key =
-            SlotText(record, SlotOfField(kIndexKinds[i].field))
-                .substr(0, kIndexKeyLength);
-        if (!IsBlankKey(key)) add(static_cast<int>(i), key, n);
-      }
-    }
+    if (AddIndexKeys(record, n, add)) ++scan.entries_indexed;
     if (n % kProgressStep == 0 && progress && !progress(n)) {
       scan.cancelled = true;
       return scan;
@@ -57,7 +46,7 @@ void CheckWritten(const platform::DosNames& names, const std::string& host, cons
   bool same = true;
   std::optional<platform::DosError> failure;
   const index_engine::IndexFileReport r = index_engine::CheckIndexFile(
-      names.fs(), host, [&](const std::uint8_t* key, std::uint32_t record) {
+      names.fs(), host, [&](const index_engine::IndexHeader&, const std::uint8_t* key, std::uint32_t record) {
         if (!same) return;
         try {
           same = expected.Next(&want, &want_record) && want_record == record &&
@@ -97,6 +86,15 @@ RebuildResult WriteIndex(const platform::DosNames& names, const std::string& hos
 
 bool IsIndexedStatus(int status) {
   return IsStoredEntryStatus(status) || IsDeletedStatus(status);
+}
+
+bool AddIndexKeys(std::span<const std::uint8_t> record, std::uint32_t n, const AddKey& add) {
+  if (!IsIndexedStatus(GetInteger(SlotBytes(record, kEntryStatusSlot)))) return false;
+  for (std::size_t i = 0; i < kIndexKinds.size(); ++i) {
+    const std::string_view key = SlotText(record, SlotOfField(kIndexKinds[i].field)).substr(0, kIndexKeyLength);
+    if (!IsBlankKey(key)) add(static_cast<int>(i), key, n);
+  }
+  return true;
 }
 
 IndexKeySets CollectIndexKeys(const platform::RecordFile& data, const RebuildProgress& progress) {

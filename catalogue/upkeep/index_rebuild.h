@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,11 @@ namespace catalogue {
 
 // The statuses whose entries are indexed.
 bool IsIndexedStatus(int status);
+
+using AddKey = std::function<void(int index, std::string_view key, std::uint32_t record)>;
+// Hands each non-blank key of record n (its bytes) to `add`, the index
+// numbered as in kIndexKinds, when its status is indexed; true when it is.
+bool AddIndexKeys(std::span<const std::uint8_t> record, std::uint32_t n, const AddKey& add);
 
 // What a pass over the data file read.
 struct KeyScan {
@@ -50,7 +56,7 @@ struct IndexedKey {
   std::uint32_t record = 0;
 };
 
-// Every key in memory, for the catalogue check.
+// Every key in memory: what the sorted runs are compared with in tests.
 struct IndexKeySets : KeyScan {
   // Per index in the order of kIndexKinds, in key order; equal
   // keys by record number, as saving the entries one after another adds them.
