@@ -98,6 +98,15 @@ TEST(CsvImport, ReadsTheFieldsByTheirNamesWhateverTheirSpelling) {
   EXPECT_TRUE(plan.has_acquisition_fields);
 }
 
+// A column's name goes into the messages that the command prints to a
+// terminal: a control character in it (an escape sequence) shows as "?".
+TEST(CsvImport, NamesColumnsWithoutTheirControlCharacters) {
+  const ImportPlan ignored = Plan("TYPE,\x1B[31mRED\x1B[0m,a\xC2\x9B" "b\r\nA,B,C\r\n");
+  EXPECT_EQ(ignored.unknown_columns, (std::vector<std::string>{"?[31mRED?[0m", "a?b"}));
+  const ImportPlan twice = Plan("TYPE,TY\x07PE\r\nA,B\r\n");
+  EXPECT_EQ(FirstProblem(twice), "line 1, column TY?PE: a second column of this name");
+}
+
 TEST(CsvImport, CutsLongTextsOnlyWhenAskedAndSaysWhere) {
   const ImportPlan plan = Plan("CLASS\r\n123456789012345678901\r\nSHORT\r\n", {true});
   EXPECT_EQ(FirstProblem(plan), "");
