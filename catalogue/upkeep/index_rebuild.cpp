@@ -17,26 +17,6 @@
 namespace catalogue {
 namespace {
 
-// Reads every record of the data file and hands each non-blank key of an
-// indexed entry to `add`.
-KeyScan ScanKeys(const platform::RecordFile& data, const RebuildProgress& progress,
-                 const AddKey& add) {
-  KeyScan scan;
-  const std::uint32_t records = data.RecordCount();
-  platform::RecordWindow ahead;  // the data file read a block at a time
-  for (std::uint32_t n = 1; n <= records; ++n) {
-    const std::span<const std::uint8_t> record = ahead.Record(data, n);
-    scan.records_read = n;
-    if (AddIndexKeys(record, n, add)) ++scan.entries_indexed;
-    if (n % kProgressStep == 0 && progress && !progress(n)) {
-      scan.cancelled = true;
-      return scan;
-    }
-  }
-  if (progress && !progress(scan.records_read)) scan.cancelled = true;
-  return scan;
-}
-
 // A file that reads back other than the keys it was written from.
 void CheckWritten(const platform::DosNames& names, const std::string& host, const KeyRuns& runs,
                   int index) {
@@ -97,19 +77,22 @@ bool AddIndexKeys(std::span<const std::uint8_t> record, std::uint32_t n, const A
   return true;
 }
 
-IndexKeySets CollectIndexKeys(const platform::RecordFile& data, const RebuildProgress& progress) {
-  IndexKeySets sets;
-  static_cast<KeyScan&>(sets) =
-      ScanKeys(data, progress, [&](int index, std::string_view key, std::uint32_t record) {
-        sets.keys[static_cast<std::size_t>(index)].push_back(IndexedKey{std::string(key), record});
-      });
-  if (sets.cancelled) return sets;
-  for (std::vector<IndexedKey>& keys : sets.keys) {
-    std::stable_sort(keys.begin(), keys.end(), [](const IndexedKey& a, const IndexedKey& b) {
-      return std::memcmp(a.key.data(), b.key.data(), kIndexKeyLength) < 0;
-    });
+KeyScan ScanKeys(const platform::RecordFile& data, const RebuildProgress& progress,
+                 const AddKey& add) {
+  KeyScan scan;
+  const std::uint32_t records = data.RecordCount();
+  platform::RecordWindow ahead;  // the data file read a block at a time
+  for (std::uint32_t n = 1; n <= records; ++n) {
+    const std::span<const std::uint8_t> record = ahead.Record(data, n);
+    scan.records_read = n;
+    if (AddIndexKeys(record, n, add)) ++scan.entries_indexed;
+    if (n % kProgressStep == 0 && progress && !progress(n)) {
+      scan.cancelled = true;
+      return scan;
+    }
   }
-  return sets;
+  if (progress && !progress(scan.records_read)) scan.cancelled = true;
+  return scan;
 }
 
 GatheredKeys GatherIndexKeys(const platform::DosNames& names,

@@ -51,20 +51,11 @@ struct KeyScan {
 using RebuildProgress = std::function<bool(std::uint32_t records_read)>;
 inline constexpr std::uint32_t kProgressStep = 500;
 
-struct IndexedKey {
-  std::string key;  // kIndexKeyLength bytes
-  std::uint32_t record = 0;
-};
+// Reads every record of the open data file and hands each non-blank key of
+// an indexed entry to `add`. Throws DosError when a record cannot be read.
+KeyScan ScanKeys(const platform::RecordFile& data, const RebuildProgress& progress,
+                 const AddKey& add);
 
-// Every key in memory: what the sorted runs are compared with in tests.
-struct IndexKeySets : KeyScan {
-  // Per index in the order of kIndexKinds, in key order; equal
-  // keys by record number, as saving the entries one after another adds them.
-  std::array<std::vector<IndexedKey>, kIndexCount> keys;
-};
-
-// Reads the open data file. Throws DosError when a record cannot be read.
-IndexKeySets CollectIndexKeys(const platform::RecordFile& data, const RebuildProgress& progress);
 
 // The keys in sorted runs, for the rebuild.
 struct GatheredKeys : KeyScan {
