@@ -26,6 +26,7 @@ void RecordFile::Close() noexcept {
     ++*changes_;
   }
   id_ = 0;
+  reserved_.Forget();
   unsynced_ = false;
 }
 
@@ -49,12 +50,16 @@ void RecordFile::Write(std::uint32_t n, std::span<const std::uint8_t> data) {
   ++*changes_;
   unsynced_ = true;
   int err = fs_->Write(id_, std::uint64_t{n - 1} * length_, data.data(), length_);
-  if (err != 0) throw ErrorFromErrno(err, false);
+  if (err != 0) {
+    reserved_.Forget();  // a write cut back may have given the space up
+    throw ErrorFromErrno(err, false);
+  }
 }
 
 void RecordFile::Reserve(std::uint32_t n) {
   if (id_ == 0 || n == 0) throw DosError(kErrIllegalCall);
-  int err = fs_->Reserve(id_, std::uint64_t{n - 1} * length_, length_);
+  int err = reserved_.Take(*fs_, id_, std::uint64_t{n - 1} * length_, length_,
+                           kRecordsAhead * length_);
   if (err != 0) throw DosError(ErrorNumberFromErrno(err, false));
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/dos_names.h"
+#include "platform/space_reservation.h"
 
 namespace platform {
 
@@ -45,8 +46,11 @@ class RecordFile {
   void Write(std::uint32_t n, std::span<const std::uint8_t> data);
   // Takes the disk space of record n (n >= 1), so that writing it later
   // cannot fail for want of space; the file keeps its length until the
-  // record is written. A full disk throws here and changes nothing.
+  // record is written. A full disk throws here and changes nothing. The
+  // space of the next kRecordsAhead records is taken with it where the
+  // disk has it, so that the following records cost no call here.
   void Reserve(std::uint32_t n);
+  static constexpr std::uint64_t kRecordsAhead = 32;
   // The number of whole or partial records the file holds.
   std::uint32_t RecordCount() const;
 
@@ -70,6 +74,7 @@ class RecordFile {
   std::uint64_t own_changes_ = 0;
   std::uint64_t* changes_ = &own_changes_;
   bool unsynced_ = false;
+  SpaceReservation reserved_;
 };
 
 }  // namespace platform

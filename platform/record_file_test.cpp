@@ -9,6 +9,7 @@
 
 #include "platform/dos_errors.h"
 #include "platform/faulty_file_system.h"
+#include "platform/small_disk.h"
 #include "platform/test_folder.h"
 
 namespace platform {
@@ -77,6 +78,32 @@ TEST(RecordFile, FailuresBecomeErrorNumbers) {
   faulty.Arm(1, EIO, FaultyFileSystem::kRead);
   EXPECT_EQ(number_of([&] { f.Read(1, rec); }), 72);
   EXPECT_EQ(number_of([&] { f.Read(0, rec); }), 5);
+}
+
+// Reserving takes the space of the records after the one asked for when
+// the disk has it; a disk with room for a few records only still takes each
+// of them, and the first that does not fit is refused (61) with the file
+// as it was.
+TEST(RecordFile, ANearlyFullDiskTakesEveryRecordThatFits) {
+  TestFolder dir;
+  SmallDisk disk(dir.path(), 64 * 1024);
+  if (!disk.ok()) GTEST_SKIP() << "no small disk here (" << disk.refusal() << ")";
+  DosNames names(HostFileSystem(), dir.path());
+  RecordFile f;
+  f.Open(names, "GUNS.DAT", 1000);
+  disk.Fill(4096);
+  const std::vector<std::uint8_t> rec(1000, 1);
+  std::uint32_t n = 1;
+  try {
+    for (; n <= 10; ++n) {
+      f.Reserve(n);
+      f.Write(n, rec);
+    }
+  } catch (const DosError& e) {
+    EXPECT_EQ(e.number, 61);
+  }
+  EXPECT_EQ(n, 5u) << "four records fit in the 4096 bytes left";
+  EXPECT_EQ(std::filesystem::file_size(dir / "GUNS.DAT"), (n - 1) * 1000u);
 }
 
 }  // namespace

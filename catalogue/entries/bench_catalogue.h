@@ -46,6 +46,10 @@ struct BenchCatalogue : CatalogueFixture {
                              .Entries(kBenchEntries, BenchEntry)
                              .Indexes()) {
     cat.screen.LoadColorPair(7, 0);
+    // The program's file system gives the index engine views of its files;
+    // the fixture's refuses them unless told, which would make every page
+    // the pool misses a read call that the program never makes.
+    faulty.AllowViews(true);
     platform::FileLock none;
     if (cat.lock.Take(names, cat.files.names.data, &none).outcome != platform::LockOutcome::kTaken) {
       throw std::runtime_error("catalogue not locked");
