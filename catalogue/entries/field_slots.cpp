@@ -104,6 +104,7 @@ std::string LabelText(const FieldSlot& slot, const FieldLabels& labels) {
 
 std::string FieldText(const FormGrid& grid, const FieldSlot& slot) {
   std::string text;
+  text.reserve(static_cast<std::size_t>(slot.last - slot.first + 1));
   for (int col = slot.first; col <= slot.last; ++col) {
     if (auto ch = grid.At(slot.grid_row, col)) text.push_back(static_cast<char>(*ch));
   }

@@ -67,8 +67,8 @@ void BM_SaveEditedEntry(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveEditedEntry)->Unit(benchmark::kMicrosecond);
 
-// The count as a new entry's save writes it: record 1 of the control file
-// read and written back. The save leaves the control file on channel 3,
+// The count as a new entry's save writes it: the number field of record 1
+// of the control file, written alone. The save leaves the control file on channel 3,
 // where the next save's chain step needs it, so this adds no channel
 // switch.
 void BM_WriteEntryCount(benchmark::State& state) {
