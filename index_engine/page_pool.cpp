@@ -38,6 +38,8 @@
 #include <cassert>
 #include <cstring>
 
+#include "platform/mapped_copy.h"
+
 namespace index_engine {
 namespace {
 
@@ -106,7 +108,12 @@ bool PagePool::CopyFromView(int slot_no, std::uint64_t offset, std::uint8_t* int
     v.known_size = size;
     if (end > size) return false;
   }
-  std::memcpy(into, v.bytes + offset, kPageSize);
+  if (!platform::CopyFromMapping(into, v.bytes + offset, kPageSize)) {
+    // The file was shortened from outside: its size is asked again, and
+    // what lies past its end is read by calls, which report it.
+    v.known_size = 0;
+    return false;
+  }
   return true;
 }
 

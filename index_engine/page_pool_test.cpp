@@ -128,6 +128,25 @@ TEST_F(PagePoolTest, ViewServesPagesAsTheFileGrowsAndShrinks) {
   EXPECT_EQ(pool_->GetPage(1, 9, &ref), IndexStatus::kDone);
 }
 
+TEST_F(PagePoolTest, FileShortenedFromOutsideWhileOpenReadsAsDamagedNotACrash) {
+  faulty_.AllowViews(true);
+  SetUpPool(4096);
+  {
+    PagePool::PageRef ref;
+    ASSERT_EQ(pool_->GetPage(1, 3, &ref), IndexStatus::kDone);  // the view knows 40 pages
+  }
+  // Another program cuts the file down while this one has it open: the
+  // mapped page past the new end faults, and the read reports the file.
+  platform::FileId outside = 0;
+  ASSERT_EQ(faulty_.Open(folder_ / "P.NDX", platform::OpenHow::kExisting, true, &outside), 0);
+  ASSERT_EQ(faulty_.Truncate(outside, 10 * kPageSize), 0);
+  faulty_.Close(outside);
+  PagePool::PageRef ref;
+  EXPECT_EQ(pool_->GetPage(1, 30, &ref), IndexStatus::kDamaged);
+  EXPECT_EQ(pool_->GetPage(1, 30, &ref), IndexStatus::kDamaged);  // again, by a call
+  EXPECT_EQ(pool_->GetPage(1, 9, &ref), IndexStatus::kDone);
+}
+
 TEST_F(PagePoolTest, PathStackChainsUnitsPast169Entries) {
   SetUpPool(32512);
   for (std::uint32_t i = 0; i < 400; ++i) {

@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include "platform/mapped_copy.h"
+
 namespace platform {
 namespace {
 
@@ -31,6 +33,7 @@ void PutTerminalBack() {
 }
 
 void OnCrash(int sig) {
+  if (sig == SIGBUS) ResumeFaultedCopy();  // a mapped file shortened under a copy
   PutTerminalBack();
   signal(sig, SIG_DFL);
   raise(sig);

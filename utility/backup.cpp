@@ -6,9 +6,9 @@
 #include <system_error>
 
 #include "catalogue/files/file_names.h"
+#include "catalogue/upkeep/host_files.h"
+#include "catalogue/upkeep/index_rebuild.h"
 #include "platform/dos_errors.h"
-#include "utility/host_files.h"
-#include "utility/index_rebuild.h"
 #include "utility/index_switch.h"
 
 namespace utility {
@@ -72,7 +72,7 @@ std::string NewFolderName(const std::string& day, const std::vector<std::string>
 
 // The host folder of the place: where a name on that drive would lie.
 std::string PlaceOf(const platform::DosNames& names, const std::string& drive) {
-  const std::string probe = HostPath(names, drive + "BACKUP");
+  const std::string probe = catalogue::HostPath(names, drive + "BACKUP");
   return probe.rfind('/') == std::string::npos ? "." : probe.substr(0, probe.rfind('/'));
 }
 
@@ -88,7 +88,7 @@ BackupResult BackUpCatalogue(Session& s, const std::string& drive) {
   std::vector<std::string> sources = {s.files.names.data, s.files.names.detail,
                                       s.files.names.acquisition, s.files.names.control};
   if (const std::optional<catalogue::IndexNames> index = CurrentIndexNames(s)) {
-    for (const std::string& n : *index) sources.push_back(IndexFileName(n));
+    for (const std::string& n : *index) sources.push_back(catalogue::IndexFileName(n));
   }
   sources.emplace_back(catalogue::kSettingsFileName);
 
@@ -100,23 +100,23 @@ BackupResult BackUpCatalogue(Session& s, const std::string& drive) {
   BackupResult result;
   result.folder = drive + NewFolderName(day, FolderNames(names, place, IsBackupName));
   const std::string unfinished = drive + day + ".NEW";
-  const std::string unfinished_host = HostPath(names, unfinished);
+  const std::string unfinished_host = catalogue::HostPath(names, unfinished);
   if (const int err = names.fs().MakeFolder(unfinished_host); err != 0) {
     throw platform::ErrorFromErrno(err, true);
   }
   try {
     for (const std::string& source : sources) {
-      const std::string from = HostPath(names, source);
-      if (!FileExists(names, from)) continue;
+      const std::string from = catalogue::HostPath(names, source);
+      if (!catalogue::FileExists(names, from)) continue;
       const std::size_t colon = source.rfind(':');
       const std::string base = colon == std::string::npos ? source : source.substr(colon + 1);
-      const std::string to = HostPath(names, unfinished + "\\" + base);
-      const std::vector<std::uint8_t> bytes = ReadWholeFile(names, from);
-      WriteNewFile(names, to, bytes);
-      if (ReadWholeFile(names, to) != bytes) throw platform::DosError(platform::kErrDiskMedia);
+      const std::string to = catalogue::HostPath(names, unfinished + "\\" + base);
+      const std::vector<std::uint8_t> bytes = catalogue::ReadWholeFile(names, from);
+      catalogue::WriteNewFile(names, to, bytes);
+      if (catalogue::ReadWholeFile(names, to) != bytes) throw platform::DosError(platform::kErrDiskMedia);
       result.files.push_back(base);
     }
-    ReplaceFile(names, unfinished_host, HostPath(names, result.folder));
+    catalogue::ReplaceFile(names, unfinished_host, catalogue::HostPath(names, result.folder));
   } catch (...) {
     RemoveFolder(names, unfinished_host);
     throw;

@@ -1,5 +1,4 @@
-// Menu item 7: the backup, to the current drive or another one, or the
-// restore from a backup.
+// Menu item 7: the backup, to the current drive or another one.
 
 #include <string>
 
@@ -13,14 +12,9 @@ namespace utility {
 void BackupScreen(Utility& u) {
   BeginScreen(u, " BACK UP THE CATALOG ");
   WriteAt(u, 3, 1, "Copies " + u.files.names.catalogue + "'s files and GUNCAT.KSV into a new dated folder.");
-  WriteAt(u, 4, 1, "R instead of a drive restores the catalog from one of its backups.");
   const std::optional<std::string> drive =
-      AskDrive(u, 5, "Drive for the backup, such as A: (Enter: this folder): ", {"R"});
+      AskDrive(u, 5, "Drive for the backup, such as A: (Enter: this folder): ");
   if (!drive) return;
-  if (*drive == "R") {
-    RestoreScreen(u);
-    return;
-  }
   WriteAt(u, 7, 1, "Copying and verifying...");
   u.screen.Present();
   const BackupResult r = BackUpCatalogue(u, *drive);

@@ -10,8 +10,8 @@
 
 #include "platform/dos_errors.h"
 #include "platform/faulty_file_system.h"
-#include "utility/index_rebuild.h"
 #include "utility/load_catalogue.h"
+#include "utility/rebuild_indexes.h"
 #include "utility/test_catalogue.h"
 
 namespace utility {
@@ -28,9 +28,9 @@ TEST(Backup, CopiesEveryFileOfTheCatalogueIntoADatedFolder) {
   TestCatalogue cat;
   cat.Seed({Keyed("RIFLE", "BOLT"), Keyed("PISTOL")});
   cat.files.OpenDataFile();
-  ASSERT_EQ(InstallIndexes(cat.dos_names, *catalogue::DeriveIndexNames("GUNS.DAT"), "GUNS.DAT",
-                           GatherIndexKeys(cat.dos_names, *catalogue::DeriveIndexNames("GUNS.DAT"), cat.files.data(), nullptr)),
-            RebuildResult::kDone);
+  ASSERT_EQ(catalogue::InstallIndexes(cat.dos_names, *catalogue::DeriveIndexNames("GUNS.DAT"), "GUNS.DAT",
+                           catalogue::GatherIndexKeys(cat.dos_names, *catalogue::DeriveIndexNames("GUNS.DAT"), cat.files.data(), nullptr)),
+            catalogue::RebuildResult::kDone);
   cat.Store("OTHER.DAT", catalogue::Bytes("not ours"));
   TestRun run(cat.dos_names);
   LoadCatalogue(run.u);
@@ -134,8 +134,8 @@ TEST(Backup, LeftoversOfACutShortBackupOrRebuildAreRemovedByTheNextOne) {
 
   cat.Store("GUNSXX01.NEW", catalogue::Bytes("half an index"));
   cat.Store("GUNSXX03.NEW", {});
-  const RebuildOutcome cancelled = RebuildIndexes(run.u, [](std::uint32_t) { return false; });
-  EXPECT_EQ(cancelled.result, RebuildOutcome::kCancelled);
+  const catalogue::RebuildOutcome cancelled = RebuildIndexes(run.u, [](std::uint32_t) { return false; });
+  EXPECT_EQ(cancelled.result, catalogue::RebuildOutcome::kCancelled);
   EXPECT_FALSE(cat.Exists("GUNSXX01.NEW"));
   EXPECT_FALSE(cat.Exists("GUNSXX03.NEW"));
   EXPECT_FALSE(cat.Exists("GUNSXX01.NDX"));

@@ -7,10 +7,10 @@
 #include "catalogue/console/masks.h"
 #include "catalogue/files/encodings.h"
 #include "catalogue/files/entry_records.h"
+#include "catalogue/upkeep/host_files.h"
+#include "catalogue/upkeep/index_rebuild.h"
 #include "index_engine/tree_check.h"
 #include "platform/record_window.h"
-#include "utility/host_files.h"
-#include "utility/index_rebuild.h"
 
 namespace utility {
 namespace {
@@ -114,15 +114,15 @@ void CompareKeys(const std::string& file, KeyList expected, KeyList found, const
 }
 
 void CheckIndexes(const platform::DosNames& names, const CheckedCatalogue& c,
-                  const IndexKeySets& keys, const Problems& p) {
+                  const catalogue::IndexKeySets& keys, const Problems& p) {
   if (!c.index_names) {
     p.Of(ProblemKind::kIndexNames).Add("NAMES", "NO INDEX NAMES: THE DATA FILE NAME HOLDS A DIGIT");
     return;
   }
   for (std::size_t i = 0; i < c.index_names->size(); ++i) {
-    const std::string file = IndexFileName((*c.index_names)[i]);
-    const std::string host = HostPath(names, file);
-    if (!FileExists(names, host)) {
+    const std::string file = catalogue::IndexFileName((*c.index_names)[i]);
+    const std::string host = catalogue::HostPath(names, file);
+    if (!catalogue::FileExists(names, host)) {
       p.Add(file, file + " IS NOT ON THE DISK (NOT BUILT)");
       continue;
     }
@@ -140,7 +140,7 @@ void CheckIndexes(const platform::DosNames& names, const CheckedCatalogue& c,
       continue;
     }
     KeyList expected, found;
-    for (const IndexedKey& k : keys.keys[i]) expected.emplace_back(k.key, k.record);
+    for (const catalogue::IndexedKey& k : keys.keys[i]) expected.emplace_back(k.key, k.record);
     for (const index_engine::CheckedEntry& e : r.entries) found.emplace_back(e.key, e.record);
     CompareKeys(file, std::move(expected), std::move(found), p);
   }
@@ -161,7 +161,7 @@ CheckReport CheckCatalogue(const platform::DosNames& names, const CheckedCatalog
   }
   const Problems p(&report.problems, ProblemKind::kIndex);
   CheckRecords(links, c, p, &report);
-  CheckIndexes(names, c, CollectIndexKeys(*c.data, nullptr), p);
+  CheckIndexes(names, c, catalogue::CollectIndexKeys(*c.data, nullptr), p);
   return report;
 }
 

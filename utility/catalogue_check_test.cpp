@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "catalogue/files/entry_store.h"
+#include "catalogue/upkeep/index_rebuild.h"
 #include "index_engine/index_engine.h"
-#include "utility/index_rebuild.h"
 #include "utility/test_catalogue.h"
 
 namespace utility {
@@ -88,9 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
                  other.Seed({Keyed("RIFLE", "BOLT"), Keyed("PISTOL"), Keyed("RIFLE", "LEVER"),
                              Keyed("SHOTGUN", "PUMP")});
                  other.files.OpenDataFile();
-                 ASSERT_EQ(InstallIndexes(other.dos_names, kNames, "GUNSHOW.DAT",
-                                          GatherIndexKeys(other.dos_names, kNames, other.files.data(), nullptr)),
-                           RebuildResult::kDone);
+                 ASSERT_EQ(catalogue::InstallIndexes(other.dos_names, kNames, "GUNSHOW.DAT",
+                                          catalogue::GatherIndexKeys(other.dos_names, kNames, other.files.data(), nullptr)),
+                           catalogue::RebuildResult::kDone);
                  std::filesystem::copy_file(other.folder / "GUNSXX01.NDX", c.folder / "GUNSXX01.NDX",
                                             std::filesystem::copy_options::overwrite_existing);
                },

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "utility/catalogue_check.h"
-#include "utility/index_rebuild.h"
+#include "utility/rebuild_indexes.h"
 #include "utility/utility.h"
 
 namespace utility {
@@ -44,7 +44,7 @@ struct RepairResult {
   std::uint32_t statuses_set = 0;     // records whose status was set
   std::uint32_t records_relinked = 0; // records whose links were written
   std::optional<double> entry_count;  // the count written
-  std::optional<RebuildOutcome> rebuild;
+  std::optional<catalogue::RebuildOutcome> rebuild;
 };
 
 // Runs the plan on the session's catalogue (loaded). Throws DosError for a

@@ -70,7 +70,7 @@ void RepairScreen(Utility& u, const RepairPlan& plan) {
   u.screen.Present();
   const RepairResult r = RepairCatalogue(u, plan);
   WriteAt(u, row + 3, 1,
-          r.rebuild && r.rebuild->result == RebuildOutcome::kTooManyKeys
+          r.rebuild && r.rebuild->result == catalogue::RebuildOutcome::kTooManyKeys
               ? "TOO MANY ENTRIES FOR ONE INDEX FILE.  The old index files are kept."
               : "THE REPAIR IS DONE.");
   const CheckReport after = CheckSessionCatalogue(u);

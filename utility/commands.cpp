@@ -7,6 +7,7 @@
 #include "catalogue/console/masks.h"
 #include "catalogue/files/catalogue_lock.h"
 #include "catalogue/files/file_names.h"
+#include "catalogue/upkeep/host_files.h"
 #include "platform/cp437.h"
 #include "platform/dos_errors.h"
 #include "utility/backup.h"
@@ -14,10 +15,9 @@
 #include "utility/csv_export.h"
 #include "utility/entry_import.h"
 #include "utility/error_screen.h"
-#include "utility/host_files.h"
-#include "utility/index_rebuild.h"
 #include "utility/index_switch.h"
 #include "utility/load_catalogue.h"
+#include "utility/rebuild_indexes.h"
 #include "utility/restore.h"
 
 namespace utility {
@@ -63,10 +63,10 @@ bool OpenCatalogue(const Command& c, Session& s, std::ostream& err) {
   const platform::DosNames& names = s.files.dos_names();
   if (!c.catalogue.empty()) {
     s.files.names = catalogue::DeriveFileNames(c.catalogue + ".DAT");
-  } else if (FileExists(names, HostPath(names, catalogue::kSettingsFileName))) {
+  } else if (catalogue::FileExists(names, catalogue::HostPath(names, catalogue::kSettingsFileName))) {
     LoadSettings(s);
   }
-  if (!FileExists(names, HostPath(names, s.files.names.data))) {
+  if (!catalogue::FileExists(names, catalogue::HostPath(names, s.files.names.data))) {
     const platform::DosError missing(platform::kErrFileNotFound, ENOENT);
     WriteError(err, c.name, missing.number, s.files.names.data + ": " + platform::CauseText(missing));
     return false;
@@ -104,16 +104,16 @@ int Check(Session& s, std::ostream& out) {
 }
 
 int Rebuild(Session& s, std::ostream& out, std::ostream& err) {
-  const RebuildOutcome outcome = RebuildIndexes(s, nullptr);
+  const catalogue::RebuildOutcome outcome = RebuildIndexes(s, nullptr);
   switch (outcome.result) {
-    case RebuildOutcome::kNoIndexNames:
+    case catalogue::RebuildOutcome::kNoIndexNames:
       err << "UTILITY rebuild: " << s.files.names.data << ": Numbers may not be used in a filename.\n";
       return kFailed;
-    case RebuildOutcome::kTooManyKeys:
+    case catalogue::RebuildOutcome::kTooManyKeys:
       err << "UTILITY rebuild: TOO MANY ENTRIES FOR ONE INDEX FILE.  The old index files are kept.\n";
       return kFailed;
-    case RebuildOutcome::kCancelled:
-    case RebuildOutcome::kDone: break;
+    case catalogue::RebuildOutcome::kCancelled:
+    case catalogue::RebuildOutcome::kDone: break;
   }
   WriteLines(out, RebuildSummary(*CurrentIndexNames(s), outcome));
   out << "THE INDEXES ARE REBUILT.\n";
@@ -139,7 +139,7 @@ int Repair(const Command& c, Session& s, std::ostream& out, std::ostream& err) {
     return kFailed;
   }
   const RepairResult r = RepairCatalogue(s, plan);
-  if (r.rebuild && r.rebuild->result == RebuildOutcome::kTooManyKeys) {
+  if (r.rebuild && r.rebuild->result == catalogue::RebuildOutcome::kTooManyKeys) {
     err << "UTILITY repair: TOO MANY ENTRIES FOR ONE INDEX FILE.  The old index files are kept.\n";
     return kFailed;
   }
@@ -149,7 +149,7 @@ int Repair(const Command& c, Session& s, std::ostream& out, std::ostream& err) {
 
 int Backup(const Command& c, Session& s, std::ostream& out) {
   const BackupResult r = BackUpCatalogue(s, c.drive);
-  out << HostPath(s.files.dos_names(), r.folder) << '\n';
+  out << catalogue::HostPath(s.files.dos_names(), r.folder) << '\n';
   return kDone;
 }
 
@@ -159,7 +159,7 @@ int Restore(const Command& c, Session& s, std::ostream& out, std::ostream& err) 
     err << "UTILITY restore: " << c.folder << " CANNOT BE RESTORED: " << r.refused << '\n';
     return kFailed;
   }
-  out << "CATALOG SAVED FIRST TO " << HostPath(s.files.dos_names(), r.saved_to) << '\n';
+  out << "CATALOG SAVED FIRST TO " << catalogue::HostPath(s.files.dos_names(), r.saved_to) << '\n';
   for (const std::string& f : r.files) out << "RESTORED " << f << '\n';
   for (const std::string& f : r.removed) out << "REMOVED " << f << " (NOT IN THE BACKUP)\n";
   if (r.indexes_rebuilt) out << "INDEXES REBUILT\n";

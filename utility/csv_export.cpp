@@ -1,8 +1,8 @@
 #include "utility/csv_export.h"
 
+#include "catalogue/upkeep/host_files.h"
 #include "utility/entry_reader.h"
 #include "utility/field_names.h"
-#include "utility/host_files.h"
 
 namespace utility {
 
@@ -50,7 +50,7 @@ std::uint32_t ExportCsv(Session& s, const std::string& host_path) {
     csv += CsvRow(entry);
     ++rows;
   });
-  WriteNewFile(s.files.dos_names(), host_path, std::vector<std::uint8_t>(csv.begin(), csv.end()));
+  catalogue::WriteNewFile(s.files.dos_names(), host_path, std::vector<std::uint8_t>(csv.begin(), csv.end()));
   return rows;
 }
 

@@ -215,6 +215,7 @@ class Planner {
                                  std::to_string(width);
       if (!options_.cut_long_texts) {
         Problem(line, column.header, reason);
+        ++plan_.long_texts;
         return;
       }
       plan_.cut_texts.push_back({line, column.header, reason + ": cut"});

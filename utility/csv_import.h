@@ -45,6 +45,9 @@ struct ImportPlan {
   std::vector<std::string> unknown_columns;  // UTF-8, in file order
   std::vector<ImportProblem> problems;       // nothing may be written while there are any
   std::vector<ImportProblem> cut_texts;      // with cut_long_texts: what was cut
+  // Without cut_long_texts: how many of the problems are texts longer than
+  // their fields, which cutting would settle.
+  std::size_t long_texts = 0;
   bool cancelled = false;
   // Whether any row fills a field of the detail or the purchase record.
   bool has_detail_fields = false;

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <initializer_list>
+#include <string_view>
 
 #include "catalogue/console/screen_text.h"
 #include "catalogue/files/entry_store.h"
 #include <map>
 
+#include "catalogue/upkeep/index_rebuild.h"
 #include "platform/dos_errors.h"
 #include "platform/faulty_file_system.h"
 #include "utility/catalogue_check.h"
@@ -17,7 +20,6 @@
 #include "utility/csv_import.h"
 #include "utility/entry_import.h"
 #include "utility/entry_reader.h"
-#include "utility/index_rebuild.h"
 #include "utility/load_catalogue.h"
 #include "utility/run.h"
 #include "utility/test_catalogue.h"
@@ -99,6 +101,13 @@ TEST(CsvImport, CutsLongTextsOnlyWhenAskedAndSaysWhere) {
   ASSERT_EQ(plan.cut_texts.size(), 1u);
   EXPECT_EQ(DescribeProblem(plan.cut_texts[0]), "line 2, column CLASS: 21 characters, the field holds 20: cut");
   EXPECT_EQ(plan.entries[0][EntryField::Classification], "12345678901234567890");
+
+  // Without cutting, the plan tells long texts apart from the other problems.
+  const std::string_view mixed = "CLASS,NUMBER\r\n123456789012345678901,\r\nSHORT,X1\r\n";
+  EXPECT_EQ(Plan(mixed).problems.size(), 2u);
+  EXPECT_EQ(Plan(mixed).long_texts, 1u);
+  EXPECT_EQ(Plan(mixed, {true}).problems.size(), 1u);
+  EXPECT_EQ(Plan(mixed, {true}).long_texts, 0u);
 }
 
 // The catalogue loaded as UTILITY loads it, with the indexes on.
@@ -148,7 +157,7 @@ TEST(EntryImport, AddsEntriesAfterTheLastWithChainCountAndIndexKeys) {
   const catalogue::EntryRecord fourth = catalogue::ReadEntryRecord(cat.files, 4);
   EXPECT_EQ(fourth.prev_link, 3);
   EXPECT_EQ(fourth.next_link, 4);
-  const IndexKeySets keys = CollectIndexKeys(cat.files.data(), nullptr);
+  const catalogue::IndexKeySets keys = catalogue::CollectIndexKeys(cat.files.data(), nullptr);
   cat.files.CloseAll();
   EXPECT_EQ(keys.keys[1].size(), 3u);  // the blank type of entry 4 has no key
   // The check compares the chain, the count and every index with the data.
@@ -280,16 +289,81 @@ TEST(ImportScreen, ShowsTheProblemsAndWritesNothingThenImportsAGoodFile) {
   }
   EXPECT_EQ(Snapshot(cat), before);
 
+  // The file to read is named with its own extension.
   const std::string good = "TYPE,MODEL\r\nBOLT,98K\r\nLEVER,94\r\n";
-  cat.Store("GUNS.CSV", catalogue::ByteVector(good.begin(), good.end()));
+  cat.Store("MINE.TXT", catalogue::ByteVector(good.begin(), good.end()));
   TestRun run(cat.dos_names);
-  run.term.Type({"I", "Enter", "y"});
+  run.term.Type({"I", "mine.txt", "Enter", "y"});
   EXPECT_THROW(RunUtility(run.u), platform::ScriptExhausted);
   const console::Screen& s = run.con.screen;
   EXPECT_EQ(VisibleRowText(s, 8), "Entries to add: 2");
   EXPECT_EQ(VisibleRowText(s, 15), "ENTRIES ADDED: 2 (numbers 2 to 3)");
   EXPECT_EQ(catalogue::ReadControl(cat.files).entry_count, 3);
   cat.files.CloseAll();
+}
+
+// Runs UTILITY from its menu on the keys; the screen then shows where it
+// waits for the next one.
+void RunOnKeys(TestRun& run, std::initializer_list<std::string_view> keys) {
+  run.term.Type(keys);
+  EXPECT_THROW(RunUtility(run.u), platform::ScriptExhausted);
+}
+
+// C on the list of problems checks the file again with the long texts cut,
+// lists each cut, and asks before it imports; it is offered only while some
+// problem is a long text, and other problems still stop the import.
+TEST(ImportScreen, CutsTheLongTextsOnCAndImportsAfterY) {
+  TestCatalogue cat;
+  cat.Seed({Keyed("RIFLE")});
+  const auto before = Snapshot(cat);
+  const std::string csv = "CLASS,TYPE\r\nCARBINE,BOLT\r\nR\xC3\xA9P\xC3\xA9TITION RIFLE 1234567,LEVER\r\n";
+  cat.Store("GUNS.CSV", catalogue::ByteVector(csv.begin(), csv.end()));
+  {
+    TestRun run(cat.dos_names);
+    RunOnKeys(run, {"i", "Enter"});
+    const console::Screen& s = run.con.screen;
+    EXPECT_EQ(VisibleRowText(s, 11), "line 3, column CLASS: 24 characters, the field holds 20");
+    EXPECT_EQ(VisibleRowText(s, 23), "PROBLEMS FOUND: 1  Nothing was written.");
+    EXPECT_EQ(VisibleRowText(s, 24), "Push C to cut the long texts, any other key for menu...");
+  }
+  {
+    TestRun run(cat.dos_names);
+    RunOnKeys(run, {"i", "Enter", "c"});
+    const console::Screen& s = run.con.screen;
+    EXPECT_EQ(VisibleRowText(s, 8), "Entries to add: 2");
+    EXPECT_EQ(VisibleRowText(s, 10), "Texts cut to their fields: 1");
+    EXPECT_EQ(VisibleRowText(s, 11), "line 3, column CLASS: 24 characters, the field holds 20: cut");
+    EXPECT_EQ(VisibleRowText(s, 23), "Add these entries to the catalog (Y/N)?");
+    EXPECT_EQ(VisibleRowText(s, 24), "");
+  }
+  EXPECT_EQ(Snapshot(cat), before);
+  {
+    TestRun run(cat.dos_names);
+    RunOnKeys(run, {"i", "Enter", "c", "n"});
+    EXPECT_EQ(VisibleRowText(run.con.screen, 11), "");
+    EXPECT_EQ(VisibleRowText(run.con.screen, 13), "Nothing was written.");
+  }
+  EXPECT_EQ(Snapshot(cat), before);
+  {
+    TestRun run(cat.dos_names);
+    RunOnKeys(run, {"i", "Enter", "C", "y"});
+    EXPECT_EQ(VisibleRowText(run.con.screen, 15), "ENTRIES ADDED: 2 (numbers 2 to 3)");
+  }
+  cat.files.OpenDataFile();
+  EXPECT_EQ(catalogue::ReadEntryRecord(cat.files, 3).classification, "R\x82P\x82TITION RIFLE 123");
+  cat.files.CloseAll();
+
+  const std::string mixed = "CLASS,NUMBER\r\n123456789012345678901,\r\nSHORT,X1\r\n";
+  cat.Store("GUNS.CSV", catalogue::ByteVector(mixed.begin(), mixed.end()));
+  const auto imported = Snapshot(cat);
+  TestRun run(cat.dos_names);
+  RunOnKeys(run, {"i", "Enter", "c"});
+  const console::Screen& s = run.con.screen;
+  EXPECT_EQ(VisibleRowText(s, 11), "line 3, column NUMBER: not an entry number");
+  EXPECT_EQ(VisibleRowText(s, 12), "line 2, column CLASS: 21 characters, the field holds 20: cut");
+  EXPECT_EQ(VisibleRowText(s, 23), "PROBLEMS FOUND: 1  Nothing was written.");
+  EXPECT_EQ(VisibleRowText(s, 24), "Push any key for menu...");
+  EXPECT_EQ(Snapshot(cat), imported);
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "catalogue/console/masks.h"
+#include "catalogue/upkeep/host_files.h"
 #include "utility/csv_export.h"
-#include "utility/host_files.h"
 #include "utility/output_file.h"
 #include "utility/screen_parts.h"
 #include "utility/screens.h"
@@ -17,7 +17,7 @@ void ExportCsvScreen(Utility& u) {
   WriteAt(u, 3, 1, "Every field of every entry of " + u.files.names.data + ", for other programs.");
   const std::optional<std::string> name = AskOutputFile(u, 5, u.files.names.catalogue, "CSV");
   if (!name) return;
-  const std::uint32_t rows = ExportCsv(u, HostPath(u.files.dos_names(), *name));
+  const std::uint32_t rows = ExportCsv(u, catalogue::HostPath(u.files.dos_names(), *name));
   WriteAt(u, 8, 1, "Entries written:" + console::PlainNumber(rows));
   WaitForMenu(u, 10);
 }

@@ -1,7 +1,7 @@
 // UTILITY on catalogues whose files hold damaged bytes: the check, the
-// rebuild, the CSV export, the valuation report and the backup each end in
-// a screen that waits for a key, never in a crash, a hang or an
-// out-of-range read.
+// rebuild, the CSV export, the valuation report, the backup and the restore
+// of such a backup each end in a screen that waits for a key, never in a
+// crash, a hang or an out-of-range read.
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include "catalogue/console/screen_text.h"
 #include "catalogue/files/entry_store.h"
 #include "catalogue/files/index_names.h"
+#include "catalogue/upkeep/index_rebuild.h"
 #include "platform/damaged_bytes.h"
-#include "utility/index_rebuild.h"
 #include "utility/run.h"
 #include "utility/test_catalogue.h"
 
@@ -37,6 +37,7 @@ const std::vector<std::vector<std::string_view>> kScripts = {
     {"5", "1", "y", "1", "Enter", "x"},
     {"5", "2", "n", "1", "Enter", "x"},
     {"7", "Enter", "x"},
+    {"r", "Enter", "1", "y", "x"},
     {"3", "Esc"},
     {"2", "x"},
 };
@@ -56,9 +57,9 @@ TEST(DamagedFiles, EveryUtilityScreenStaysUsable) {
     }
     cat.Seed(seeds);
     cat.files.OpenDataFile();
-    ASSERT_EQ(InstallIndexes(cat.dos_names, *catalogue::DeriveIndexNames("GUNS.DAT"), "GUNS.DAT",
-                             GatherIndexKeys(cat.dos_names, *catalogue::DeriveIndexNames("GUNS.DAT"), cat.files.data(), nullptr)),
-              RebuildResult::kDone);
+    ASSERT_EQ(catalogue::InstallIndexes(cat.dos_names, *catalogue::DeriveIndexNames("GUNS.DAT"), "GUNS.DAT",
+                             catalogue::GatherIndexKeys(cat.dos_names, *catalogue::DeriveIndexNames("GUNS.DAT"), cat.files.data(), nullptr)),
+              catalogue::RebuildResult::kDone);
     catalogue::WriteLevelCode(cat.files, 5);
     cat.files.OpenFilesForLevel(5);
     for (float n = 1; n <= 30; ++n) {

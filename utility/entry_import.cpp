@@ -5,10 +5,10 @@
 #include "catalogue/console/masks.h"
 #include "catalogue/files/control_file.h"
 #include "catalogue/files/entry_store.h"
-#include "utility/file_undo.h"
-#include "utility/host_files.h"
-#include "utility/import_journal.h"
-#include "utility/index_rebuild.h"
+#include "catalogue/upkeep/file_undo.h"
+#include "catalogue/upkeep/host_files.h"
+#include "catalogue/upkeep/import_journal.h"
+#include "catalogue/upkeep/index_rebuild.h"
 #include "utility/index_switch.h"
 
 namespace utility {
@@ -36,12 +36,12 @@ std::vector<std::uint32_t> NewEntryNumbers(catalogue::CatalogueFiles& files, dou
 }
 
 // The three indexes made anew from the data file as it is now.
-RebuildResult RebuildIndexes(catalogue::CatalogueFiles& files,
+catalogue::RebuildResult RebuildIndexes(catalogue::CatalogueFiles& files,
                              const catalogue::IndexNames& index_names) {
   files.OpenDataFile();
-  const GatheredKeys keys = GatherIndexKeys(files.dos_names(), index_names, files.data(), nullptr);
+  const catalogue::GatheredKeys keys = catalogue::GatherIndexKeys(files.dos_names(), index_names, files.data(), nullptr);
   files.CloseAll();
-  return InstallIndexes(files.dos_names(), index_names, files.names.data, keys);
+  return catalogue::InstallIndexes(files.dos_names(), index_names, files.names.data, keys);
 }
 
 class ImportWriter {
@@ -71,7 +71,7 @@ class ImportWriter {
       // that nothing changes before it.
       OpenEntryFiles(true);
       KeepOldRecords(numbers);
-      WriteImportJournal(names_, files_.names,
+      catalogue::WriteImportJournal(names_, files_.names,
                          {&data_undo_, &detail_undo_, &acquisition_undo_, &control_undo_});
       OpenEntryFiles(false);
       if (!WriteEntries(numbers, progress)) {
@@ -83,14 +83,14 @@ class ImportWriter {
       files_.CloseAll();
       if (target_.indexes) {
         installing_ = true;
-        if (RebuildIndexes(files_, *target_.indexes) == RebuildResult::kTooManyKeys) {
+        if (RebuildIndexes(files_, *target_.indexes) == catalogue::RebuildResult::kTooManyKeys) {
           installing_ = false;
           PutBack(false);
           result.outcome = ImportResult::kTooManyKeys;
           return result;
         }
       }
-      RemoveImportJournal(names_, files_.names);
+      catalogue::RemoveImportJournal(names_, files_.names);
     } catch (...) {
       PutBack(installing_);
       throw;
@@ -106,7 +106,7 @@ class ImportWriter {
   // The detail and purchase files the import writes; only those already on
   // the disk with existing_only.
   void OpenEntryFiles(bool existing_only) {
-    const auto open = [&](bool wanted, const FileUndo& undo, platform::RecordFile& file,
+    const auto open = [&](bool wanted, const catalogue::FileUndo& undo, platform::RecordFile& file,
                           const std::string& name, std::size_t length) {
       if (wanted && !file.is_open() && (undo.existed() || !existing_only)) {
         file.Open(names_, name, length);
@@ -188,7 +188,7 @@ class ImportWriter {
     restored = control_undo_.Restore() && restored;
     try {
       if (restored && indexes_touched && target_.indexes) RebuildIndexes(files_, *target_.indexes);
-      if (restored) RemoveImportJournal(names_, files_.names);
+      if (restored) catalogue::RemoveImportJournal(names_, files_.names);
     } catch (...) {
       files_.CloseAll();  // the journal stays, and the next load puts back what is left
     }
@@ -198,7 +198,7 @@ class ImportWriter {
   const ImportTarget& target_;
   const ImportPlan& plan_;
   const platform::DosNames& names_;
-  FileUndo data_undo_, detail_undo_, acquisition_undo_, control_undo_;
+  catalogue::FileUndo data_undo_, detail_undo_, acquisition_undo_, control_undo_;
   platform::RecordFile detail_file_, acquisition_file_;
   bool installing_ = false;
 };
@@ -212,7 +212,7 @@ ImportResult AddImportedEntries(catalogue::CatalogueFiles& files, const ImportTa
 
 ImportPlan PlanImportFile(Session& s, const std::string& host_path, const ImportOptions& options,
                           const ImportProgress& progress) {
-  const std::vector<std::uint8_t> bytes = ReadWholeFile(s.files.dos_names(), host_path);
+  const std::vector<std::uint8_t> bytes = catalogue::ReadWholeFile(s.files.dos_names(), host_path);
   return PlanCsvImport(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                        s.loaded.labels, options, progress);
 }
@@ -220,7 +220,7 @@ ImportPlan PlanImportFile(Session& s, const std::string& host_path, const Import
 ImportResult AddPlannedEntries(Session& s, const ImportPlan& plan, const WriteProgress& progress) {
   // Index files of this catalogue are kept in step even while the switch is
   // off, so that turning it on never brings in indexes without these keys.
-  const bool indexes = s.loaded.index_switch || CheckIndexFilesState(s) == IndexFilesState::kReady;
+  const bool indexes = s.loaded.index_switch || CheckIndexFilesState(s) == catalogue::IndexFilesState::kReady;
   const ImportTarget target{s.loaded.level_code, s.loaded.entry_count, s.loaded.chain_tail,
                             indexes ? CurrentIndexNames(s) : std::nullopt};
   return AddImportedEntries(s.files, target, plan, progress);

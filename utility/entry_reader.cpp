@@ -1,9 +1,9 @@
 #include "utility/entry_reader.h"
 
 #include "catalogue/files/encodings.h"
+#include "catalogue/upkeep/host_files.h"
 #include "platform/cp437.h"
 #include "platform/record_window.h"
-#include "utility/host_files.h"
 #include "utility/load_catalogue.h"
 
 namespace utility {
@@ -14,7 +14,7 @@ bool ShownAsSpace(unsigned char c) { return c < 32 || (c >= 176 && c <= 223) || 
 // Opens a companion file only when it is on the disk.
 bool OpenIfPresent(Session& s, const std::string& name, std::size_t length, platform::RecordFile* f) {
   const platform::DosNames& names = s.files.dos_names();
-  if (!FileExists(names, HostPath(names, name))) return false;
+  if (!catalogue::FileExists(names, catalogue::HostPath(names, name))) return false;
   f->Open(names, name, length);
   return true;
 }

@@ -4,7 +4,7 @@
 // runs, and the old files kept whole (and no temporary file left) whenever
 // the rebuild does not complete.
 
-#include "utility/index_rebuild.h"
+#include "catalogue/upkeep/index_rebuild.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,11 @@
 #include <filesystem>
 
 #include "catalogue/files/entry_store.h"
+#include "catalogue/upkeep/index_image.h"
 #include "index_engine/index_engine.h"
 #include "index_engine/tree_check.h"
 #include "platform/dos_errors.h"
 #include "platform/faulty_file_system.h"
-#include "utility/index_image.h"
 #include "utility/test_catalogue.h"
 
 namespace utility {
@@ -66,17 +66,17 @@ std::vector<std::pair<std::string, std::uint32_t>> Contents(const std::string& p
   return out;
 }
 
-GatheredKeys Gather(TestCatalogue& cat, std::size_t run_keys = kRunKeys,
-                    const RebuildProgress& progress = nullptr) {
+catalogue::GatheredKeys Gather(TestCatalogue& cat, std::size_t run_keys = catalogue::kRunKeys,
+                    const catalogue::RebuildProgress& progress = nullptr) {
   cat.files.OpenDataFile();
-  GatheredKeys keys = GatherIndexKeys(cat.dos_names, kNames, cat.files.data(), progress, run_keys);
+  catalogue::GatheredKeys keys = catalogue::GatherIndexKeys(cat.dos_names, kNames, cat.files.data(), progress, run_keys);
   cat.files.CloseAll();
   return keys;
 }
 
-std::vector<std::uint32_t> Records(const GatheredKeys& keys, int index) {
+std::vector<std::uint32_t> Records(const catalogue::GatheredKeys& keys, int index) {
   std::vector<std::uint32_t> records;
-  KeyRuns::Reader reader = keys.runs.Read(index);
+  catalogue::KeyRuns::Reader reader = keys.runs.Read(index);
   const std::uint8_t* key = nullptr;
   std::uint32_t record = 0;
   while (reader.Next(&key, &record)) records.push_back(record);
@@ -85,7 +85,7 @@ std::vector<std::uint32_t> Records(const GatheredKeys& keys, int index) {
 
 bool AnyRebuildFileLeft(TestCatalogue& cat) {
   for (const std::string& name : kNames) {
-    if (cat.Exists(NewIndexName(name)) || cat.Exists(SortFileName(name))) return true;
+    if (cat.Exists(catalogue::NewIndexName(name)) || cat.Exists(catalogue::SortFileName(name))) return true;
   }
   return false;
 }
@@ -96,17 +96,17 @@ TEST(IndexRebuild, GivesTheIndexesThatSavingTheEntriesGives) {
   TestCatalogue rebuilt;
   rebuilt.Seed(kEntries);
 
-  rebuilt.Store(SortFileName(kNames[0]), catalogue::Bytes("left by a rebuild that crashed"));
-  const GatheredKeys keys = Gather(rebuilt);
-  EXPECT_FALSE(rebuilt.Exists(SortFileName(kNames[0])));
+  rebuilt.Store(catalogue::SortFileName(kNames[0]), catalogue::Bytes("left by a rebuild that crashed"));
+  const catalogue::GatheredKeys keys = Gather(rebuilt);
+  EXPECT_FALSE(rebuilt.Exists(catalogue::SortFileName(kNames[0])));
   EXPECT_EQ(keys.records_read, kEntries.size());
   EXPECT_EQ(keys.entries_indexed, kEntries.size());
-  ASSERT_EQ(InstallIndexes(rebuilt.dos_names, kNames, "GUNS.DAT", keys), RebuildResult::kDone);
+  ASSERT_EQ(catalogue::InstallIndexes(rebuilt.dos_names, kNames, "GUNS.DAT", keys), catalogue::RebuildResult::kDone);
 
   for (int i = 0; i < catalogue::kIndexCount; ++i) {
-    const std::string file = IndexFileName(kNames[i]);
+    const std::string file = catalogue::IndexFileName(kNames[i]);
     EXPECT_EQ(Contents(rebuilt.folder / file), Contents(saved.folder / file)) << file;
-    EXPECT_FALSE(rebuilt.Exists(NewIndexName(kNames[i])));
+    EXPECT_FALSE(rebuilt.Exists(catalogue::NewIndexName(kNames[i])));
     const index_engine::IndexFileReport r =
         index_engine::CheckIndexFile(platform::HostFileSystem(), rebuilt.folder / file);
     EXPECT_EQ(r.header.key_expression,
@@ -136,7 +136,7 @@ TEST(IndexRebuild, ReadsTheDataFileToItsEndAndIndexesOnlyEntries) {
   catalogue::WriteEntryRecord(cat.files, 7, r);
   cat.files.CloseAll();
 
-  const GatheredKeys keys = Gather(cat);
+  const catalogue::GatheredKeys keys = Gather(cat);
   EXPECT_EQ(keys.records_read, 7u);
   EXPECT_EQ(Records(keys, 0), (std::vector<std::uint32_t>{1, 2, 4, 7}));
 }
@@ -156,21 +156,21 @@ TEST_P(IndexRebuildRuns, GiveTheFilesBuiltWholeInMemory) {
                             n % 9 == 0 ? catalogue::StatusDeleted : catalogue::StatusEntry));
   }
   cat.Seed(entries);
-  const GatheredKeys keys = Gather(cat, 60);
+  const catalogue::GatheredKeys keys = Gather(cat, 60);
   cat.files.OpenDataFile();
-  const IndexKeySets whole = CollectIndexKeys(cat.files.data(), nullptr);
+  const catalogue::IndexKeySets whole = catalogue::CollectIndexKeys(cat.files.data(), nullptr);
   cat.files.CloseAll();
-  ASSERT_EQ(InstallIndexes(cat.dos_names, kNames, "GUNS.DAT", keys), RebuildResult::kDone);
+  ASSERT_EQ(catalogue::InstallIndexes(cat.dos_names, kNames, "GUNS.DAT", keys), catalogue::RebuildResult::kDone);
   for (int i = 0; i < catalogue::kIndexCount; ++i) {
-    const std::optional<std::vector<std::uint8_t>> image = BuildIndexImage(
+    const std::optional<std::vector<std::uint8_t>> image = catalogue::BuildIndexImage(
         whole.keys[i], catalogue::kIndexKeyLength,
         catalogue::KeyExpression("GUNS.DAT", catalogue::kIndexKinds[i].kind));
     ASSERT_TRUE(image);
-    EXPECT_EQ(cat.Load(IndexFileName(kNames[i])), *image) << i;
+    EXPECT_EQ(cat.Load(catalogue::IndexFileName(kNames[i])), *image) << i;
   }
   std::size_t total = 0;
-  for (const std::vector<IndexedKey>& k : whole.keys) total += k.size();
-  EXPECT_EQ(cat.Exists(SortFileName(kNames[0])), total >= 60);  // a run was written
+  for (const std::vector<catalogue::IndexedKey>& k : whole.keys) total += k.size();
+  EXPECT_EQ(cat.Exists(catalogue::SortFileName(kNames[0])), total >= 60);  // a run was written
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, IndexRebuildRuns, testing::Values(0, 1, 20, 21, 22, 41, 42, 700));
@@ -180,12 +180,12 @@ TEST(IndexRebuild, ACancelStopsTheReadingAndLeavesNoFile) {
   cat.Seed(std::vector<SeedEntry>(1200, Keyed("RIFLE")));
   std::vector<std::uint32_t> seen;
   {
-    const GatheredKeys keys = Gather(cat, 100, [&](std::uint32_t n) {
+    const catalogue::GatheredKeys keys = Gather(cat, 100, [&](std::uint32_t n) {
       seen.push_back(n);
       return n < 1000;
     });
     EXPECT_TRUE(keys.cancelled);
-    EXPECT_TRUE(cat.Exists(SortFileName(kNames[0])));  // runs were written
+    EXPECT_TRUE(cat.Exists(catalogue::SortFileName(kNames[0])));  // runs were written
   }
   EXPECT_EQ(seen, (std::vector<std::uint32_t>{500, 1000}));
   EXPECT_FALSE(AnyRebuildFileLeft(cat));
@@ -208,29 +208,29 @@ TEST_P(IndexRebuildFaults, LeaveTheOldIndexesInPlace) {
   platform::FaultyFileSystem faulty(platform::HostFileSystem());
   TestCatalogue cat(faulty);
   cat.Seed({Keyed("OLD", "OLD", "OLD")});
-  ASSERT_EQ(InstallIndexes(cat.dos_names, kNames, "GUNS.DAT", Gather(cat)), RebuildResult::kDone);
+  ASSERT_EQ(catalogue::InstallIndexes(cat.dos_names, kNames, "GUNS.DAT", Gather(cat)), catalogue::RebuildResult::kDone);
   std::array<ByteVector, 3> old_files, new_files;
-  for (int i = 0; i < 3; ++i) old_files[i] = cat.Load(IndexFileName(kNames[i]));
+  for (int i = 0; i < 3; ++i) old_files[i] = cat.Load(catalogue::IndexFileName(kNames[i]));
 
   cat.Seed(std::vector<SeedEntry>(800, Keyed("NEW", "NEW", "NEW")));
-  const GatheredKeys keys = Gather(cat);
+  const catalogue::GatheredKeys keys = Gather(cat);
   {
     TestCatalogue complete;
-    ASSERT_EQ(InstallIndexes(complete.dos_names, kNames, "GUNS.DAT", keys), RebuildResult::kDone);
-    for (int i = 0; i < 3; ++i) new_files[i] = complete.Load(IndexFileName(kNames[i]));
+    ASSERT_EQ(catalogue::InstallIndexes(complete.dos_names, kNames, "GUNS.DAT", keys), catalogue::RebuildResult::kDone);
+    for (int i = 0; i < 3; ++i) new_files[i] = complete.Load(catalogue::IndexFileName(kNames[i]));
   }
 
   faulty.Arm(GetParam().nth, ENOSPC, GetParam().kind);
   try {
-    (void)InstallIndexes(cat.dos_names, kNames, "GUNS.DAT", keys);
+    (void)catalogue::InstallIndexes(cat.dos_names, kNames, "GUNS.DAT", keys);
     FAIL() << "no failure";
   } catch (const platform::DosError& e) {
     EXPECT_EQ(e.number, GetParam().number);
   }
   faulty.Disarm();
   for (int i = 0; i < 3; ++i) {
-    EXPECT_FALSE(cat.Exists(NewIndexName(kNames[i])));
-    const ByteVector now = cat.Load(IndexFileName(kNames[i]));
+    EXPECT_FALSE(cat.Exists(catalogue::NewIndexName(kNames[i])));
+    const ByteVector now = cat.Load(catalogue::IndexFileName(kNames[i]));
     if (GetParam().before_replacing) {
       EXPECT_EQ(now, old_files[i]) << i;
     } else {
@@ -265,18 +265,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(IndexRebuildSpilled, EveryFailingCallLeavesTheOldIndexesInPlace) {
   const auto seed = [](TestCatalogue& cat) {
     cat.Seed({Keyed("OLD", "OLD", "OLD")});
-    ASSERT_EQ(InstallIndexes(cat.dos_names, kNames, "GUNS.DAT", Gather(cat)), RebuildResult::kDone);
+    ASSERT_EQ(catalogue::InstallIndexes(cat.dos_names, kNames, "GUNS.DAT", Gather(cat)), catalogue::RebuildResult::kDone);
   };
   const std::vector<SeedEntry> fresh(150, Keyed("NEW", "NEW", "NEW"));
   std::array<ByteVector, 3> old_files, new_files;
   {
     TestCatalogue complete;
     seed(complete);
-    for (int i = 0; i < 3; ++i) old_files[i] = complete.Load(IndexFileName(kNames[i]));
+    for (int i = 0; i < 3; ++i) old_files[i] = complete.Load(catalogue::IndexFileName(kNames[i]));
     complete.Seed(fresh);
-    ASSERT_EQ(InstallIndexes(complete.dos_names, kNames, "GUNS.DAT", Gather(complete)),
-              RebuildResult::kDone);
-    for (int i = 0; i < 3; ++i) new_files[i] = complete.Load(IndexFileName(kNames[i]));
+    ASSERT_EQ(catalogue::InstallIndexes(complete.dos_names, kNames, "GUNS.DAT", Gather(complete)),
+              catalogue::RebuildResult::kDone);
+    for (int i = 0; i < 3; ++i) new_files[i] = complete.Load(catalogue::IndexFileName(kNames[i]));
   }
   for (const unsigned kind : {FS::kOpen, FS::kWrite, FS::kRead, FS::kSync, FS::kRename}) {
     bool failed = true;
@@ -288,8 +288,8 @@ TEST(IndexRebuildSpilled, EveryFailingCallLeavesTheOldIndexesInPlace) {
       cat.Seed(fresh);
       faulty.Arm(nth, EIO, kind);
       try {
-        EXPECT_EQ(InstallIndexes(cat.dos_names, kNames, "GUNS.DAT", Gather(cat, 100)),
-                  RebuildResult::kDone);
+        EXPECT_EQ(catalogue::InstallIndexes(cat.dos_names, kNames, "GUNS.DAT", Gather(cat, 100)),
+                  catalogue::RebuildResult::kDone);
         failed = false;
       } catch (const platform::DosError& e) {
         EXPECT_GT(e.number, 0);
@@ -297,7 +297,7 @@ TEST(IndexRebuildSpilled, EveryFailingCallLeavesTheOldIndexesInPlace) {
       faulty.Disarm();
       EXPECT_FALSE(AnyRebuildFileLeft(cat));
       for (int i = 0; i < 3; ++i) {
-        const ByteVector now = cat.Load(IndexFileName(kNames[i]));
+        const ByteVector now = cat.Load(catalogue::IndexFileName(kNames[i]));
         if (!failed) {
           EXPECT_EQ(now, new_files[i]) << i;
         } else if (kind == FS::kRename) {

@@ -3,9 +3,6 @@
 #include <array>
 
 #include "catalogue/files/encodings.h"
-#include "index_engine/tree_check.h"
-#include "utility/host_files.h"
-#include "utility/index_rebuild.h"
 
 namespace utility {
 
@@ -13,21 +10,8 @@ std::optional<catalogue::IndexNames> CurrentIndexNames(const Session& s) {
   return catalogue::DeriveIndexNames(s.files.names.data);
 }
 
-IndexFilesState CheckIndexFilesState(const Session& s) {
-  const std::optional<catalogue::IndexNames> names = CurrentIndexNames(s);
-  if (!names) return IndexFilesState::kMissing;
-  const platform::DosNames& dos = s.files.dos_names();
-  IndexFilesState state = IndexFilesState::kReady;
-  for (const std::string& name : *names) {
-    const std::string host = HostPath(dos, IndexFileName(name));
-    if (!FileExists(dos, host)) return IndexFilesState::kMissing;
-    const index_engine::IndexFileReport r = index_engine::CheckIndexFile(dos.fs(), host);
-    if (r.readable &&
-        catalogue::NamesAnotherDataFile(r.header.key_expression, s.files.names.data)) {
-      state = IndexFilesState::kOtherCatalogue;
-    }
-  }
-  return state;
+catalogue::IndexFilesState CheckIndexFilesState(const Session& s) {
+  return catalogue::CheckIndexFiles(s.files);
 }
 
 void WriteIndexSwitch(Session& s, bool on) {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "catalogue/files/index_names.h"
+#include "catalogue/upkeep/index_rebuild.h"
 #include "utility/utility.h"
 
 namespace utility {
@@ -13,12 +14,7 @@ namespace utility {
 // name holds a digit 1 to 9 before the dot (no index names can be derived).
 std::optional<catalogue::IndexNames> CurrentIndexNames(const Session& s);
 
-enum class IndexFilesState {
-  kReady,           // all three are there and name this catalogue's data file
-  kMissing,         // one or more are not on the disk (or no names derive)
-  kOtherCatalogue,  // one of them was built for another data file
-};
-IndexFilesState CheckIndexFilesState(const Session& s);
+catalogue::IndexFilesState CheckIndexFilesState(const Session& s);
 
 // Writes the switch (only bytes 0-1 of record 2; the other bytes are kept)
 // and notes it in u.loaded. Throws DosError for a failure of the disk.

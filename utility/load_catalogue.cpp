@@ -4,8 +4,8 @@
 
 #include "catalogue/files/encodings.h"
 #include "catalogue/files/settings_file.h"
+#include "catalogue/upkeep/import_journal.h"
 #include "utility/restore.h"
-#include "utility/import_journal.h"
 
 namespace utility {
 
@@ -41,7 +41,7 @@ void LockCatalogue(Session& s) {
   platform::FileLock previous;
   platform::LockAttempt attempt = s.lock.Take(s.files.dos_names(), s.files.names.data, &previous);
   if (attempt.outcome == platform::LockOutcome::kTaken) {
-    PutBackUnfinishedImport(s);
+    catalogue::PutBackUnfinishedImport(s.files);
     return;
   }
   s.files.CloseAll();

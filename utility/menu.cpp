@@ -13,26 +13,32 @@ constexpr int kItemColumn = 28;
 constexpr int kAnswerRow = 23;
 constexpr int kAnswerColumn = 48;
 
+// The numbered items stand on every other row; each lettered item stands
+// right below the numbered one it belongs with (the import below the export,
+// the restore below the backup), so that twelve items fit above the answer
+// row.
 struct Item {
   MenuChoice choice;
   char key;          // the digit or (upper-case) letter that runs the item
+  int row;
   const char* text;  // "%" stands for the index switch, "ON " or "OFF"
 };
 constexpr Item kItems[] = {
-    {MenuChoice::kRebuildIndexes, '1', " <1> Build / Rebuild The Indexes "},
-    {MenuChoice::kIndexSwitch, '2', " <2> Index Feature [ % ] "},
-    {MenuChoice::kFieldLabels, '3', " <3> Field Labels "},
-    {MenuChoice::kCheckCatalogue, '4', " <4> Check The Catalog "},
-    {MenuChoice::kValuationReport, '5', " <5> Valuation Report For Insurance "},
-    {MenuChoice::kExportCsv, '6', " <6> Export To A CSV File "},
-    {MenuChoice::kImportCsv, 'I', " <I> Import From A CSV File "},
-    {MenuChoice::kBackup, '7', " <7> Back Up The Catalog "},
-    {MenuChoice::kReturnToCatalogue, '8', " <8> Return To The Catalog "},
-    {MenuChoice::kExitToDos, '9', " <9> Exit To DOS "},
+    {MenuChoice::kRebuildIndexes, '1', 4, " <1> Build / Rebuild The Indexes "},
+    {MenuChoice::kIndexSwitch, '2', 6, " <2> Index Feature [ % ] "},
+    {MenuChoice::kFieldLabels, '3', 8, " <3> Field Labels "},
+    {MenuChoice::kCheckCatalogue, '4', 10, " <4> Check The Catalog "},
+    {MenuChoice::kValuationReport, '5', 12, " <5> Valuation Report For Insurance "},
+    {MenuChoice::kExportCsv, '6', 14, " <6> Export To A CSV File "},
+    {MenuChoice::kImportCsv, 'I', 15, " <I> Import From A CSV File "},
+    {MenuChoice::kBackup, '7', 17, " <7> Back Up The Catalog "},
+    {MenuChoice::kRestore, 'R', 18, " <R> Restore The Catalog From A Backup "},
+    {MenuChoice::kReturnToCatalogue, '8', 20, " <8> Return To The Catalog "},
+    {MenuChoice::kExitToDos, '9', 22, " <9> Exit To DOS "},
 };
 constexpr int kItemCount = static_cast<int>(std::size(kItems));
 
-int ItemRow(int position) { return 4 + 2 * (position - 1); }
+int ItemRow(int position) { return kItems[position - 1].row; }
 
 std::string ItemText(const Utility& u, int position) {
   std::string text = kItems[position - 1].text;
@@ -94,9 +100,13 @@ MenuChoice ShowMenu(Utility& u) {
       return u.loaded.started_from_catalogue ? MenuChoice::kReturnToCatalogue
                                              : MenuChoice::kExitToDos;
     }
+    // Enter is a character key too: it must not be looked up as an item's key.
     int position = 0;
-    if (key == console::KeyEnter) position = u.highlight;
-    if (key.IsChar()) position = PositionOf(key.code);
+    if (key == console::KeyEnter) {
+      position = u.highlight;
+    } else if (key.IsChar()) {
+      position = PositionOf(key.code);
+    }
     if (position != 0) {
       u.highlight = position;
       WriteAt(u, kAnswerRow, kAnswerColumn, " FUNCTION LOADING ");

@@ -15,10 +15,10 @@
 
 #include "catalogue/files/catalogue_files.h"
 #include "catalogue/files/encodings.h"
+#include "catalogue/upkeep/index_rebuild.h"
 #include "index_engine/tree_check.h"
 #include "platform/dos_names.h"
 #include "platform/test_folder.h"
-#include "utility/index_rebuild.h"
 
 namespace {
 
@@ -67,11 +67,11 @@ void BM_RebuildIndexes(benchmark::State& state) {
   state.counters["rss_before_MiB"] = PeakResidentMiB();
   for (auto _ : state) {
     files.OpenDataFile();
-    const utility::GatheredKeys keys =
-        utility::GatherIndexKeys(names, index_names, files.data(), nullptr);
+    const catalogue::GatheredKeys keys =
+        catalogue::GatherIndexKeys(names, index_names, files.data(), nullptr);
     files.CloseAll();
-    if (utility::InstallIndexes(names, index_names, "GUNS.DAT", keys) !=
-        utility::RebuildResult::kDone) {
+    if (catalogue::InstallIndexes(names, index_names, "GUNS.DAT", keys) !=
+        catalogue::RebuildResult::kDone) {
       state.SkipWithError("rebuild did not complete");
       return;
     }
@@ -80,7 +80,7 @@ void BM_RebuildIndexes(benchmark::State& state) {
   std::size_t keys = 0;
   for (const std::string& name : index_names) {
     const index_engine::IndexFileReport r =
-        index_engine::CheckIndexFile(platform::HostFileSystem(), dir / utility::IndexFileName(name));
+        index_engine::CheckIndexFile(platform::HostFileSystem(), dir / catalogue::IndexFileName(name));
     if (!r.sound()) {
       state.SkipWithError("a rebuilt index fails the check");
       return;

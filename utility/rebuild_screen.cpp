@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "catalogue/console/masks.h"
-#include "utility/index_rebuild.h"
 #include "utility/index_switch.h"
 #include "utility/load_catalogue.h"
+#include "utility/rebuild_indexes.h"
 #include "utility/screen_parts.h"
 #include "utility/screens.h"
 
@@ -38,7 +38,7 @@ void RebuildIndexesScreen(Utility& u) {
     u.screen.WriteText(console::PlainNumber(n) + "of" + console::PlainNumber(records));
     u.screen.PresentIfDue();
   };
-  const RebuildOutcome outcome = RebuildIndexes(u, [&](std::uint32_t n) {
+  const catalogue::RebuildOutcome outcome = RebuildIndexes(u, [&](std::uint32_t n) {
     show_count(n);
     if (u.keys.PollKey() == console::KeyEsc) return false;
     if (n == records) {  // every record is read: the writing begins
@@ -48,11 +48,11 @@ void RebuildIndexesScreen(Utility& u) {
     return true;
   });
   DrawKeyLine(u, {{1, "              "}});
-  if (outcome.result == RebuildOutcome::kCancelled) {
+  if (outcome.result == catalogue::RebuildOutcome::kCancelled) {
     WriteAt(u, 7, 1, "REBUILD CANCELLED.  The old index files are kept.");
     return WaitForMenu(u, 9);
   }
-  if (outcome.result == RebuildOutcome::kTooManyKeys) {
+  if (outcome.result == catalogue::RebuildOutcome::kTooManyKeys) {
     WriteAt(u, 9, 1, "TOO MANY ENTRIES FOR ONE INDEX FILE.  The old index files are kept.");
     return WaitForMenu(u, 11);
   }

@@ -8,13 +8,13 @@
 #include "catalogue/files/encodings.h"
 #include "catalogue/files/file_names.h"
 #include "catalogue/files/restore_journal.h"
+#include "catalogue/upkeep/host_files.h"
 #include "platform/dos_errors.h"
 #include "utility/backup.h"
 #include "utility/catalogue_check.h"
-#include "utility/host_files.h"
-#include "utility/index_rebuild.h"
 #include "utility/index_switch.h"
 #include "utility/load_catalogue.h"
+#include "utility/rebuild_indexes.h"
 
 namespace utility {
 namespace {
@@ -38,7 +38,7 @@ std::vector<CatalogueFile> FilesOf(const Session& s) {
       {n.control, catalogue::kControlRecordLength, true},
   };
   if (const std::optional<catalogue::IndexNames> index = CurrentIndexNames(s)) {
-    for (const std::string& i : *index) files.push_back({IndexFileName(i), 0, false});
+    for (const std::string& i : *index) files.push_back({catalogue::IndexFileName(i), 0, false});
   }
   // The installation's settings are taken from a backup that has them (a
   // catalogue worked on by name may have none) and otherwise kept.
@@ -77,18 +77,18 @@ std::string FolderDate(const std::string& folder) {
 FoundBackup ExamineBackup(Session& s, const std::string& folder) {
   const platform::DosNames& names = s.files.dos_names();
   FoundBackup found{folder, FolderDate(folder), 0, 0, {}};
-  if (!FileExists(names, HostPath(names, folder))) {
+  if (!catalogue::FileExists(names, catalogue::HostPath(names, folder))) {
     found.damage = "NO SUCH BACKUP";
     return found;
   }
   std::optional<std::vector<std::uint8_t>> data, control, settings;
   for (const CatalogueFile& f : FilesOf(s)) {
-    const std::string host = HostPath(names, InFolder(folder, f.name));
-    if (!FileExists(names, host)) {
+    const std::string host = catalogue::HostPath(names, InFolder(folder, f.name));
+    if (!catalogue::FileExists(names, host)) {
       if (f.required && found.damage.empty()) found.damage = BaseName(f.name) + " MISSING";
       continue;
     }
-    std::vector<std::uint8_t> bytes = ReadWholeFile(names, host);
+    std::vector<std::uint8_t> bytes = catalogue::ReadWholeFile(names, host);
     found.bytes += bytes.size();
     if (f.record_length != 0 && bytes.size() % f.record_length != 0 && found.damage.empty()) {
       found.damage = BaseName(f.name) + " CUT SHORT";
@@ -138,7 +138,7 @@ bool AnyIndexFile(const Session& s) {
   const std::optional<catalogue::IndexNames> index = CurrentIndexNames(s);
   if (!index) return false;
   return std::any_of(index->begin(), index->end(), [&](const std::string& n) {
-    return FileExists(s.files.dos_names(), HostPath(s.files.dos_names(), IndexFileName(n)));
+    return catalogue::FileExists(s.files.dos_names(), catalogue::HostPath(s.files.dos_names(), catalogue::IndexFileName(n)));
   });
 }
 
@@ -148,8 +148,8 @@ bool CompleteRestore(Session& s) {
   const platform::DosNames& names = s.files.dos_names();
   if (catalogue::FinishRestore(names) == catalogue::JournalFound::kFinished) return true;
   // Copies left by a restore stopped before its journal was written.
-  for (const CatalogueFile& f : FilesOf(s)) RemoveQuietly(names, StagedPath(names, f.name));
-  RemoveQuietly(names, HostPath(names, kRestoreJournal) + std::string(kStagedSuffix));
+  for (const CatalogueFile& f : FilesOf(s)) catalogue::RemoveQuietly(names, StagedPath(names, f.name));
+  catalogue::RemoveQuietly(names, catalogue::HostPath(names, kRestoreJournal) + std::string(kStagedSuffix));
   return false;
 }
 
@@ -163,28 +163,28 @@ RestoreResult RestoreBackup(Session& s, const std::string& folder) {
   RestoreJournal journal;
   try {
     for (const CatalogueFile& f : FilesOf(s)) {
-      const std::string from = HostPath(names, InFolder(folder, f.name));
-      if (!FileExists(names, from)) {
-        if (f.belongs_to_catalogue && FileExists(names, HostPath(names, f.name))) {
+      const std::string from = catalogue::HostPath(names, InFolder(folder, f.name));
+      if (!catalogue::FileExists(names, from)) {
+        if (f.belongs_to_catalogue && catalogue::FileExists(names, catalogue::HostPath(names, f.name))) {
           journal.remove.push_back(f.name);
         }
         continue;
       }
-      const std::vector<std::uint8_t> bytes = ReadWholeFile(names, from);
+      const std::vector<std::uint8_t> bytes = catalogue::ReadWholeFile(names, from);
       const std::string staged = StagedPath(names, f.name);
       journal.put.push_back(f.name);
-      WriteNewFile(names, staged, bytes);
-      if (ReadWholeFile(names, staged) != bytes) throw platform::DosError(platform::kErrDiskMedia);
+      catalogue::WriteNewFile(names, staged, bytes);
+      if (catalogue::ReadWholeFile(names, staged) != bytes) throw platform::DosError(platform::kErrDiskMedia);
     }
     result.saved_to = BackUpCatalogue(s, "").folder;
     const std::string text = catalogue::JournalText(journal);
-    const std::string journal_host = HostPath(names, kRestoreJournal);
+    const std::string journal_host = catalogue::HostPath(names, kRestoreJournal);
     const std::string unfinished = journal_host + std::string(kStagedSuffix);
-    WriteNewFile(names, unfinished, std::vector<std::uint8_t>(text.begin(), text.end()));
-    ReplaceFile(names, unfinished, journal_host);
+    catalogue::WriteNewFile(names, unfinished, std::vector<std::uint8_t>(text.begin(), text.end()));
+    catalogue::ReplaceFile(names, unfinished, journal_host);
   } catch (...) {
-    for (const std::string& n : journal.put) RemoveQuietly(names, StagedPath(names, n));
-    RemoveQuietly(names, HostPath(names, kRestoreJournal) + std::string(kStagedSuffix));
+    for (const std::string& n : journal.put) catalogue::RemoveQuietly(names, StagedPath(names, n));
+    catalogue::RemoveQuietly(names, catalogue::HostPath(names, kRestoreJournal) + std::string(kStagedSuffix));
     throw;
   }
   catalogue::CarryOut(names, journal);
@@ -194,7 +194,7 @@ RestoreResult RestoreBackup(Session& s, const std::string& folder) {
   LoadCatalogue(s);
   OpenDataRecords(s);
   if ((s.loaded.index_switch || AnyIndexFile(s)) && IndexesDisagree(s)) {
-    result.indexes_rebuilt = RebuildIndexes(s, nullptr).result == RebuildOutcome::kDone;
+    result.indexes_rebuilt = RebuildIndexes(s, nullptr).result == catalogue::RebuildOutcome::kDone;
   }
   s.files.CloseAll();
   return result;

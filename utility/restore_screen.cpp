@@ -1,5 +1,5 @@
-// The restore from a backup, reached from the backup screen: the backups of
-// a drive listed newest first, one chosen, asked again, then restored.
+// Menu item R: the restore from a backup. The backups of a drive are listed
+// newest first, one is chosen, the user is asked again, then it is restored.
 
 #include <algorithm>
 #include <cstdio>

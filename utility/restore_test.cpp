@@ -12,10 +12,10 @@
 
 #include "catalogue/console/screen_text.h"
 #include "catalogue/files/encodings.h"
+#include "catalogue/upkeep/index_rebuild.h"
 #include "platform/dos_errors.h"
 #include "platform/faulty_file_system.h"
 #include "utility/backup.h"
-#include "utility/index_rebuild.h"
 #include "utility/index_switch.h"
 #include "utility/load_catalogue.h"
 #include "utility/run.h"
@@ -41,10 +41,10 @@ Files FilesIn(const fs::path& folder) {
 
 void BuildIndexes(TestCatalogue& cat) {
   cat.files.OpenDataFile();
-  ASSERT_EQ(InstallIndexes(cat.dos_names, *catalogue::DeriveIndexNames("GUNS.DAT"), "GUNS.DAT",
-                           GatherIndexKeys(cat.dos_names, *catalogue::DeriveIndexNames("GUNS.DAT"),
+  ASSERT_EQ(catalogue::InstallIndexes(cat.dos_names, *catalogue::DeriveIndexNames("GUNS.DAT"), "GUNS.DAT",
+                           catalogue::GatherIndexKeys(cat.dos_names, *catalogue::DeriveIndexNames("GUNS.DAT"),
                                            cat.files.data(), nullptr)),
-            RebuildResult::kDone);
+            catalogue::RebuildResult::kDone);
   cat.files.CloseAll();
 }
 
@@ -221,7 +221,7 @@ TEST(Restore, TheScreenListsChoosesAsksAndRestores) {
   ChangedSinceBackup c;
   ASSERT_EQ(BackUpCatalogue(c.run.u, "").folder, "19991231.002");
   fs::remove(c.cat.folder / "19991231.002/GUNS.DAT");
-  c.run.term.Type({"7", "r", "Enter", "Enter", "1", "2", "y"});
+  c.run.term.Type({"r", "Enter", "1", "2", "y"});
   EXPECT_THROW(RunUtility(c.run.u), platform::ScriptExhausted);
   const console::Screen& screen = c.run.con.screen;
   EXPECT_EQ(console::VisibleRowText(screen, 7), "     FOLDER         DATE       ENTRIES       BYTES");

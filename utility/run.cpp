@@ -21,6 +21,7 @@ bool RunItem(Utility& u, MenuChoice choice) {
     case MenuChoice::kExportCsv: ExportCsvScreen(u); break;
     case MenuChoice::kImportCsv: ImportCsvScreen(u); break;
     case MenuChoice::kBackup: BackupScreen(u); break;
+    case MenuChoice::kRestore: RestoreScreen(u); break;
     case MenuChoice::kReturnToCatalogue:
     case MenuChoice::kExitToDos: return true;
   }

@@ -67,8 +67,7 @@ std::optional<char> AskKey(Utility& u, int row, std::string_view prompt, std::st
   }
 }
 
-std::optional<std::string> AskDrive(Utility& u, int row, std::string_view prompt,
-                                    std::initializer_list<std::string_view> also) {
+std::optional<std::string> AskDrive(Utility& u, int row, std::string_view prompt) {
   for (;;) {
     WriteAt(u, row, 1, std::string(79, ' '));
     WriteAt(u, row, 1, prompt);
@@ -80,9 +79,6 @@ std::optional<std::string> AskDrive(Utility& u, int row, std::string_view prompt
     }
     if (typed.empty() || (typed.size() == 2 && typed[1] == ':' && typed[0] >= 'A' && typed[0] <= 'Z')) {
       return typed;
-    }
-    for (std::string_view word : also) {
-      if (typed == word) return typed;
     }
   }
 }

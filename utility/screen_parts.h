@@ -35,10 +35,8 @@ console::Key WaitKey(Utility& u);
 std::optional<char> AskKey(Utility& u, int row, std::string_view prompt, std::string_view answers);
 
 // Asks at row, column 1 for a drive ("A:", given in upper case) or Enter for
-// the current folder (""), until one of them or one of the `also` words
-// (upper case, given as typed in upper case) is typed; nothing after Esc.
-std::optional<std::string> AskDrive(Utility& u, int row, std::string_view prompt,
-                                    std::initializer_list<std::string_view> also = {});
+// the current folder (""), until one of them is typed; nothing after Esc.
+std::optional<std::string> AskDrive(Utility& u, int row, std::string_view prompt);
 
 // "Push any key for menu... " at row, column 1, then waits for a key.
 void WaitForMenu(Utility& u, int row);

@@ -15,6 +15,6 @@ void ValuationReportScreen(Utility& u);
 void ExportCsvScreen(Utility& u);
 void ImportCsvScreen(Utility& u);
 void BackupScreen(Utility& u);
-void RestoreScreen(Utility& u);  // from the backup screen
+void RestoreScreen(Utility& u);
 
 }  // namespace utility

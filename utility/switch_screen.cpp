@@ -11,13 +11,13 @@ namespace utility {
 
 void IndexSwitchScreen(Utility& u) {
   if (u.loaded.index_switch) return WriteIndexSwitch(u, false);
-  const IndexFilesState state = CheckIndexFilesState(u);
-  if (state == IndexFilesState::kReady) return WriteIndexSwitch(u, true);
+  const catalogue::IndexFilesState state = CheckIndexFilesState(u);
+  if (state == catalogue::IndexFilesState::kReady) return WriteIndexSwitch(u, true);
 
   BeginScreen(u, " INDEX FEATURE ");
   WriteAt(u, 5, 1, "THE INDEX FEATURE STAYS OFF.");
   WriteAt(u, 7, 1,
-          state == IndexFilesState::kMissing
+          state == catalogue::IndexFilesState::kMissing
               ? "The index files of this catalog are not on the disk."
               : "The index files on the disk were built for another catalog.");
   WriteAt(u, 8, 1, "Build them with item 1 first.");

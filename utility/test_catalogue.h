@@ -12,8 +12,8 @@
 #include "catalogue/files/entry_store.h"
 #include "catalogue/files/file_test_support.h"
 #include "catalogue/files/settings_file.h"
+#include "catalogue/upkeep/index_rebuild.h"
 #include "platform/fake_terminal.h"
-#include "utility/index_rebuild.h"
 #include "utility/utility.h"
 
 namespace utility {
@@ -76,10 +76,10 @@ struct TestCatalogue : catalogue::TestCatalogue {
   void BuildIndexes() {
     files.OpenDataFile();
     const catalogue::IndexNames names = *catalogue::DeriveIndexNames("GUNS.DAT");
-    const RebuildResult r = InstallIndexes(dos_names, names, "GUNS.DAT",
-                                           GatherIndexKeys(dos_names, names, files.data(), nullptr));
+    const catalogue::RebuildResult r = catalogue::InstallIndexes(dos_names, names, "GUNS.DAT",
+                                           catalogue::GatherIndexKeys(dos_names, names, files.data(), nullptr));
     files.CloseAll();
-    if (r != RebuildResult::kDone) throw std::runtime_error("the test's indexes were not built");
+    if (r != catalogue::RebuildResult::kDone) throw std::runtime_error("the test's indexes were not built");
   }
 
   // Four indexed entries, the third deleted.

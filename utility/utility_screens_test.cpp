@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "catalogue/console/screen_text.h"
 #include "catalogue/files/encodings.h"
@@ -45,6 +48,63 @@ TEST(UtilityMenu, StartedFromTheCatalogueShowsItsCatalogueAndClearsTheMarker) {
   EXPECT_EQ(console::VisibleCell(s, 6, 29).bg, 7);
   EXPECT_EQ(console::VisibleCell(s, 4, 29).bg, 0);
   EXPECT_EQ(SettingsWord(cat, 18), 0);
+}
+
+TEST(UtilityMenu, EachItemHasItsRowAndItsKey) {
+  TestCatalogue cat;
+  {
+    TestRun run(cat.dos_names);
+    run.term.Type({"Up"});  // from the first item to the last
+    RunUntilKeysEnd(run);
+    const console::Screen& s = run.con.screen;
+    std::string rows;
+    for (int row = 4; row <= 23; ++row) rows += VisibleRowText(s, row) + "\n";
+    EXPECT_EQ(rows,
+              "                            <1> Build / Rebuild The Indexes\n"
+              "\n"
+              "                            <2> Index Feature [ OFF ]\n"
+              "\n"
+              "                            <3> Field Labels\n"
+              "\n"
+              "                            <4> Check The Catalog\n"
+              "\n"
+              "                            <5> Valuation Report For Insurance\n"
+              "\n"
+              "                            <6> Export To A CSV File\n"
+              "                            <I> Import From A CSV File\n"
+              "\n"
+              "                            <7> Back Up The Catalog\n"
+              "                            <R> Restore The Catalog From A Backup\n"
+              "\n"
+              "                            <8> Return To The Catalog\n"
+              "\n"
+              "                            <9> Exit To DOS\n"
+              "                             Select a function:\n");
+    EXPECT_EQ(console::VisibleCell(s, 22, 29).bg, 7);
+    EXPECT_EQ(console::VisibleCell(s, 4, 29).bg, 0);
+  }
+
+  // Each lettered item runs from its key in either case and from Enter on
+  // its row; the highlight walks the items in their order on the screen.
+  struct Case {
+    std::vector<std::string_view> keys;
+    std::string_view title;
+  };
+  const Case cases[] = {
+      {{"r"}, " RESTORE THE CATALOG "},
+      {{"R"}, " RESTORE THE CATALOG "},
+      {{"Up", "Up", "Up", "Enter"}, " RESTORE THE CATALOG "},
+      {{"Up", "Up", "Up", "Up", "Enter"}, " BACK UP THE CATALOG "},
+      {{"Down", "Down", "Down", "Down", "Down", "Down", "Enter"}, " IMPORT FROM A CSV FILE "},
+      {{"i"}, " IMPORT FROM A CSV FILE "},
+  };
+  for (const Case& c : cases) {
+    TestRun item(cat.dos_names);
+    for (std::string_view k : c.keys) item.term.Type({k});
+    RunUntilKeysEnd(item);
+    EXPECT_NE(VisibleRowText(item.con.screen, 1).find(c.title), std::string::npos)
+        << c.keys.front() << " x" << c.keys.size();
+  }
 }
 
 TEST(UtilityMenu, EscLeavesTheWayUtilityWasStarted) {

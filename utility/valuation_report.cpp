@@ -5,13 +5,13 @@
 
 #include "catalogue/console/masks.h"
 #include "catalogue/files/numeric_value.h"
+#include "catalogue/upkeep/host_files.h"
 #include "platform/cp437.h"
 #include "platform/dos_errors.h"
+#include "platform/system_printer.h"
 #include "utility/entry_reader.h"
 #include "utility/field_names.h"
-#include "utility/host_files.h"
 #include "utility/valuation_pdf.h"
-#include "platform/system_printer.h"
 
 namespace utility {
 namespace {
@@ -174,12 +174,12 @@ ValuationTotals WriteValuationReport(Session& s, ValuationOptions options,
         ValuationPdf(report, s.files.names.catalogue, DateText(s.now()),
                      options.paper.value_or(platform::PaperOfEnvironment()));
     if (pdf.empty()) throw platform::DosError(platform::kErrDeviceIo);
-    WriteNewFile(s.files.dos_names(), *host_path, pdf);
+    catalogue::WriteNewFile(s.files.dos_names(), *host_path, pdf);
     return report.totals();
   }
   const std::string text = report.Text(s.files.names.catalogue, DateText(s.now()));
   if (host_path) {
-    WriteNewFile(s.files.dos_names(), *host_path, std::vector<std::uint8_t>(text.begin(), text.end()));
+    catalogue::WriteNewFile(s.files.dos_names(), *host_path, std::vector<std::uint8_t>(text.begin(), text.end()));
   } else {
     if (!s.printer) s.printer = platform::SystemPrinter::FromEnvironment();
     // One job, the last page pushed out by a form feed.

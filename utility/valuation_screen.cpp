@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "catalogue/console/masks.h"
-#include "utility/host_files.h"
+#include "catalogue/upkeep/host_files.h"
 #include "utility/output_file.h"
 #include "utility/screen_parts.h"
 #include "utility/screens.h"
@@ -35,7 +35,7 @@ void ValuationReportScreen(Utility& u) {
 
   const ValuationOptions options{static_cast<Grouping>(*group - '1'), *serials == 'Y', pdf};
   const ValuationTotals t = WriteValuationReport(
-      u, options, name ? std::optional(HostPath(u.files.dos_names(), *name)) : std::nullopt);
+      u, options, name ? std::optional(catalogue::HostPath(u.files.dos_names(), *name)) : std::nullopt);
   WriteAt(u, 14, 1, "Entries in the report:" + console::PlainNumber(t.entries));
   WriteAt(u, 15, 1, console::NumberMask("Current value:  $###,###,###,###.##", t.current_value));
   WaitForMenu(u, 17);

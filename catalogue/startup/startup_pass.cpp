@@ -5,6 +5,7 @@
 #include "catalogue/files/settings_file.h"
 #include "catalogue/indexes/index_files.h"
 #include "catalogue/startup/lock_catalogue.h"
+#include "catalogue/upkeep/import_journal.h"
 
 namespace catalogue {
 
@@ -41,10 +42,13 @@ Next StartupPass(Catalogue& cat, StartupFrom from) {
 
   cat.files.names = DeriveFileNames(settings.data_file_name);
   if (std::optional<Next> elsewhere = LockCatalogue(cat)) return *elsewhere;
-  // A restore from a backup that UTILITY was stopped in is finished before
-  // any file of the catalogue is read; the restored settings are then read
-  // by a pass of their own.
+  // An import or a restore from a backup that UTILITY was stopped in is
+  // put back or finished, as UTILITY does, before any file of the catalogue
+  // is read, with no index file open while the rebuild replaces it; the
+  // restored settings are then read by a pass of their own.
   cat.files.CloseAll();
+  CloseIndexes(cat);
+  PutBackUnfinishedImport(cat.files);
   if (FinishRestore(cat.files.dos_names()) == JournalFound::kFinished) {
     return StartupPass(cat, StartupFrom::kAfterPageSetup);
   }

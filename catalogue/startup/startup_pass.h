@@ -1,9 +1,10 @@
 #pragma once
-// The start-up pass: sets up the display pages, reads the settings and the
-// catalogue's control file, opens the catalogue's files for its level and
-// ends in the main menu. It runs at program start and again after every
-// change of a setting and most recoveries, from one of the points of
-// StartupFrom.
+// The start-up pass: sets up the display pages, reads the settings, locks
+// the catalogue and puts back or finishes an import or a restore that
+// UTILITY was stopped in, reads the catalogue's control file, opens the
+// catalogue's files for its level and ends in the main menu. It runs at
+// program start and again after every change of a setting and most
+// recoveries, from one of the points of StartupFrom.
 
 #include "catalogue/state/catalogue.h"
 #include "catalogue/state/next.h"

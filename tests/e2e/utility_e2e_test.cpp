@@ -1,7 +1,9 @@
 // UTILITY from the catalogue's main menu, in a real terminal: item 4 starts
 // it, it rebuilds the indexes and turns them on, and returning brings the
-// catalogue's menu back with the index on. And UTILITY's commands run as a
-// script runs them, with their output, errors and exit statuses.
+// catalogue's menu back with the index on; a CSV file imported through the
+// menu shows in the catalogue, and a backup restored through the menu puts
+// a changed entry back. And UTILITY's commands run as a script runs them,
+// with their output, errors and exit statuses.
 
 #include <gtest/gtest.h>
 
@@ -70,6 +72,49 @@ TEST(UtilityEndToEnd, RebuildTurnTheIndexOnAndReturnToTheCatalogue) {
   EXPECT_EQ(s.WaitForExit(), 0);
 }
 
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TEST(UtilityEndToEnd, ImportACsvFileThroughTheMenuAndFindTheEntryInTheCatalogue) {
+  platform::TestFolder dir;
+  SeedCatalogue(dir.path());
+  WriteFile(dir / "NEW.CSV",
+            "classification,type,manufacturer,model,Colour\r\n"
+            "RIFLE,LEVER ACTION,Soci\xC3\xA9t\xC3\xA9 Fran\xC3\xA7" "aise,Mod\xC3\xA8le 1892,blue\r\n");
+  TmuxSession s("ARMOMAIN", dir.path());
+  ASSERT_TRUE(s.WaitFor("Select a function:")) << s.Row(1);
+  s.Text("4");
+  ASSERT_TRUE(s.WaitFor("Entries: 2")) << s.Row(3);
+  s.Text("i");
+  ASSERT_TRUE(s.WaitFor(" IMPORT FROM A CSV FILE ")) << s.Row(1);
+  ASSERT_TRUE(s.WaitFor("Drive and file name (Enter: GUNS.CSV):")) << s.Row(5);
+  s.Text("NEW");
+  s.Keys({"Enter"});
+  ASSERT_TRUE(s.WaitFor("Entries to add: 1")) << s.Row(8);
+  EXPECT_EQ(s.Row(9), "Columns ignored: Colour");
+  EXPECT_EQ(s.Row(11), "Add these entries to the catalog (Y/N)?");
+  s.Text("y");
+  ASSERT_TRUE(s.WaitFor("ENTRIES ADDED: 1 (numbers 3 to 3)")) << s.Row(15);
+  s.Text("x");
+  ASSERT_TRUE(s.WaitFor("Entries: 3")) << s.Row(3);
+
+  s.Keys({"F10"});
+  ASSERT_TRUE(s.WaitFor("A R M O T H E K")) << s.Row(1);
+  ASSERT_TRUE(s.WaitFor("Select a function:"));
+  s.Text("2");
+  ASSERT_TRUE(s.WaitFor("ENTER ENTRY NUMBER TO EDIT:"));
+  s.Text("3");
+  s.Keys({"Enter"});
+  ASSERT_TRUE(s.WaitFor("CLASSIFICATION ◄RIFLE")) << s.Row(4);
+  EXPECT_TRUE(s.WaitFor("Société Française")) << s.Row(6);
+  EXPECT_TRUE(s.WaitFor("Modèle 1892")) << s.Row(7);
+  s.Keys({"F10"});
+  ASSERT_TRUE(s.WaitFor("Select a function:"));
+  s.Keys({"F10"});
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
 struct Ran {
   int status = -1;
   std::string out, err;
@@ -124,6 +169,46 @@ TEST(UtilityEndToEnd, CommandsForScripts) {
   ASSERT_FALSE(backup.out.empty());
   EXPECT_TRUE(std::filesystem::exists(dir.path() + "/" + backup.out.substr(0, backup.out.size() - 1) + "/GUNS.DAT"))
       << backup.out;
+}
+
+TEST(UtilityEndToEnd, RestoreABackupThroughTheMenu) {
+  platform::TestFolder dir;
+  SeedCatalogue(dir.path());
+  const Ran backup = RunUtility(dir.path(), "backup");
+  ASSERT_EQ(backup.status, 0) << backup.err;
+  const std::string folder =
+      std::filesystem::path(backup.out.substr(0, backup.out.size() - 1)).filename().string();
+  {
+    platform::DosNames names(platform::HostFileSystem(), dir.path());
+    catalogue::CatalogueFiles files(names);
+    files.OpenDataFile();
+    catalogue::EntryRecord r = catalogue::ReadEntryRecord(files, 1);
+    r.classification = "SHOTGUN";
+    catalogue::WriteEntryRecord(files, 1, r);
+    files.CloseAll();
+  }
+
+  TmuxSession s("UTILITY", dir.path());
+  ASSERT_TRUE(s.WaitFor("<R> Restore The Catalog From A Backup")) << s.Row(18);
+  s.Text("r");
+  ASSERT_TRUE(s.WaitFor(" RESTORE THE CATALOG ")) << s.Row(1);
+  ASSERT_TRUE(s.WaitFor("Drive of the backups")) << s.Row(5);
+  s.Keys({"Enter"});
+  ASSERT_TRUE(s.WaitFor(" <1> " + folder)) << s.Row(8) << "[" << folder << "]";
+  s.Text("1");
+  ASSERT_TRUE(s.WaitFor("Replace the catalog by the backup " + folder + "? (Y/N)")) << s.Row(20);
+  s.Text("y");
+  ASSERT_TRUE(s.WaitFor("RESTORED. The catalog before it is the backup ")) << s.Row(21);
+  s.Text("x");
+  ASSERT_TRUE(s.WaitFor("Select a function:"));
+  s.Keys({"F10"});
+  EXPECT_EQ(s.WaitForExit(), 0);
+
+  platform::DosNames names(platform::HostFileSystem(), dir.path());
+  catalogue::CatalogueFiles files(names);
+  files.OpenDataFile();
+  EXPECT_TRUE(catalogue::ReadEntryRecord(files, 1).classification.starts_with("RIFLE"));
+  files.CloseAll();
 }
 
 TEST(UtilityEndToEnd, ACommandIsRefusedWhileTheCatalogueProgramHoldsTheCatalogue) {

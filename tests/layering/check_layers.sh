@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Fails when a folder of catalogue/ includes a folder above it, or when
 # program code includes the test support. The order, from the bottom:
-#   console, files < state < indexes, errors < entries < search < startup
+#   console, files < upkeep < state < indexes, errors < entries < search < startup
 # Tests and benchmarks may include any folder: they run whole programs.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-declare -A rank=([console]=0 [files]=0 [state]=1 [indexes]=2 [errors]=2
-                 [entries]=3 [search]=4 [startup]=5)
+declare -A rank=([console]=0 [files]=0 [upkeep]=1 [state]=2 [indexes]=3 [errors]=3
+                 [entries]=4 [search]=5 [startup]=6)
 
 is_test_code() {
   case "$1" in

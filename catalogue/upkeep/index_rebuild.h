@@ -22,13 +22,13 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/files/catalogue_files.h"
 #include "catalogue/files/index_names.h"
+#include "catalogue/upkeep/key_runs.h"
 #include "platform/dos_names.h"
 #include "platform/record_file.h"
-#include "utility/key_runs.h"
-#include "utility/utility.h"
 
-namespace utility {
+namespace catalogue {
 
 // The statuses whose entries are indexed.
 bool IsIndexedStatus(int status);
@@ -46,15 +46,15 @@ using RebuildProgress = std::function<bool(std::uint32_t records_read)>;
 inline constexpr std::uint32_t kProgressStep = 500;
 
 struct IndexedKey {
-  std::string key;  // catalogue::kIndexKeyLength bytes
+  std::string key;  // kIndexKeyLength bytes
   std::uint32_t record = 0;
 };
 
 // Every key in memory, for the catalogue check.
 struct IndexKeySets : KeyScan {
-  // Per index in the order of catalogue::kIndexKinds, in key order; equal
+  // Per index in the order of kIndexKinds, in key order; equal
   // keys by record number, as saving the entries one after another adds them.
-  std::array<std::vector<IndexedKey>, catalogue::kIndexCount> keys;
+  std::array<std::vector<IndexedKey>, kIndexCount> keys;
 };
 
 // Reads the open data file. Throws DosError when a record cannot be read.
@@ -74,7 +74,7 @@ inline constexpr std::size_t kRunKeys = std::size_t{1} << 17;
 // (the count stops there, and InstallIndexes finds too many). Throws
 // DosError when a record cannot be read or a run cannot be written.
 GatheredKeys GatherIndexKeys(const platform::DosNames& names,
-                             const catalogue::IndexNames& index_names,
+                             const IndexNames& index_names,
                              const platform::RecordFile& data, const RebuildProgress& progress,
                              std::size_t run_keys = kRunKeys);
 
@@ -86,28 +86,32 @@ std::string SortFileName(std::string_view index_name);   // "GUNSXX01.TMP"
 enum class RebuildResult { kDone, kTooManyKeys };
 
 // Writes and installs the three indexes; the key expression of each is
-// catalogue::KeyExpression of data_file_name. kTooManyKeys (an index would
+// KeyExpression of data_file_name. kTooManyKeys (an index would
 // need a page number above 65,535) changes nothing. Throws DosError for a
 // failure of the disk, after removing the new files.
 RebuildResult InstallIndexes(const platform::DosNames& names,
-                             const catalogue::IndexNames& index_names,
+                             const IndexNames& index_names,
                              std::string_view data_file_name, const GatheredKeys& keys);
 
-// The whole rebuild of the session's catalogue, as menu item 1, the repair
-// and the command line run it: first removes the new files an interrupted
-// rebuild left behind, then reads the data file and installs the indexes.
-// The keys and their temporary file are gone when it returns.
+// The whole rebuild of the catalogue the files name, as UTILITY's menu
+// item 1, its repair and its command line and the putting back of an
+// import run it: first removes the new files an interrupted rebuild left
+// behind, then reads the data file (opened on channel 1) and installs the
+// indexes. The keys and their temporary file are gone when it returns.
 struct RebuildOutcome {
   enum Result { kDone, kNoIndexNames, kCancelled, kTooManyKeys } result = kDone;
   KeyScan scan;
-  std::array<std::uint32_t, catalogue::kIndexCount> key_counts{};  // per index
+  std::array<std::uint32_t, kIndexCount> key_counts{};  // per index
 };
 // Throws DosError for a failure of the disk.
-RebuildOutcome RebuildIndexes(Session& s, const RebuildProgress& progress);
+RebuildOutcome RebuildIndexFiles(CatalogueFiles& files, const RebuildProgress& progress);
 
-// What a rebuild wrote: a line per index, "CLASSIFICATION  GUNSXX01.NDX
-// 3 keys", then "Entries indexed: 3  (records read: 3)".
-std::vector<std::string> RebuildSummary(const catalogue::IndexNames& index_names,
-                                        const RebuildOutcome& outcome);
+enum class IndexFilesState {
+  kReady,           // all three are there and name this catalogue's data file
+  kMissing,         // one or more are not on the disk (or no names derive)
+  kOtherCatalogue,  // one of them was built for another data file
+};
+// The state of the index files of the catalogue the files name.
+IndexFilesState CheckIndexFiles(const CatalogueFiles& files);
 
-}  // namespace utility
+}  // namespace catalogue

@@ -1,9 +1,9 @@
-#include "utility/key_runs.h"
+#include "catalogue/upkeep/key_runs.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace utility {
+namespace catalogue {
 namespace {
 
 static_assert(KeyRuns::kEntrySize == 16 && 1 + KeyRuns::kKeyLength + 4 < 16);
@@ -26,7 +26,7 @@ void PutBigEndian(std::uint64_t v, std::uint8_t* bytes) {
 }
 
 // Where index `index`'s entries begin among a run's, which are in index order.
-std::uint64_t EntriesBefore(const std::array<std::uint32_t, catalogue::kIndexCount>& counts,
+std::uint64_t EntriesBefore(const std::array<std::uint32_t, kIndexCount>& counts,
                             int index) {
   std::uint64_t before = 0;
   for (int i = 0; i < index; ++i) before += counts[static_cast<std::size_t>(i)];
@@ -148,4 +148,4 @@ bool KeyRuns::Reader::Next(const std::uint8_t** key, std::uint32_t* record) {
   return true;
 }
 
-}  // namespace utility
+}  // namespace catalogue

@@ -1,11 +1,11 @@
-#include "utility/file_undo.h"
+#include "catalogue/upkeep/file_undo.h"
 
 #include <algorithm>
 
 #include "platform/dos_errors.h"
-#include "utility/host_files.h"
+#include "catalogue/upkeep/host_files.h"
 
-namespace utility {
+namespace catalogue {
 
 FileUndo::FileUndo(const platform::DosNames& names, std::string_view dos_name)
     : names_(&names), host_(HostPath(names, dos_name)) {
@@ -82,20 +82,25 @@ std::optional<FileUndo> FileUndo::ReadFrom(const platform::DosNames& names,
 }
 
 bool FileUndo::Restore() noexcept {
+  failure_ = 0;
+  const auto step = [this](int err) {
+    if (err != 0 && failure_ == 0) failure_ = err;
+    return err == 0;
+  };
   platform::FileSystem& fs = names_->fs();
   bool exists = false;
-  if (fs.Exists(host_, &exists) != 0) return false;
+  if (!step(fs.Exists(host_, &exists))) return false;
   if (!exists) return !existed_;
-  if (!existed_) return fs.Remove(host_) == 0;
+  if (!existed_) return step(fs.Remove(host_));
   platform::FileId id = 0;
-  if (fs.Open(host_, platform::OpenHow::kExisting, true, &id) != 0) return false;
+  if (!step(fs.Open(host_, platform::OpenHow::kExisting, true, &id))) return false;
   bool ok = true;
   for (auto s = saved_.rbegin(); s != saved_.rend(); ++s) {
-    ok = fs.Write(id, s->offset, s->bytes.data(), s->bytes.size()) == 0 && ok;
+    ok = step(fs.Write(id, s->offset, s->bytes.data(), s->bytes.size())) && ok;
   }
-  ok = fs.Truncate(id, old_size_) == 0 && ok;
-  ok = fs.Sync(id) == 0 && ok;
-  return fs.Close(id) == 0 && ok;
+  ok = step(fs.Truncate(id, old_size_)) && ok;
+  ok = step(fs.Sync(id)) && ok;
+  return step(fs.Close(id)) && ok;
 }
 
-}  // namespace utility
+}  // namespace catalogue

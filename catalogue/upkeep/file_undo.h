@@ -15,7 +15,7 @@
 #include "platform/dos_names.h"
 #include "platform/record_file.h"
 
-namespace utility {
+namespace catalogue {
 
 class FileUndo {
  public:
@@ -36,8 +36,10 @@ class FileUndo {
                                           std::span<const std::uint8_t>* bytes);
 
   // Puts the old bytes back and the old length; never throws (it runs while
-  // another failure is on its way). False when a step failed.
+  // another failure is on its way). False when a step failed; failure()
+  // then gives the host's errno of the first step that failed.
   bool Restore() noexcept;
+  int failure() const { return failure_; }
 
  private:
   struct FromJournal {};
@@ -53,6 +55,7 @@ class FileUndo {
   bool existed_ = false;
   std::uint64_t old_size_ = 0;
   std::vector<Saved> saved_;
+  int failure_ = 0;
 };
 
-}  // namespace utility
+}  // namespace catalogue

@@ -1,8 +1,8 @@
-#include "utility/host_files.h"
+#include "catalogue/upkeep/host_files.h"
 
 #include "platform/dos_errors.h"
 
-namespace utility {
+namespace catalogue {
 namespace {
 
 void Check(int err, bool creating) {
@@ -87,4 +87,4 @@ void ReplaceFile(const platform::DosNames& names, const std::string& from, const
   Check(names.fs().Rename(from, to), false);
 }
 
-}  // namespace utility
+}  // namespace catalogue

@@ -1,26 +1,21 @@
-#include "utility/index_rebuild.h"
+#include "catalogue/upkeep/index_rebuild.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
 
-#include "catalogue/console/masks.h"
 #include "catalogue/files/encodings.h"
 #include "catalogue/files/entry_records.h"
+#include "catalogue/upkeep/host_files.h"
+#include "catalogue/upkeep/index_writer.h"
 #include "index_engine/index_engine.h"
 #include "index_engine/tree_check.h"
 #include "platform/dos_errors.h"
 #include "platform/record_window.h"
-#include "utility/host_files.h"
-#include "utility/index_switch.h"
-#include "utility/index_writer.h"
-#include "utility/load_catalogue.h"
 
-namespace utility {
+namespace catalogue {
 namespace {
-
-constexpr const char* kIndexTitles[] = {"CLASSIFICATION", "TYPE          ", "MANUFACTURER  "};
 
 using AddKey = std::function<void(int index, std::string_view key, std::uint32_t record)>;
 
@@ -34,14 +29,14 @@ KeyScan ScanKeys(const platform::RecordFile& data, const RebuildProgress& progre
   for (std::uint32_t n = 1; n <= records; ++n) {
     const std::span<const std::uint8_t> record = ahead.Record(data, n);
     scan.records_read = n;
-    const int status = catalogue::GetInteger(catalogue::SlotBytes(record, catalogue::kEntryStatusSlot));
+    const int status = GetInteger(SlotBytes(record, kEntryStatusSlot));
     if (IsIndexedStatus(status)) {
       ++scan.entries_indexed;
-      for (std::size_t i = 0; i < catalogue::kIndexKinds.size(); ++i) {
+      for (std::size_t i = 0; i < kIndexKinds.size(); ++i) {
         const std::string_view key =
-            catalogue::SlotText(record, catalogue::SlotOfField(catalogue::kIndexKinds[i].field))
-                .substr(0, catalogue::kIndexKeyLength);
-        if (!catalogue::IsBlankKey(key)) add(static_cast<int>(i), key, n);
+            SlotText(record, SlotOfField(kIndexKinds[i].field))
+                .substr(0, kIndexKeyLength);
+        if (!IsBlankKey(key)) add(static_cast<int>(i), key, n);
       }
     }
     if (n % kProgressStep == 0 && progress && !progress(n)) {
@@ -66,7 +61,7 @@ void CheckWritten(const platform::DosNames& names, const std::string& host, cons
         if (!same) return;
         try {
           same = expected.Next(&want, &want_record) && want_record == record &&
-                 std::memcmp(want, key, catalogue::kIndexKeyLength) == 0;
+                 std::memcmp(want, key, kIndexKeyLength) == 0;
         } catch (const platform::DosError& e) {
           failure = e;
           same = false;
@@ -82,7 +77,7 @@ void CheckWritten(const platform::DosNames& names, const std::string& host, cons
 RebuildResult WriteIndex(const platform::DosNames& names, const std::string& host,
                          const KeyRuns& runs, int index, const std::string& key_expression) {
   std::unique_ptr<NewFile> file;
-  IndexWriter writer(runs.count(index), catalogue::kIndexKeyLength, key_expression,
+  IndexWriter writer(runs.count(index), kIndexKeyLength, key_expression,
                      [&](std::uint32_t page, const std::uint8_t* bytes) {
                        file->Write(std::uint64_t{page} * index_engine::kPageSize, bytes,
                                    index_engine::kPageSize);
@@ -101,7 +96,7 @@ RebuildResult WriteIndex(const platform::DosNames& names, const std::string& hos
 }  // namespace
 
 bool IsIndexedStatus(int status) {
-  return catalogue::IsStoredEntryStatus(status) || catalogue::IsDeletedStatus(status);
+  return IsStoredEntryStatus(status) || IsDeletedStatus(status);
 }
 
 IndexKeySets CollectIndexKeys(const platform::RecordFile& data, const RebuildProgress& progress) {
@@ -113,14 +108,14 @@ IndexKeySets CollectIndexKeys(const platform::RecordFile& data, const RebuildPro
   if (sets.cancelled) return sets;
   for (std::vector<IndexedKey>& keys : sets.keys) {
     std::stable_sort(keys.begin(), keys.end(), [](const IndexedKey& a, const IndexedKey& b) {
-      return std::memcmp(a.key.data(), b.key.data(), catalogue::kIndexKeyLength) < 0;
+      return std::memcmp(a.key.data(), b.key.data(), kIndexKeyLength) < 0;
     });
   }
   return sets;
 }
 
 GatheredKeys GatherIndexKeys(const platform::DosNames& names,
-                             const catalogue::IndexNames& index_names,
+                             const IndexNames& index_names,
                              const platform::RecordFile& data, const RebuildProgress& progress,
                              std::size_t run_keys) {
   GatheredKeys gathered(KeyRuns(names, HostPath(names, SortFileName(index_names[0])), run_keys));
@@ -128,7 +123,7 @@ GatheredKeys GatherIndexKeys(const platform::DosNames& names,
   const std::uint64_t most =
       std::uint64_t{index_engine::kMaxPageNumber} *
       static_cast<std::uint64_t>(
-          index_engine::NewHeader(true, catalogue::kIndexKeyLength, 0, false, "").max_keys);
+          index_engine::NewHeader(true, kIndexKeyLength, 0, false, "").max_keys);
   static_cast<KeyScan&>(gathered) =
       ScanKeys(data, progress, [&](int index, std::string_view key, std::uint32_t record) {
         if (gathered.runs.count(index) < most) gathered.runs.Add(index, key, record);
@@ -142,10 +137,10 @@ std::string IndexFileName(std::string_view index_name) { return std::string(inde
 std::string SortFileName(std::string_view index_name) { return std::string(index_name) + ".TMP"; }
 
 RebuildResult InstallIndexes(const platform::DosNames& names,
-                             const catalogue::IndexNames& index_names,
+                             const IndexNames& index_names,
                              std::string_view data_file_name, const GatheredKeys& keys) {
-  std::array<std::string, catalogue::kIndexCount> fresh;
-  std::array<std::string, catalogue::kIndexCount> final_names;
+  std::array<std::string, kIndexCount> fresh;
+  std::array<std::string, kIndexCount> final_names;
   for (std::size_t i = 0; i < fresh.size(); ++i) {
     fresh[i] = HostPath(names, NewIndexName(index_names[i]));
     final_names[i] = HostPath(names, IndexFileName(index_names[i]));
@@ -157,7 +152,7 @@ RebuildResult InstallIndexes(const platform::DosNames& names,
     for (std::size_t i = 0; i < fresh.size(); ++i) {
       const int index = static_cast<int>(i);
       if (WriteIndex(names, fresh[i], keys.runs, index,
-                     catalogue::KeyExpression(data_file_name, catalogue::kIndexKinds[i].kind)) ==
+                     KeyExpression(data_file_name, kIndexKinds[i].kind)) ==
           RebuildResult::kTooManyKeys) {
         remove_fresh();
         return RebuildResult::kTooManyKeys;
@@ -176,42 +171,45 @@ RebuildResult InstallIndexes(const platform::DosNames& names,
   return RebuildResult::kDone;
 }
 
-RebuildOutcome RebuildIndexes(Session& s, const RebuildProgress& progress) {
+RebuildOutcome RebuildIndexFiles(CatalogueFiles& files, const RebuildProgress& progress) {
   RebuildOutcome outcome;
-  const std::optional<catalogue::IndexNames> index_names = CurrentIndexNames(s);
+  const std::optional<IndexNames> index_names = DeriveIndexNames(files.names.data);
   if (!index_names) {
     outcome.result = RebuildOutcome::kNoIndexNames;
     return outcome;
   }
-  const platform::DosNames& names = s.files.dos_names();
+  const platform::DosNames& names = files.dos_names();
   for (const std::string& n : *index_names) RemoveQuietly(names, HostPath(names, NewIndexName(n)));
-  OpenDataRecords(s);
+  files.OpenDataFile();
   // The keys and their temporary file go when this returns.
-  const GatheredKeys keys = GatherIndexKeys(names, *index_names, s.files.data(), progress);
+  const GatheredKeys keys = GatherIndexKeys(names, *index_names, files.data(), progress);
   outcome.scan = keys;
-  for (int i = 0; i < catalogue::kIndexCount; ++i) {
+  for (int i = 0; i < kIndexCount; ++i) {
     outcome.key_counts[static_cast<std::size_t>(i)] = keys.runs.count(i);
   }
   if (keys.cancelled) {
     outcome.result = RebuildOutcome::kCancelled;
-  } else if (InstallIndexes(names, *index_names, s.files.names.data, keys) ==
+  } else if (InstallIndexes(names, *index_names, files.names.data, keys) ==
              RebuildResult::kTooManyKeys) {
     outcome.result = RebuildOutcome::kTooManyKeys;
   }
   return outcome;
 }
 
-std::vector<std::string> RebuildSummary(const catalogue::IndexNames& index_names,
-                                        const RebuildOutcome& outcome) {
-  std::vector<std::string> lines;
-  for (std::size_t i = 0; i < index_names.size(); ++i) {
-    lines.push_back(std::string(kIndexTitles[i]) + "  " + IndexFileName(index_names[i]) + "  " +
-                    console::NumberMask("#########", static_cast<double>(outcome.key_counts[i])) +
-                    " keys");
+IndexFilesState CheckIndexFiles(const CatalogueFiles& files) {
+  const std::optional<IndexNames> index_names = DeriveIndexNames(files.names.data);
+  if (!index_names) return IndexFilesState::kMissing;
+  const platform::DosNames& dos = files.dos_names();
+  IndexFilesState state = IndexFilesState::kReady;
+  for (const std::string& name : *index_names) {
+    const std::string host = HostPath(dos, IndexFileName(name));
+    if (!FileExists(dos, host)) return IndexFilesState::kMissing;
+    const index_engine::IndexFileReport r = index_engine::CheckIndexFile(dos.fs(), host);
+    if (r.readable && NamesAnotherDataFile(r.header.key_expression, files.names.data)) {
+      state = IndexFilesState::kOtherCatalogue;
+    }
   }
-  lines.push_back("Entries indexed:" + console::PlainNumber(outcome.scan.entries_indexed) +
-                  "  (records read:" + console::PlainNumber(outcome.scan.records_read) + ")");
-  return lines;
+  return state;
 }
 
-}  // namespace utility
+}  // namespace catalogue

@@ -2,7 +2,7 @@
 // and keep working on, and the streaming writer's bytes the same as those of
 // the file built whole.
 
-#include "utility/index_image.h"
+#include "catalogue/upkeep/index_image.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,9 @@
 #include "index_engine/tree_check.h"
 #include "platform/dos_names.h"
 #include "platform/test_folder.h"
-#include "utility/index_writer.h"
+#include "catalogue/upkeep/index_writer.h"
 
-namespace utility {
+namespace catalogue {
 namespace {
 
 using index_engine::IndexStatus;
@@ -147,4 +147,4 @@ INSTANTIATE_TEST_SUITE_P(Sizes, IndexImageSizes,
                          });
 
 }  // namespace
-}  // namespace utility
+}  // namespace catalogue

@@ -10,7 +10,7 @@
 
 #include "platform/dos_names.h"
 
-namespace utility {
+namespace catalogue {
 
 // The host path of a DOS name.
 std::string HostPath(const platform::DosNames& names, std::string_view dos_name);
@@ -53,4 +53,4 @@ void RemoveQuietly(const platform::DosNames& names, const std::string& host) noe
 // Moves from over to, replacing to in one step.
 void ReplaceFile(const platform::DosNames& names, const std::string& from, const std::string& to);
 
-}  // namespace utility
+}  // namespace catalogue

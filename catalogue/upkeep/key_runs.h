@@ -21,13 +21,13 @@
 
 #include "catalogue/files/index_names.h"
 #include "platform/dos_names.h"
-#include "utility/host_files.h"
+#include "catalogue/upkeep/host_files.h"
 
-namespace utility {
+namespace catalogue {
 
 class KeyRuns {
  public:
-  static constexpr std::size_t kKeyLength = catalogue::kIndexKeyLength;
+  static constexpr std::size_t kKeyLength = kIndexKeyLength;
   struct Entry {
     std::uint64_t high = 0;  // bytes 0 to 7, the first the most significant
     std::uint64_t low = 0;   // bytes 8 to 15
@@ -80,7 +80,7 @@ class KeyRuns {
  private:
   struct Run {
     std::uint64_t offset = 0;  // of its first entry in the file
-    std::array<std::uint32_t, catalogue::kIndexCount> counts{};
+    std::array<std::uint32_t, kIndexCount> counts{};
   };
   void SpillRun();
 
@@ -91,7 +91,7 @@ class KeyRuns {
   std::vector<Run> runs_;       // written to the file
   std::unique_ptr<NewFile> file_;
   std::uint64_t file_end_ = 0;
-  std::array<std::uint32_t, catalogue::kIndexCount> counts_{};
+  std::array<std::uint32_t, kIndexCount> counts_{};
 };
 
-}  // namespace utility
+}  // namespace catalogue

@@ -1,9 +1,9 @@
-#include "utility/index_writer.h"
+#include "catalogue/upkeep/index_writer.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace utility {
+namespace catalogue {
 
 IndexWriter::IndexWriter(std::uint64_t count, int key_length, const std::string& key_expression,
                          PageSink sink)
@@ -82,4 +82,4 @@ void IndexWriter::Finish() {
   sink_(0, first.data());
 }
 
-}  // namespace utility
+}  // namespace catalogue

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "utility/index_rebuild.h"
+#include "catalogue/upkeep/index_rebuild.h"
 
-namespace utility {
+namespace catalogue {
 
 // The whole file, or nothing when the tree would need a page number above
 // 65,535. Keys must be in ascending byte order (equal keys in the order
@@ -20,4 +20,4 @@ std::optional<std::vector<std::uint8_t>> BuildIndexImage(
     const std::vector<IndexedKey>& sorted_keys, int key_length,
     const std::string& key_expression);
 
-}  // namespace utility
+}  // namespace catalogue

@@ -23,7 +23,7 @@
 
 #include "index_engine/page_format.h"
 
-namespace utility {
+namespace catalogue {
 
 class IndexWriter {
  public:
@@ -72,4 +72,4 @@ class IndexWriter {
   bool fits_ = true;
 };
 
-}  // namespace utility
+}  // namespace catalogue

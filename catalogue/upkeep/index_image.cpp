@@ -1,11 +1,11 @@
-#include "utility/index_image.h"
+#include "catalogue/upkeep/index_image.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "index_engine/page_format.h"
 
-namespace utility {
+namespace catalogue {
 namespace {
 
 using index_engine::kPageSize;
@@ -95,4 +95,4 @@ std::optional<std::vector<std::uint8_t>> BuildIndexImage(
   return file;
 }
 
-}  // namespace utility
+}  // namespace catalogue
