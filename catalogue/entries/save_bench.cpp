@@ -15,6 +15,8 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <climits>
 #include <string>
 
 #include "catalogue/entries/bench_catalogue.h"
@@ -38,32 +40,52 @@ void Type(Catalogue& cat, int n) {
   }
 }
 
+// Counts the file system's calls from now on (a page of an index read
+// through its view is no call), and reports them per save as fs_calls.
+struct CallCount {
+  explicit CallCount(platform::FaultyFileSystem& f) : fs(f) { fs.Arm(INT_MAX, EIO); }
+  ~CallCount() { fs.Disarm(); }
+  void Report(benchmark::State& state, int untimed) const {
+    state.counters["fs_calls"] = benchmark::Counter(fs.calls_seen() - untimed, benchmark::Counter::kAvgIterations);
+  }
+  platform::FaultyFileSystem& fs;
+};
+
 void BM_SaveNewEntry(benchmark::State& state) {
-  Catalogue& cat = TheBenchCatalogue().cat;
+  BenchCatalogue& b = TheBenchCatalogue();
+  Catalogue& cat = b.cat;
   cat.display.form_mode = NewEntry;
+  const CallCount calls(b.faulty);
   for (auto _ : state) {
     state.PauseTiming();
     Type(cat, static_cast<int>(cat.state.current_entry_no));
     state.ResumeTiming();
     benchmark::DoNotOptimize(SaveEntry(cat));
   }
+  calls.Report(state, 0);
 }
 BENCHMARK(BM_SaveNewEntry)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveEditedEntry(benchmark::State& state) {
-  Catalogue& cat = TheBenchCatalogue().cat;
+  BenchCatalogue& b = TheBenchCatalogue();
+  Catalogue& cat = b.cat;
   cat.display.form_mode = EditEntry;
+  const CallCount calls(b.faulty);
+  int untimed = 0;
   int n = 1;
   for (auto _ : state) {
     state.PauseTiming();
     n = n % kBenchEntries + 1;
+    untimed -= calls.fs.calls_seen();
     const EntryRecord r = ReadEntryRecord(cat.files, static_cast<float>(n));
+    untimed += calls.fs.calls_seen();
     cat.indexes.old_fields = KeyFieldsOf(r);
     cat.state.current_entry_no = static_cast<float>(n);
     Type(cat, n + 17);
     state.ResumeTiming();
     benchmark::DoNotOptimize(SaveEntry(cat));
   }
+  calls.Report(state, untimed);
 }
 BENCHMARK(BM_SaveEditedEntry)->Unit(benchmark::kMicrosecond);
 
