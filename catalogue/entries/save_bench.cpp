@@ -2,9 +2,9 @@
 // catalogue of 100,000 entries, headless over real files: a new entry
 // (chain, three records, the entry count, three keys added) and an edited
 // one (three keys removed and three added). Typing the fields is not
-// timed. Beside them, the floor a new entry's save is held to: its
-// prescribed I/O alone on the same files (the count's write is timed
-// alone). The catalogue is locked once, as at start-up; a save does not
+// timed; the file system calls of each save are counted. Beside them,
+// the floors the saves are held to: their prescribed I/O alone on the same
+// files (the count's write is timed alone). The catalogue is locked once, as at start-up; a save does not
 // touch the lock. The lock's own cost is measured beside: taking and
 // letting go of it (the first start-up pass on a catalogue, or a change of
 // catalogue) and the check of each later start-up pass that finds it held
@@ -133,6 +133,38 @@ void BM_NewEntryIoFloor(benchmark::State& state) {
   ::close(control);
 }
 BENCHMARK(BM_NewEntryIoFloor)->Unit(benchmark::kMicrosecond);
+
+// An edited entry's prescribed I/O alone: its DataFile record read, its
+// three records written back, and each of its three keys deleted and
+// inserted write-through (the same key again, so that the catalogue stays
+// as it was).
+void BM_EditedEntryIoFloor(benchmark::State& state) {
+  BenchCatalogue& b = TheBenchCatalogue();
+  const std::array<std::pair<const char*, std::size_t>, 3> files = {
+      {{"GUNS.DAT", kDataRecordLength}, {"GUNS.DA2", kDetailRecordLength},
+       {"GUNS.DA3", kAcquisitionRecordLength}}};
+  std::array<int, 3> fd{};
+  for (std::size_t i = 0; i < 3; ++i) fd[i] = ::open((b.dir / files[i].first).c_str(), O_RDWR);
+  std::array<std::uint8_t, kDetailRecordLength> record{};
+  int n = 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    n = n % kBenchEntries + 1;
+    const KeyFields keys = KeyFieldsOf(ReadEntryRecord(b.cat.files, static_cast<float>(n)));
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(::pread(fd[0], record.data(), kDataRecordLength, static_cast<off_t>((n - 1) * kDataRecordLength)));
+    for (std::size_t i = 0; i < 3; ++i) {
+      const std::size_t len = files[i].second;
+      benchmark::DoNotOptimize(::pwrite(fd[i], record.data(), len, static_cast<off_t>((n - 1) * len)));
+    }
+    for (std::size_t i = 0; i < kIndexCount; ++i) {
+      (void)b.cat.indexes.engine.DeleteKey(b.cat.indexes.handles[i], IndexKey(keys[i]), n);
+      (void)b.cat.indexes.engine.InsertKey(b.cat.indexes.handles[i], IndexKey(keys[i]), n);
+    }
+  }
+  for (int f : fd) ::close(f);
+}
+BENCHMARK(BM_EditedEntryIoFloor)->Unit(benchmark::kMicrosecond);
 
 void BM_TakeAndReleaseLock(benchmark::State& state) {
   BenchCatalogue& bench = TheBenchCatalogue();
