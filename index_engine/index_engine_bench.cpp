@@ -1,5 +1,6 @@
 // The catalogue's settings (layout 3, 10-character keys, write-through)
-// with 100,000 random keys drawn from 2,000 distinct names, against SQLite
+// with 100,000 random keys drawn from 2,000 distinct names (or the keys of
+// a given index file, below), against SQLite
 // (a table with an index on the key column, autocommit, synchronous OFF) on
 // the same keys in the same run. Reported per operation: time, and for the
 // engine the page writes it made and, when pages are read by calls instead
@@ -10,6 +11,8 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -24,11 +27,52 @@ namespace {
 
 using index_engine::IndexStatus;
 
-constexpr int kKeys = 100000;
-constexpr int kDistinct = 2000;
+void Require(bool ok, const char* what) {
+  if (!ok) throw std::runtime_error(what);
+}
+
+// ARMOTHEK_BENCH_INDEX may name an index file as UTILITY's rebuild writes
+// it, for a catalogue too large to fill by inserting its keys one at a
+// time (a million keys inserted need more pages than a file can number):
+// the benchmarks of finding and walking then run on a copy of that file,
+// with its own keys, instead of on inserted random ones.
+const char* GivenIndex() {
+  const char* file = std::getenv("ARMOTHEK_BENCH_INDEX");
+  return file != nullptr && *file != '\0' ? file : nullptr;
+}
+
+// Copies the given index file into `folder` as BENCH.NDX.
+void CopyGivenIndex(const platform::TestFolder& folder) {
+  std::filesystem::copy_file(GivenIndex(), folder / "BENCH.NDX");
+}
+
+// The keys of the given index, in its order.
+std::vector<std::string> GivenKeys() {
+  platform::TestFolder folder;
+  CopyGivenIndex(folder);
+  platform::DosNames names(platform::HostFileSystem(), folder.path());
+  index_engine::IndexEngine engine(names);
+  index_engine::IndexHandle handle = 0;
+  index_engine::IndexDescription d;
+  Require(engine.OpenIndex(&handle, "BENCH", index_engine::kOpenExisting, &d) == IndexStatus::kDone,
+          "open the given index");
+  std::vector<std::string> out;
+  std::string key;
+  double record = 0;
+  for (IndexStatus st = engine.FindKey(handle, &key, &record, index_engine::FindMode::kFirst);
+       st == IndexStatus::kDone;
+       st = engine.FindKey(handle, &key, &record, index_engine::FindMode::kNext)) {
+    out.push_back(key);
+  }
+  (void)engine.CloseIndex(&handle);
+  return out;
+}
 
 const std::vector<std::string>& Keys() {
   static const std::vector<std::string> keys = [] {
+    if (GivenIndex() != nullptr) return GivenKeys();
+    constexpr int kRandomKeys = 100000;
+    constexpr int kDistinct = 2000;
     std::mt19937 rng(2024);
     std::vector<std::string> names;
     for (int i = 0; i < kDistinct; ++i) {
@@ -38,18 +82,17 @@ const std::vector<std::string>& Keys() {
       names.push_back(k);
     }
     std::vector<std::string> out;
-    for (int i = 0; i < kKeys; ++i) out.push_back(names[rng() % kDistinct]);
+    for (int i = 0; i < kRandomKeys; ++i) out.push_back(names[rng() % kDistinct]);
     return out;
   }();
   return keys;
 }
 
-void Require(bool ok, const char* what) {
-  if (!ok) throw std::runtime_error(what);
-}
+const int kKeys = static_cast<int>(Keys().size());
 
 // An engine over a fresh folder whose file calls are counted; pages are
-// read through views of the files unless `views` is false.
+// read through views of the files unless `views` is false. The index is
+// new and empty, or the given one.
 struct EngineRig {
   platform::TestFolder folder;
   platform::FaultyFileSystem counted{platform::HostFileSystem()};
@@ -60,11 +103,19 @@ struct EngineRig {
   explicit EngineRig(bool views = true) {
     counted.AllowViews(views);
     index_engine::IndexDescription d;
-    Require(engine.OpenIndex(&handle, "BENCH", index_engine::kCreateNew, &d) == IndexStatus::kDone,
-            "create");
+    if (GivenIndex() != nullptr) {
+      CopyGivenIndex(folder);
+      Require(engine.OpenIndex(&handle, "BENCH", index_engine::kOpenExisting, &d) == IndexStatus::kDone,
+              "open");
+    } else {
+      Require(engine.OpenIndex(&handle, "BENCH", index_engine::kCreateNew, &d) == IndexStatus::kDone,
+              "create");
+    }
   }
   ~EngineRig() { (void)engine.CloseIndex(&handle); }
+  // Inserts the keys, unless the given index holds them already.
   void Fill() {
+    if (GivenIndex() != nullptr) return;
     double record = 1;
     for (const std::string& k : Keys()) {
       Require(engine.InsertKey(handle, k, record++) == IndexStatus::kDone, "insert");
@@ -201,7 +252,10 @@ void BM_SqliteInsert(benchmark::State& state) {
 
 void BM_SqliteExactFind(benchmark::State& state) {
   SqliteRig rig;
+  // In one transaction: a million rows in autocommit take minutes.
+  rig.Exec("BEGIN");
   rig.Fill();
+  rig.Exec("COMMIT");
   sqlite3_stmt* s = rig.Prepare("SELECT recno FROM entries WHERE key = ? LIMIT 1");
   std::mt19937 rng(7);
   for (auto _ : state) {

@@ -1,6 +1,7 @@
 #pragma once
-// A LICENSED catalogue of 100,000 entries over real files in a temporary
-// folder, for the benchmarks of saving and searching: every entry has its
+// A LICENSED catalogue of 100,000 entries (or as many as
+// ARMOTHEK_BENCH_ENTRIES says) over real files in a temporary folder, for
+// the benchmarks of saving and searching: every entry has its
 // three records and its three index keys, the entries are chained in
 // order, and the catalogue is locked and the indexes are open as the
 // start-up pass leaves them.
@@ -13,14 +14,15 @@
 #include "catalogue/indexes/index_files.h"
 #include "catalogue/state/catalogue.h"
 #include "catalogue/testing/catalogue_fixture.h"
+#include "platform/bench_size.h"
 
 namespace catalogue {
 
-inline constexpr int kBenchEntries = 100000;
+inline const int kBenchEntries = platform::BenchEntries(100000);
 
 // Key texts with many duplicates: 5,000 distinct values per stem.
 inline std::string BenchKeyText(const char* stem, int n) {
-  return stem + std::to_string((n * 7919) % 5000);
+  return stem + std::to_string(static_cast<long long>(n) * 7919 % 5000);
 }
 
 // Entry n of the benchmark catalogue: its key fields, a caliber and a
@@ -39,12 +41,7 @@ inline CatalogueEntry BenchEntry(int n) {
 }
 
 struct BenchCatalogue : CatalogueFixture {
-  BenchCatalogue()
-      : CatalogueFixture(FixtureOptions()
-                             .IdlePollLimit(1L << 40)
-                             .Level(LevelLicensed)
-                             .Entries(kBenchEntries, BenchEntry)
-                             .Indexes()) {
+  explicit BenchCatalogue(bool with_indexes = true) : CatalogueFixture(Options(with_indexes)) {
     cat.screen.LoadColorPair(7, 0);
     // The program's file system gives the index engine views of its files;
     // the fixture's refuses them unless told, which would make every page
@@ -55,17 +52,34 @@ struct BenchCatalogue : CatalogueFixture {
       throw std::runtime_error("catalogue not locked");
     }
     cat.files.OpenFilesForLevel(LevelLicensed);
-    cat.state.chain_tail = kBenchEntries;
-    cat.state.entry_total = kBenchEntries;
-    cat.state.current_entry_no = kBenchEntries + 1;
-    cat.state.index_use = true;
-    if (ReopenIndexes(cat)) throw std::runtime_error("indexes did not open");
+    const auto entries = static_cast<float>(kBenchEntries);  // exact up to 2^24
+    cat.state.chain_tail = entries;
+    cat.state.entry_total = entries;
+    cat.state.current_entry_no = entries + 1;
+    cat.state.index_use = with_indexes;
+    if (with_indexes && ReopenIndexes(cat)) throw std::runtime_error("indexes did not open");
+  }
+
+ private:
+  static FixtureOptions Options(bool with_indexes) {
+    FixtureOptions options =
+        FixtureOptions().IdlePollLimit(1L << 40).Level(LevelLicensed).Entries(kBenchEntries, BenchEntry);
+    options.indexes = with_indexes;
+    return options;
   }
 };
 
 // The one catalogue of a benchmark run, made on first use.
 inline BenchCatalogue& TheBenchCatalogue() {
   static BenchCatalogue big;
+  return big;
+}
+
+// The catalogue of the sequential passes, which need no index files.
+// Without them it can hold a million entries: inserted one at a time, that
+// many keys need more pages than an index file can number.
+inline BenchCatalogue& TheScanCatalogue() {
+  static BenchCatalogue big(false);
   return big;
 }
 

@@ -1,10 +1,12 @@
-// The listing by entry range, and saving a shown match during a search and
-// during the alphabetical listing.
+// The listing by entry range (read afresh after a pause), and saving a
+// shown match during a search and during the alphabetical listing.
 
 #include <gtest/gtest.h>
 
+#include "catalogue/files/entry_records.h"
 #include "catalogue/indexes/index_files.h"
 #include "catalogue/search/search_test_support.h"
+#include "platform/record_file.h"
 
 namespace catalogue {
 namespace {
@@ -80,6 +82,30 @@ TEST(RangeListing, F9WhileAnEntryLoadsPausesTheListing) {
   ASSERT_EQ(p.RunWith({}), std::nullopt);
   EXPECT_EQ(p.Bytes(1).substr(59, 18), "LISTING:         1");
   EXPECT_NE(p.Bytes(16).substr(47, 14), "END OF LISTING");
+}
+
+// The listing reads its entries ahead; while it is paused another program
+// changes the next entry, and the listing goes on with what the file holds
+// now, not with what it read before the pause.
+TEST(RangeListing, AfterAnF9PauseTheNextEntryIsReadAfresh) {
+  SearchProgram p(LevelCollector, 25);
+  p.StartToMenu();
+  p.term.Type({"3", "x", "F3", "1", "Enter", "2", "Enter", "F9"});  // as above: entry 1 pauses
+  p.keys.Then([&p] {
+    EntryRecord r;
+    PutGeneralFields(SeedEntry(2), &r);
+    r.type = "WRITTEN DURING THE PAUSE";
+    r.status = StatusEntry;
+    r.prev_link = 1;
+    r.next_link = 3;
+    platform::RecordFile other;
+    other.Open(p.names, "GUNS.DAT", kDataRecordLength);
+    other.Write(2, EncodeEntryRecord(r));
+  });
+  ASSERT_EQ(p.RunWith({"x"}), std::nullopt);
+  EXPECT_EQ(p.Bytes(16).substr(47, 14), "END OF LISTING");
+  EXPECT_EQ(p.Bytes(1).substr(59, 18), "LISTING:         2");
+  EXPECT_NE(p.Page().find("WRITTEN DURING THE PAUSE"), std::string::npos) << p.Page();
 }
 
 TEST(SavingAMatch, ShowsTheEntryAgainAndCountsItOnceMore) {

@@ -1,10 +1,11 @@
-// The searches over a LICENSED catalogue of 100,000 entries, headless over
-// real files:
+// The searches over a LICENSED catalogue of 100,000 entries (another count
+// with ARMOTHEK_BENCH_ENTRIES), headless over real files:
 // - a sequential search that matches nothing, yet passes the general and
 //   detail criteria of every entry, so that all three records of each entry
 //   are read; next to it, in the same run, the three files read one record
 //   at a time with pread, each read whole with one read, and searched by
-//   `grep -c` for a text they do not hold: the floors any scan is held to;
+//   `grep -c` for a text they do not hold: the floors any scan is held to
+//   (on a catalogue without index files, which these passes do not use);
 // - an indexed search up to its first match.
 // Both report the time per entry scanned (per search for the indexed one).
 
@@ -34,7 +35,7 @@ void PerEntry(benchmark::State& state) {
 }
 
 void BM_SequentialSearchNoMatch(benchmark::State& state) {
-  BenchCatalogue& b = TheBenchCatalogue();
+  BenchCatalogue& b = TheScanCatalogue();
   b.cat.search.criteria = {};
   SetCriterion(b.cat, EntryField::Classification, "CLASS");
   SetCriterion(b.cat, EntryField::CaliberGauge, "CAL ");
@@ -59,7 +60,7 @@ constexpr std::array<std::pair<const char*, std::size_t>, 3> kRecordFiles = {
      {"GUNS.DA3", kAcquisitionRecordLength}}};
 
 void BM_PreadThreeFiles(benchmark::State& state) {
-  BenchCatalogue& b = TheBenchCatalogue();
+  BenchCatalogue& b = TheScanCatalogue();
   const auto& files = kRecordFiles;
   std::array<int, 3> fd{};
   for (std::size_t i = 0; i < 3; ++i) fd[i] = ::open((b.dir / files[i].first).c_str(), O_RDONLY);
@@ -69,7 +70,7 @@ void BM_PreadThreeFiles(benchmark::State& state) {
       for (std::size_t i = 0; i < 3; ++i) {
         const std::size_t len = files[i].second;
         benchmark::DoNotOptimize(
-            ::pread(fd[i], buffer.data(), len, static_cast<off_t>((n - 1) * len)));
+            ::pread(fd[i], buffer.data(), len, static_cast<off_t>(static_cast<std::size_t>(n - 1) * len)));
       }
       benchmark::ClobberMemory();
     }
@@ -80,12 +81,13 @@ void BM_PreadThreeFiles(benchmark::State& state) {
 BENCHMARK(BM_PreadThreeFiles)->Unit(benchmark::kMillisecond);
 
 void BM_ReadThreeFilesWhole(benchmark::State& state) {
-  BenchCatalogue& b = TheBenchCatalogue();
-  std::vector<std::uint8_t> buffer(std::size_t{kBenchEntries} * kDetailRecordLength);
+  BenchCatalogue& b = TheScanCatalogue();
+  const auto entries = static_cast<std::size_t>(kBenchEntries);
+  std::vector<std::uint8_t> buffer(entries * kDetailRecordLength);
   for (auto _ : state) {
     for (const auto& [name, length] : kRecordFiles) {
       const int fd = ::open((b.dir / name).c_str(), O_RDONLY);
-      benchmark::DoNotOptimize(::read(fd, buffer.data(), std::size_t{kBenchEntries} * length));
+      benchmark::DoNotOptimize(::read(fd, buffer.data(), entries * length));
       ::close(fd);
     }
     benchmark::ClobberMemory();
@@ -95,7 +97,7 @@ void BM_ReadThreeFilesWhole(benchmark::State& state) {
 BENCHMARK(BM_ReadThreeFilesWhole)->Unit(benchmark::kMillisecond);
 
 void BM_GrepThreeFiles(benchmark::State& state) {
-  BenchCatalogue& b = TheBenchCatalogue();
+  BenchCatalogue& b = TheScanCatalogue();
   std::string command = "grep -c 'NO SUCH TEXT'";
   for (const auto& file : kRecordFiles) command += " '" + (b.dir / file.first) + "'";
   command += " >/dev/null";

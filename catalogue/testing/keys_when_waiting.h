@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -25,7 +26,14 @@ class KeysWhenWaiting final : public platform::TerminalBackend {
   explicit KeysWhenWaiting(platform::FakeTerminal& term) : term_(term) {}
 
   void Type(std::initializer_list<std::string_view> items) {
-    for (std::string_view item : items) later_.emplace_back(item);
+    for (std::string_view item : items) later_.push_back({std::string(item), {}});
+    empty_polls_ = 0;
+  }
+  // Runs `action` when the program next waits, before the next key is
+  // handed over: what another program does while this one waits for its
+  // user (writing the catalogue's files through a handle of its own).
+  void Then(std::function<void()> action) {
+    later_.push_back({{}, std::move(action)});
     empty_polls_ = 0;
   }
   std::size_t Pending() const { return later_.size() + term_.PendingKeys(); }
@@ -54,16 +62,27 @@ class KeysWhenWaiting final : public platform::TerminalBackend {
 
  private:
   void Release() {
-    if (term_.PendingKeys() != 0 || later_.empty()) return;
-    term_.Type({later_.front()});
+    if (term_.PendingKeys() != 0) return;
+    while (!later_.empty() && later_.front().action) {
+      const std::function<void()> action = std::move(later_.front().action);
+      later_.pop_front();
+      action();
+    }
+    if (later_.empty()) return;
+    term_.Type({later_.front().key});
     later_.pop_front();
     idle_polls_ = 0;
   }
 
+  struct Item {
+    std::string key;               // a script item as FakeTerminal::Type takes it
+    std::function<void()> action;  // or, when set, a step of the test
+  };
+
   static constexpr int kMostEmptyPolls = 50;
 
   platform::FakeTerminal& term_;
-  std::deque<std::string> later_;
+  std::deque<Item> later_;
   int idle_polls_ = 0;   // polls in a row that were allowed to wait
   int empty_polls_ = 0;  // polls in a row that found nothing
 };
