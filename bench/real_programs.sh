@@ -2,8 +2,9 @@
 # real_programs.sh BUILD FOLDER LABEL: times the programs of BUILD/bin on
 # the catalogue in FOLDER (as make_bench_catalogue leaves it) and prints
 # rows of the benchmark table, LABEL naming its size:
-# - `UTILITY rebuild`: wall time and peak resident memory (the maximum
-#   resident set size, as BUILD/bench/peak_memory reports it);
+# - `UTILITY rebuild` and then `UTILITY check`: wall time and peak
+#   resident memory (the maximum resident set size, as
+#   BUILD/bench/peak_memory reports it);
 # - ARMOMAIN in tmux at 80x25: a sequential search (F8) that matches
 #   nothing yet reads all three records of every entry, timed from the key
 #   to the "NO OTHER MATCHES FOUND" on the screen, beside `grep -c` over
@@ -68,6 +69,16 @@ for _ in $(seq $runs); do
   rebuild_peaks+=("${measured#* }")
 done
 
+# The check of the catalogue with the indexes just built, which finds
+# nothing wrong.
+check_times=()
+check_peaks=()
+for _ in $(seq $runs); do
+  measured=$( { "$peak_memory" "$bin/UTILITY" check >/dev/null; } 2>&1 | tail -n 1)
+  check_times+=("${measured% *}")
+  check_peaks+=("${measured#* }")
+done
+
 grep_ns=()
 for _ in $(seq $runs); do
   start=$(now_ns)
@@ -127,3 +138,5 @@ row "ARMOMAIN peak resident memory after the searches, $label entries" \
     "$(awk -v k="$peak" 'BEGIN { printf "%.1f", k / 1024 }') MiB" ""
 row "UTILITY rebuild (the program), $label entries" \
     "$(best "${rebuild_times[@]}") s, peak $(awk -v k="$(most "${rebuild_peaks[@]}")" 'BEGIN { printf "%.1f", k / 1024 }') MiB resident" ""
+row "UTILITY check (the program), $label entries" \
+    "$(best "${check_times[@]}") s, peak $(awk -v k="$(most "${check_peaks[@]}")" 'BEGIN { printf "%.1f", k / 1024 }') MiB resident" ""

@@ -48,7 +48,7 @@ class Walker {
     previous_->key.assign(key, key + g_.key_length);
     previous_->record = page.RecordNo(i);
     if (visit_ != nullptr) {
-      (*visit_)(key, page.RecordNo(i));
+      (*visit_)(r_->header, key, page.RecordNo(i));
       return;
     }
     CheckedEntry e;

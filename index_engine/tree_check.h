@@ -36,11 +36,12 @@ struct IndexFileReport {
 
 IndexFileReport CheckIndexFile(platform::FileSystem& fs, const std::string& host_path);
 
-// The same walk and checks, handing each entry's stored key bytes and
-// record number to `visit` in the order of the walk instead of keeping
-// them (`entries` stays empty), so that a file of any size is checked in
-// fixed memory.
-using EntryVisitor = std::function<void(const std::uint8_t* key, std::uint32_t record)>;
+// The same walk and checks, handing each entry's stored key bytes (the
+// header's key_length of them) and record number to `visit` in the order
+// of the walk instead of keeping them (`entries` stays empty), so that a
+// file of any size is checked in fixed memory.
+using EntryVisitor =
+    std::function<void(const IndexHeader& header, const std::uint8_t* key, std::uint32_t record)>;
 IndexFileReport CheckIndexFile(platform::FileSystem& fs, const std::string& host_path,
                                const EntryVisitor& visit);
 

@@ -2,16 +2,25 @@
 // Checking a catalogue without changing it: every record's status and chain
 // links, and each index file against the data file (the checking walker's
 // rules, the key expression, and keys missing from or extra in the index).
-// The result lists every problem found, each in upper case for the screen
-// and with its kind, which says what mends it.
+// Each problem found is in upper case for the screen and has its kind,
+// which says what mends it. The report counts every problem and keeps as
+// many of each group as its caller asks for; a caller that shows every
+// problem takes them one by one as they are found. The keys are compared
+// in sorted runs in a temporary file beside the indexes and the records
+// are read once, in number order, so that the check's memory does not grow
+// with the catalogue.
 
 #include <cstdint>
+#include <functional>
+#include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "catalogue/files/index_names.h"
+#include "catalogue/upkeep/index_rebuild.h"
 #include "platform/dos_names.h"
 #include "platform/record_file.h"
 
@@ -43,20 +52,31 @@ struct Problem {
   std::string text;
 };
 
+inline constexpr std::size_t kKeepEveryProblem = std::numeric_limits<std::size_t>::max();
+
 struct CheckReport {
   std::uint32_t records = 0;  // records in the data file
   std::uint32_t entries = 0;  // records holding a stored entry
   std::uint32_t deleted = 0;  // records marked deleted
+  // The problems kept, in the order found: the first of each group, as
+  // many as the check was asked to keep.
   std::vector<Problem> problems;
+  std::size_t found = 0;  // every problem found
+  struct Group {
+    ProblemKind kind;
+    std::size_t count = 0;
+  };
+  std::map<std::string, Group> groups;  // every problem found, by group
 
   std::size_t Count(ProblemKind kind) const;
-  // The texts of every problem, in the order found.
+  // The texts of the problems kept, in the order found.
   std::vector<std::string> Texts() const;
 };
 
 // A listing for the screen: at most kProblemsPerKind lines of each group;
 // after the records' problems and again after the indexes' ones, a line
-// for each of their groups that had more, counting the rest.
+// for each of their groups that had more, counting the rest. The report
+// must keep at least kProblemsPerKind of each group.
 inline constexpr std::size_t kProblemsPerKind = 12;
 std::vector<std::string> ShortListing(const CheckReport& report);
 
@@ -72,7 +92,15 @@ struct CheckedCatalogue {
   std::optional<catalogue::IndexNames> index_names;  // none: no index names derive
 };
 
-// Throws DosError when the data file cannot be read.
-CheckReport CheckCatalogue(const platform::DosNames& names, const CheckedCatalogue& c);
+struct CheckOptions {
+  std::size_t keep_per_group = kKeepEveryProblem;  // problems the report keeps of each group
+  std::function<void(const Problem&)> each;        // given every problem as it is found
+  std::size_t run_keys = catalogue::kRunKeys;      // keys sorted in memory at a time
+};
+
+// Throws DosError when the data file cannot be read or the temporary file
+// cannot be written or read; the temporary file is gone when it returns.
+CheckReport CheckCatalogue(const platform::DosNames& names, const CheckedCatalogue& c,
+                           const CheckOptions& options = {});
 
 }  // namespace utility

@@ -10,6 +10,8 @@
 #include "catalogue/files/entry_store.h"
 #include "catalogue/upkeep/index_rebuild.h"
 #include "index_engine/index_engine.h"
+#include "platform/dos_errors.h"
+#include "platform/faulty_file_system.h"
 #include "utility/test_catalogue.h"
 
 namespace utility {
@@ -34,11 +36,11 @@ void ChangeIndex(TestCatalogue& cat, int index,
   ASSERT_EQ(engine.CloseIndex(&h), index_engine::IndexStatus::kDone);
 }
 
-CheckReport Check(TestCatalogue& cat) {
+CheckReport Check(TestCatalogue& cat, const CheckOptions& options = {}) {
   cat.files.OpenDataFile();
   const float tail = catalogue::ReadControl(cat.files).chain_tail;
   const double count = catalogue::ReadControl(cat.files).entry_count;
-  CheckReport r = CheckCatalogue(cat.dos_names, {&cat.files.data(), "GUNS.DAT", count, tail, kNames});
+  CheckReport r = CheckCatalogue(cat.dos_names, {&cat.files.data(), "GUNS.DAT", count, tail, kNames}, options);
   cat.files.CloseAll();
   return r;
 }
@@ -67,6 +69,9 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"chain",
                [](TestCatalogue& c) { c.ChangeRecord(2, [](auto& r) { r.next_link = 4; }); },
                {"ENTRY 2 LINKS ON TO 4 WHICH LINKS BACK TO 3 "}},
+        Damage{"chain back",  // the record after, which the pass reads ahead
+               [](TestCatalogue& c) { c.ChangeRecord(3, [](auto& r) { r.prev_link = 1; }); },
+               {"ENTRY 2 LINKS ON TO 3 WHICH LINKS BACK TO 1 "}},
         Damage{"chain end",
                [](TestCatalogue& c) { c.ChangeRecord(4, [](auto& r) { r.next_link = 9; }); },
                {"ENTRY 4 LINKS TO NO ENTRY (BACK 3 ON 9 )"}},
@@ -119,6 +124,104 @@ TEST(CatalogueCheckLimits, CountsEveryProblemAndListsAFewOfEachKind) {
   EXPECT_EQ(listed[0], "ENTRY 1 HAS STATUS 4 (READ AS AN ENTRY)");
   EXPECT_EQ(listed[kProblemsPerKind], "... AND 18 MORE: STATUS");
   EXPECT_EQ(listed.back(), "GUNSXX03.NDX IS NOT ON THE DISK (NOT BUILT)");
+}
+
+// Entries 1 to 40 classed EVEN or ODD by their number, with a type and a
+// maker, and their indexes built.
+void SeedEvenAndOdd(TestCatalogue& cat) {
+  std::vector<SeedEntry> entries;
+  for (int n = 1; n <= 40; ++n) entries.push_back(Keyed(n % 2 == 0 ? "EVEN" : "ODD", "BOLT", "COLT"));
+  cat.Seed(entries);
+  cat.BuildIndexes();
+}
+
+// The keys are compared in sorted runs: whatever the run size, keys
+// missing and extra are found in key order, equal keys by entry number,
+// even where the index holds equal keys out of that order (inserted last)
+// or twice, and the temporary file is gone afterwards.
+class CatalogueCheckRuns : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(CatalogueCheckRuns, FindKeysMissingAndExtraAcrossRuns) {
+  TestCatalogue cat;
+  SeedEvenAndOdd(cat);
+  ChangeIndex(cat, 0, [](auto& e, auto h) {
+    ASSERT_EQ(e.DeleteKey(h, "EVEN      ", 4), index_engine::IndexStatus::kDone);
+    ASSERT_EQ(e.DeleteKey(h, "ODD       ", 39), index_engine::IndexStatus::kDone);
+    ASSERT_EQ(e.InsertKey(h, "EVEN      ", 7), index_engine::IndexStatus::kDone);  // after EVEN 40
+    ASSERT_EQ(e.InsertKey(h, "ODD       ", 1), index_engine::IndexStatus::kDone);  // a second ODD 1
+    ASSERT_EQ(e.InsertKey(h, "AAA       ", 2), index_engine::IndexStatus::kDone);
+    ASSERT_EQ(e.InsertKey(h, "ZZZ       ", 40), index_engine::IndexStatus::kDone);
+  });
+  ChangeIndex(cat, 2, [](auto& e, auto h) {
+    ASSERT_EQ(e.DeleteKey(h, "COLT      ", 1), index_engine::IndexStatus::kDone);
+    ASSERT_EQ(e.DeleteKey(h, "COLT      ", 40), index_engine::IndexStatus::kDone);
+  });
+  CheckOptions options;
+  options.run_keys = GetParam();
+  EXPECT_EQ(Check(cat, options).Texts(),
+            (std::vector<std::string>{"GUNSXX01.NDX: KEY \"AAA       \" OF ENTRY 2 BELONGS TO NO ENTRY",
+                                      "GUNSXX01.NDX: KEY \"EVEN      \" OF ENTRY 4 IS MISSING",
+                                      "GUNSXX01.NDX: KEY \"EVEN      \" OF ENTRY 7 BELONGS TO NO ENTRY",
+                                      "GUNSXX01.NDX: KEY \"ODD       \" OF ENTRY 1 BELONGS TO NO ENTRY",
+                                      "GUNSXX01.NDX: KEY \"ODD       \" OF ENTRY 39 IS MISSING",
+                                      "GUNSXX01.NDX: KEY \"ZZZ       \" OF ENTRY 40 BELONGS TO NO ENTRY",
+                                      "GUNSXX03.NDX: KEY \"COLT      \" OF ENTRY 1 IS MISSING",
+                                      "GUNSXX03.NDX: KEY \"COLT      \" OF ENTRY 40 IS MISSING"}));
+  EXPECT_FALSE(cat.Exists(catalogue::SortFileName(kNames[0])));
+}
+
+// One key per run, a few runs per index, and everything in one run in memory.
+INSTANTIATE_TEST_SUITE_P(RunSizes, CatalogueCheckRuns, testing::Values(1, 7, catalogue::kRunKeys));
+
+// The report counts every problem but keeps only as many of each group as
+// asked, while `each` is given every one in the order found.
+TEST(CatalogueCheckLimits, KeepsAFewOfEachGroupAndHandsOnEvery) {
+  TestCatalogue cat;
+  cat.Seed(std::vector<SeedEntry>(30, Keyed("RIFLE")));
+  for (float n = 1; n <= 30; ++n) cat.ChangeRecord(n, [](auto& r) { r.status = 4; });
+  const CheckReport all = Check(cat);
+  std::vector<std::string> each;
+  CheckOptions options;
+  options.keep_per_group = kProblemsPerKind;
+  options.each = [&](const Problem& p) { each.push_back(p.text); };
+  const CheckReport kept = Check(cat, options);
+  EXPECT_EQ(each, all.Texts());
+  EXPECT_EQ(kept.found, 33u);
+  EXPECT_EQ(kept.problems.size(), kProblemsPerKind + 3);
+  EXPECT_EQ(kept.Count(ProblemKind::kStatus), 30u);
+  EXPECT_EQ(ShortListing(kept), ShortListing(all));
+  EXPECT_EQ(KindSummary(kept), KindSummary(all));
+}
+
+// A failure of the disk part-way through the check, while the runs are
+// written (from the data file or from an index file) or read back, comes through as the DosError and
+// leaves no temporary file; the catalogue's files are untouched.
+TEST(CatalogueCheckFaults, AFailedCheckLeavesNoTemporaryFile) {
+  platform::FaultyFileSystem faulty(platform::HostFileSystem());
+  TestCatalogue cat(faulty);
+  SeedEvenAndOdd(cat);
+  const std::vector<std::string> files = {"GUNS.DAT", "GUNSXX01.NDX", "GUNSXX02.NDX", "GUNSXX03.NDX"};
+  std::vector<catalogue::ByteVector> before;
+  for (const std::string& f : files) before.push_back(cat.Load(f));
+  CheckOptions options;
+  options.run_keys = 5;
+
+  faulty.Arm(1000000, EIO, platform::FaultyFileSystem::kRead);
+  Check(cat, options);
+  const int reads = faulty.calls_seen();  // the last ones read the runs back
+  // Runs of five keys: the data file's 120 keys fill 24, so the 30th
+  // write comes while an index file is walked.
+  for (const auto& [kind, nth] : {std::pair{platform::FaultyFileSystem::kWrite, 3},
+                                  std::pair{platform::FaultyFileSystem::kWrite, 30},
+                                  std::pair{platform::FaultyFileSystem::kRead, reads - 1}}) {
+    SCOPED_TRACE(kind);
+    faulty.Arm(nth, EIO, kind);
+    EXPECT_THROW(Check(cat, options), platform::DosError);
+    faulty.Disarm();
+    cat.files.CloseAll();
+    EXPECT_FALSE(cat.Exists(catalogue::SortFileName(kNames[0])));
+    for (std::size_t i = 0; i < files.size(); ++i) EXPECT_EQ(cat.Load(files[i]), before[i]) << files[i];
+  }
 }
 
 }  // namespace

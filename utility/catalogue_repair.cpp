@@ -3,6 +3,7 @@
 #include "catalogue/files/control_file.h"
 #include "catalogue/files/encodings.h"
 #include "catalogue/files/entry_records.h"
+#include "platform/record_window.h"
 #include "utility/index_switch.h"
 #include "utility/load_catalogue.h"
 
@@ -26,17 +27,33 @@ int RepairedStatus(int status) {
   return catalogue::IsStoredEntryStatus(status) ? catalogue::StatusEntry : catalogue::StatusDeleted;
 }
 
-// The record numbers in use, in order, after the statuses the plan sets.
-std::vector<std::uint32_t> RecordsInUse(const platform::RecordFile& data, bool repair_statuses) {
-  std::vector<std::uint32_t> in_use;
-  catalogue::EntryBytes record{};
+// Which records are in use after the statuses the plan sets, a bit each
+// (element n - 1 for record n), so that the relinking can look ahead.
+std::vector<bool> RecordsInUse(const platform::RecordFile& data, bool repair_statuses) {
+  std::vector<bool> in_use(data.RecordCount());
+  platform::RecordWindow ahead;  // the pass reads the file a block at a time
   for (std::uint32_t n = 1; n <= data.RecordCount(); ++n) {
-    data.Read(n, record);
-    int status = catalogue::GetInteger(catalogue::SlotBytes(record, catalogue::kEntryStatusSlot));
+    int status = catalogue::GetInteger(catalogue::SlotBytes(ahead.Record(data, n), catalogue::kEntryStatusSlot));
     if (repair_statuses) status = RepairedStatus(status);
-    if (catalogue::IsOccupiedStatus(status)) in_use.push_back(n);
+    in_use[n - 1] = catalogue::IsOccupiedStatus(status);
   }
   return in_use;
+}
+
+// The first record in use from `from` on, or 0 when there is none.
+std::uint32_t NextInUse(const std::vector<bool>& in_use, std::uint32_t from) {
+  for (std::uint32_t n = from; n <= in_use.size(); ++n) {
+    if (in_use[n - 1]) return n;
+  }
+  return 0;
+}
+
+// The last record in use, or 0 when there is none.
+std::uint32_t LastInUse(const std::vector<bool>& in_use) {
+  for (auto n = static_cast<std::uint32_t>(in_use.size()); n > 0; --n) {
+    if (in_use[n - 1]) return n;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -63,11 +80,12 @@ RepairResult RepairCatalogue(Session& s, const RepairPlan& plan) {
   RepairResult result;
   const std::uint32_t records = OpenDataRecords(s);
   platform::RecordFile& data = s.files.data();
-  const std::vector<std::uint32_t> in_use =
-      plan.chain || plan.count ? RecordsInUse(data, plan.statuses) : std::vector<std::uint32_t>{};
+  const std::vector<bool> in_use =
+      plan.chain || plan.count ? RecordsInUse(data, plan.statuses) : std::vector<bool>{};
+  const std::uint32_t last_in_use = LastInUse(in_use);
 
   if (plan.statuses || plan.chain) {
-    std::size_t next_in_use = 0;  // index into in_use of the first record not yet passed
+    std::uint32_t previous_in_use = 0;  // the last record in use passed
     catalogue::EntryBytes record{};
     for (std::uint32_t n = 1; n <= records; ++n) {
       data.Read(n, record);
@@ -82,10 +100,11 @@ RepairResult RepairCatalogue(Session& s, const RepairPlan& plan) {
       }
       if (plan.chain) {
         double prev = 0, next = 0;
-        if (next_in_use < in_use.size() && in_use[next_in_use] == n) {
-          prev = next_in_use == 0 ? 1 : in_use[next_in_use - 1];
-          next = next_in_use + 1 < in_use.size() ? in_use[next_in_use + 1] : n;
-          ++next_in_use;
+        if (in_use[n - 1]) {
+          prev = previous_in_use == 0 ? 1 : previous_in_use;
+          const std::uint32_t following = n == last_in_use ? 0 : NextInUse(in_use, n + 1);
+          next = following == 0 ? n : following;
+          previous_in_use = n;
         }
         if (catalogue::GetSingle(At(record, catalogue::kPrevLinkSlot)) != prev ||
             catalogue::GetSingle(At(record, catalogue::kNextLinkSlot)) != next) {
@@ -98,12 +117,12 @@ RepairResult RepairCatalogue(Session& s, const RepairPlan& plan) {
     }
   }
   if (plan.chain) {
-    const float tail = in_use.empty() ? 1.0f : static_cast<float>(in_use.back());
+    const float tail = last_in_use == 0 ? 1.0f : static_cast<float>(last_in_use);
     catalogue::WriteChainTail(s.files, tail);
     s.loaded.chain_tail = tail;
   }
   if (plan.count) {
-    const double count = in_use.empty() ? 0 : in_use.back();
+    const double count = last_in_use;
     catalogue::WriteEntryCount(s.files, count);
     s.loaded.entry_count = count;
     result.entry_count = count;
@@ -112,11 +131,15 @@ RepairResult RepairCatalogue(Session& s, const RepairPlan& plan) {
   return result;
 }
 
-CheckReport CheckSessionCatalogue(Session& s) {
+CheckReport CheckSessionCatalogue(Session& s, const std::function<void(const Problem&)>& each) {
   OpenDataRecords(s);
+  CheckOptions options;
+  options.keep_per_group = kProblemsPerKind;
+  options.each = each;
   return CheckCatalogue(s.files.dos_names(),
                         CheckedCatalogue{&s.files.data(), s.files.names.data, s.loaded.entry_count,
-                                         s.loaded.chain_tail, CurrentIndexNames(s)});
+                                         s.loaded.chain_tail, CurrentIndexNames(s)},
+                        options);
 }
 
 }  // namespace utility

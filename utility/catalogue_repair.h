@@ -16,6 +16,7 @@
 // another name mends.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,7 +53,8 @@ struct RepairResult {
 RepairResult RepairCatalogue(Session& s, const RepairPlan& plan);
 
 // The check of the session's catalogue (loaded), as the screen and the
-// command line run it.
-CheckReport CheckSessionCatalogue(Session& s);
+// command line run it: the report keeps what the screen lists, and `each`
+// is given every problem as it is found.
+CheckReport CheckSessionCatalogue(Session& s, const std::function<void(const Problem&)>& each = {});
 
 }  // namespace utility

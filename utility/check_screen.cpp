@@ -50,8 +50,7 @@ CheckReport RunCheck(Utility& u) {
 
 void WriteFound(Utility& u, const CheckReport& report) {
   WriteAt(u, 23, 1,
-          report.problems.empty() ? "NOTHING IS WRONG."
-                                  : "PROBLEMS FOUND:" + CountText(report.problems.size()));
+          report.found == 0 ? "NOTHING IS WRONG." : "PROBLEMS FOUND:" + CountText(report.found));
 }
 
 // Shows the plan; on Y repairs and checks again.
@@ -75,9 +74,8 @@ void RepairScreen(Utility& u, const RepairPlan& plan) {
               : "THE REPAIR IS DONE.");
   const CheckReport after = CheckSessionCatalogue(u);
   WriteAt(u, row + 5, 1,
-          after.problems.empty() ? "Checked again: NOTHING IS WRONG."
-                                 : "Checked again: PROBLEMS FOUND:" + CountText(after.problems.size()) +
-                                       " (item 4 lists them)");
+          after.found == 0 ? "Checked again: NOTHING IS WRONG."
+                           : "Checked again: PROBLEMS FOUND:" + CountText(after.found) + " (item 4 lists them)");
   WaitForMenu(u, row + 7);
 }
 
@@ -87,7 +85,7 @@ void CheckCatalogueScreen(Utility& u) {
   BeginScreen(u, kTitle);
   const CheckReport report = RunCheck(u);
   std::vector<std::string> lines = ShortListing(report);
-  if (!report.problems.empty()) {
+  if (report.found > 0) {
     lines.emplace_back();
     for (std::string& line : KindSummary(report)) lines.push_back(std::move(line));
   }

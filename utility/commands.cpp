@@ -87,21 +87,21 @@ bool OpenCatalogue(const Command& c, Session& s, std::ostream& err) {
   return true;
 }
 
-// Prints the problems and their count; true when there are none.
-bool WriteCheck(const CheckReport& report, std::ostream& out) {
-  WriteLines(out, report.Texts());
-  if (report.problems.empty()) {
+// Checks the catalogue and prints every problem as it is found, then the
+// count of each kind; true when there are none.
+bool WriteCheck(Session& s, std::ostream& out) {
+  const CheckReport report =
+      CheckSessionCatalogue(s, [&](const Problem& p) { WriteLines(out, {p.text}); });
+  if (report.found == 0) {
     out << "NOTHING IS WRONG.\n";
     return true;
   }
   WriteLines(out, KindSummary(report));
-  WriteLines(out, {"PROBLEMS FOUND:" + console::PlainNumber(static_cast<double>(report.problems.size()))});
+  WriteLines(out, {"PROBLEMS FOUND:" + console::PlainNumber(static_cast<double>(report.found))});
   return false;
 }
 
-int Check(Session& s, std::ostream& out) {
-  return WriteCheck(CheckSessionCatalogue(s), out) ? kDone : kFailed;
-}
+int Check(Session& s, std::ostream& out) { return WriteCheck(s, out) ? kDone : kFailed; }
 
 int Rebuild(Session& s, std::ostream& out, std::ostream& err) {
   const catalogue::RebuildOutcome outcome = RebuildIndexes(s, nullptr);
@@ -122,13 +122,13 @@ int Rebuild(Session& s, std::ostream& out, std::ostream& err) {
 
 int Repair(const Command& c, Session& s, std::ostream& out, std::ostream& err) {
   const CheckReport before = CheckSessionCatalogue(s);
-  if (before.problems.empty()) {
+  if (before.found == 0) {
     out << "NOTHING IS WRONG.\n";
     return kDone;
   }
   const RepairPlan plan = PlanRepair(before);
   if (plan.empty()) {
-    WriteCheck(before, out);
+    WriteCheck(s, out);  // checked again to print every problem
     out << "The repair mends none of these.\n";
     return kFailed;
   }
@@ -144,7 +144,7 @@ int Repair(const Command& c, Session& s, std::ostream& out, std::ostream& err) {
     return kFailed;
   }
   out << "THE REPAIR IS DONE.  Checked again:\n";
-  return WriteCheck(CheckSessionCatalogue(s), out) ? kDone : kFailed;
+  return WriteCheck(s, out) ? kDone : kFailed;
 }
 
 int Backup(const Command& c, Session& s, std::ostream& out) {

@@ -131,7 +131,9 @@ using catalogue::StagedPath;
 bool IndexesDisagree(Session& s) {
   const CheckedCatalogue c{&s.files.data(), s.files.names.data, s.loaded.entry_count,
                            s.loaded.chain_tail, CurrentIndexNames(s)};
-  return CheckCatalogue(s.files.dos_names(), c).Count(ProblemKind::kIndex) > 0;
+  CheckOptions counts_only;
+  counts_only.keep_per_group = 0;
+  return CheckCatalogue(s.files.dos_names(), c, counts_only).Count(ProblemKind::kIndex) > 0;
 }
 
 bool AnyIndexFile(const Session& s) {

@@ -17,37 +17,6 @@
 namespace catalogue {
 namespace {
 
-using AddKey = std::function<void(int index, std::string_view key, std::uint32_t record)>;
-
-// Reads every record of the data file and hands each non-blank key of an
-// indexed entry to `add`.
-KeyScan ScanKeys(const platform::RecordFile& data, const RebuildProgress& progress,
-                 const AddKey& add) {
-  KeyScan scan;
-  const std::uint32_t records = data.RecordCount();
-  platform::RecordWindow ahead;  // the data file read a block at a time
-  for (std::uint32_t n = 1; n <= records; ++n) {
-    const std::span<const std::uint8_t> record = ahead.Record(data, n);
-    scan.records_read = n;
-    const int status = GetInteger(SlotBytes(record, kEntryStatusSlot));
-    if (IsIndexedStatus(status)) {
-      ++scan.entries_indexed;
-      for (std::size_t i = 0; i < kIndexKinds.size(); ++i) {
-        const std::string_view key =
-            SlotText(record, SlotOfField(kIndexKinds[i].field))
-                .substr(0, kIndexKeyLength);
-        if (!IsBlankKey(key)) add(static_cast<int>(i), key, n);
-      }
-    }
-    if (n % kProgressStep == 0 && progress && !progress(n)) {
-      scan.cancelled = true;
-      return scan;
-    }
-  }
-  if (progress && !progress(scan.records_read)) scan.cancelled = true;
-  return scan;
-}
-
 // A file that reads back other than the keys it was written from.
 void CheckWritten(const platform::DosNames& names, const std::string& host, const KeyRuns& runs,
                   int index) {
@@ -57,7 +26,7 @@ void CheckWritten(const platform::DosNames& names, const std::string& host, cons
   bool same = true;
   std::optional<platform::DosError> failure;
   const index_engine::IndexFileReport r = index_engine::CheckIndexFile(
-      names.fs(), host, [&](const std::uint8_t* key, std::uint32_t record) {
+      names.fs(), host, [&](const index_engine::IndexHeader&, const std::uint8_t* key, std::uint32_t record) {
         if (!same) return;
         try {
           same = expected.Next(&want, &want_record) && want_record == record &&
@@ -99,19 +68,31 @@ bool IsIndexedStatus(int status) {
   return IsStoredEntryStatus(status) || IsDeletedStatus(status);
 }
 
-IndexKeySets CollectIndexKeys(const platform::RecordFile& data, const RebuildProgress& progress) {
-  IndexKeySets sets;
-  static_cast<KeyScan&>(sets) =
-      ScanKeys(data, progress, [&](int index, std::string_view key, std::uint32_t record) {
-        sets.keys[static_cast<std::size_t>(index)].push_back(IndexedKey{std::string(key), record});
-      });
-  if (sets.cancelled) return sets;
-  for (std::vector<IndexedKey>& keys : sets.keys) {
-    std::stable_sort(keys.begin(), keys.end(), [](const IndexedKey& a, const IndexedKey& b) {
-      return std::memcmp(a.key.data(), b.key.data(), kIndexKeyLength) < 0;
-    });
+bool AddIndexKeys(std::span<const std::uint8_t> record, std::uint32_t n, const AddKey& add) {
+  if (!IsIndexedStatus(GetInteger(SlotBytes(record, kEntryStatusSlot)))) return false;
+  for (std::size_t i = 0; i < kIndexKinds.size(); ++i) {
+    const std::string_view key = SlotText(record, SlotOfField(kIndexKinds[i].field)).substr(0, kIndexKeyLength);
+    if (!IsBlankKey(key)) add(static_cast<int>(i), key, n);
   }
-  return sets;
+  return true;
+}
+
+KeyScan ScanKeys(const platform::RecordFile& data, const RebuildProgress& progress,
+                 const AddKey& add) {
+  KeyScan scan;
+  const std::uint32_t records = data.RecordCount();
+  platform::RecordWindow ahead;  // the data file read a block at a time
+  for (std::uint32_t n = 1; n <= records; ++n) {
+    const std::span<const std::uint8_t> record = ahead.Record(data, n);
+    scan.records_read = n;
+    if (AddIndexKeys(record, n, add)) ++scan.entries_indexed;
+    if (n % kProgressStep == 0 && progress && !progress(n)) {
+      scan.cancelled = true;
+      return scan;
+    }
+  }
+  if (progress && !progress(scan.records_read)) scan.cancelled = true;
+  return scan;
 }
 
 GatheredKeys GatherIndexKeys(const platform::DosNames& names,

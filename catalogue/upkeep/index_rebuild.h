@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,11 @@ namespace catalogue {
 // The statuses whose entries are indexed.
 bool IsIndexedStatus(int status);
 
+using AddKey = std::function<void(int index, std::string_view key, std::uint32_t record)>;
+// Hands each non-blank key of record n (its bytes) to `add`, the index
+// numbered as in kIndexKinds, when its status is indexed; true when it is.
+bool AddIndexKeys(std::span<const std::uint8_t> record, std::uint32_t n, const AddKey& add);
+
 // What a pass over the data file read.
 struct KeyScan {
   std::uint32_t records_read = 0;
@@ -45,20 +51,11 @@ struct KeyScan {
 using RebuildProgress = std::function<bool(std::uint32_t records_read)>;
 inline constexpr std::uint32_t kProgressStep = 500;
 
-struct IndexedKey {
-  std::string key;  // kIndexKeyLength bytes
-  std::uint32_t record = 0;
-};
+// Reads every record of the open data file and hands each non-blank key of
+// an indexed entry to `add`. Throws DosError when a record cannot be read.
+KeyScan ScanKeys(const platform::RecordFile& data, const RebuildProgress& progress,
+                 const AddKey& add);
 
-// Every key in memory, for the catalogue check.
-struct IndexKeySets : KeyScan {
-  // Per index in the order of kIndexKinds, in key order; equal
-  // keys by record number, as saving the entries one after another adds them.
-  std::array<std::vector<IndexedKey>, kIndexCount> keys;
-};
-
-// Reads the open data file. Throws DosError when a record cannot be read.
-IndexKeySets CollectIndexKeys(const platform::RecordFile& data, const RebuildProgress& progress);
 
 // The keys in sorted runs, for the rebuild.
 struct GatheredKeys : KeyScan {

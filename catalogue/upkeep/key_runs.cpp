@@ -25,11 +25,10 @@ void PutBigEndian(std::uint64_t v, std::uint8_t* bytes) {
   for (int i = 7; i >= 0; --i, v >>= 8) bytes[i] = static_cast<std::uint8_t>(v);
 }
 
-// Where index `index`'s entries begin among a run's, which are in index order.
-std::uint64_t EntriesBefore(const std::array<std::uint32_t, kIndexCount>& counts,
-                            int index) {
+// Where list `list`'s entries begin among a run's, which are in list order.
+std::uint64_t EntriesBefore(const std::array<std::uint32_t, KeyRuns::kMaxLists>& counts, int list) {
   std::uint64_t before = 0;
-  for (int i = 0; i < index; ++i) before += counts[static_cast<std::size_t>(i)];
+  for (int i = 0; i < list; ++i) before += counts[static_cast<std::size_t>(i)];
   return before;
 }
 
@@ -37,7 +36,7 @@ std::uint64_t EntriesBefore(const std::array<std::uint32_t, kIndexCount>& counts
 
 KeyRuns::KeyRuns(const platform::DosNames& names, std::string temp_host, std::size_t run_keys)
     : names_(&names), temp_host_(std::move(temp_host)), run_keys_(std::max<std::size_t>(run_keys, 1)) {
-  RemoveQuietly(*names_, temp_host_);  // left by a rebuild that did not end
+  RemoveQuietly(*names_, temp_host_);  // left by a rebuild or check that did not end
 }
 
 KeyRuns::~KeyRuns() {
@@ -46,16 +45,16 @@ KeyRuns::~KeyRuns() {
   RemoveQuietly(*names_, temp_host_);
 }
 
-void KeyRuns::Add(int index, std::string_view key, std::uint32_t record) {
+void KeyRuns::Add(int list, std::string_view key, std::uint32_t record) {
   if (pending_.capacity() == 0) pending_.reserve(run_keys_);
   std::array<std::uint8_t, kEntrySize> bytes{};
-  bytes[0] = static_cast<std::uint8_t>(index);
+  bytes[0] = static_cast<std::uint8_t>(list);
   std::memcpy(bytes.data() + 1, key.data(), kKeyLength);
   for (std::size_t b = 0; b < 4; ++b) {
     bytes[1 + kKeyLength + b] = static_cast<std::uint8_t>(record >> (24 - 8 * b));
   }
   pending_.push_back(Entry{BigEndian(bytes.data()), BigEndian(bytes.data() + 8)});
-  ++counts_[static_cast<std::size_t>(index)];
+  ++counts_[static_cast<std::size_t>(list)];
   if (pending_.size() == run_keys_) SpillRun();
 }
 
@@ -80,19 +79,19 @@ void KeyRuns::Finish() {
   std::vector<Entry>().swap(pending_);  // the memory goes back before merging
 }
 
-KeyRuns::Reader KeyRuns::Read(int index) const { return Reader(*this, index); }
+KeyRuns::Reader KeyRuns::Read(int list) const { return Reader(*this, list); }
 
-KeyRuns::Reader::Reader(const KeyRuns& runs, int index) : runs_(&runs) {
+KeyRuns::Reader::Reader(const KeyRuns& runs, int list) : runs_(&runs) {
   if (runs.runs_.empty()) {
     Source s;
-    s.at = runs.pending_.data() + EntriesBefore(runs.counts_, index);
-    s.end = s.at + runs.count(index);
+    s.at = runs.pending_.data() + EntriesBefore(runs.counts_, list);
+    s.end = s.at + runs.count(list);
     sources_.push_back(std::move(s));
   } else {
     for (const Run& run : runs.runs_) {
       Source s;
-      s.offset = run.offset + EntriesBefore(run.counts, index) * kEntrySize;
-      s.remaining = run.counts[static_cast<std::size_t>(index)];
+      s.offset = run.offset + EntriesBefore(run.counts, list) * kEntrySize;
+      s.remaining = run.counts[static_cast<std::size_t>(list)];
       if (Refill(s)) sources_.push_back(std::move(s));
     }
   }

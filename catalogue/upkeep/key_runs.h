@@ -1,16 +1,17 @@
 #pragma once
-// The keys of the three indexes, gathered in any order and given back per
-// index in key order (equal keys by record number) in bounded memory: they
-// are held packed, at most `run_keys` at a time; each full run is sorted
-// and written to a temporary file, and the runs are merged when read. When
-// everything fits in one run, no file is made.
+// Keys in several lists (the rebuild's three indexes; the check's keys of
+// the data file and of the index files), gathered in any order and given
+// back per list in key order (equal keys by record number) in bounded
+// memory: they are held packed, at most `run_keys` at a time; each full
+// run is sorted and written to a temporary file, and the runs are merged
+// when read. When everything fits in one run, no file is made.
 //
 //   temporary file:  run 1 | run 2 | ...    each run: its entries sorted
-//   entry: the bytes  index number, key, record number (big-endian), 0
+//   entry: the bytes  list number, key, record number (big-endian), 0
 //          held as two 64-bit numbers (in the host's order: the file is
 //          read back only by the process that wrote it)
 //
-// so that comparing the numbers orders by index, then key, then record.
+// so that comparing the numbers orders by list, then key, then record.
 
 #include <array>
 #include <cstdint>
@@ -34,8 +35,11 @@ class KeyRuns {
   };
   static constexpr std::size_t kEntrySize = sizeof(Entry);
 
+  static constexpr int kMaxLists = 8;
+
   // Runs go to the file at temp_host when there is more than one; it is
   // removed when this is made (a file left by a crash) and destroyed.
+  // Lists are numbered from 0 to kMaxLists - 1.
   KeyRuns(const platform::DosNames& names, std::string temp_host, std::size_t run_keys);
   ~KeyRuns();
   KeyRuns(KeyRuns&&) = default;  // the moved-from one no longer owns the file
@@ -43,12 +47,15 @@ class KeyRuns {
 
   // `key` holds kKeyLength bytes. Throws DosError when a run cannot be
   // written.
-  void Add(int index, std::string_view key, std::uint32_t record);
+  void Add(int list, std::string_view key, std::uint32_t record);
+  void Add(int list, const std::uint8_t* key, std::uint32_t record) {
+    Add(list, std::string_view(reinterpret_cast<const char*>(key), kKeyLength), record);
+  }
   // Ends the gathering; Read may follow.
   void Finish();
-  std::uint32_t count(int index) const { return counts_[static_cast<std::size_t>(index)]; }
+  std::uint32_t count(int list) const { return counts_[static_cast<std::size_t>(list)]; }
 
-  // One index's keys in order, while this is not moved. Throws DosError
+  // One list's keys in order, while this is not moved. Throws DosError
   // when a run cannot be read.
   class Reader {
    public:
@@ -64,7 +71,7 @@ class KeyRuns {
       const Entry* at = nullptr;    // the next entry, in the buffer or the run in memory
       const Entry* end = nullptr;
     };
-    Reader(const KeyRuns& runs, int index);
+    Reader(const KeyRuns& runs, int list);
     bool Refill(Source& s);
     // Sources ordered as a heap on their current entries.
     bool Before(std::size_t a, std::size_t b) const;
@@ -75,12 +82,13 @@ class KeyRuns {
     std::vector<std::size_t> heap_;
     std::array<std::uint8_t, kEntrySize> current_{};  // the last entry given, as bytes
   };
-  Reader Read(int index) const;
+  Reader Read(int list) const;
 
  private:
+  using Counts = std::array<std::uint32_t, kMaxLists>;  // per list
   struct Run {
     std::uint64_t offset = 0;  // of its first entry in the file
-    std::array<std::uint32_t, kIndexCount> counts{};
+    Counts counts{};
   };
   void SpillRun();
 
@@ -91,7 +99,7 @@ class KeyRuns {
   std::vector<Run> runs_;       // written to the file
   std::unique_ptr<NewFile> file_;
   std::uint64_t file_end_ = 0;
-  std::array<std::uint32_t, kIndexCount> counts_{};
+  Counts counts_{};
 };
 
 }  // namespace catalogue
