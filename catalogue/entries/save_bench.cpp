@@ -100,16 +100,24 @@ void BM_WriteEntryCount(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteEntryCount)->Unit(benchmark::kMicrosecond);
 
+// The three entry files of the benchmark catalogue, opened for the raw
+// I/O of the anchors below, with their record lengths.
+constexpr std::array<std::pair<const char*, std::size_t>, 3> kEntryFiles = {
+    {{"GUNS.DAT", kDataRecordLength}, {"GUNS.DA2", kDetailRecordLength},
+     {"GUNS.DA3", kAcquisitionRecordLength}}};
+
+std::array<int, 3> OpenEntryFiles(const BenchCatalogue& b) {
+  std::array<int, 3> fd{};
+  for (std::size_t i = 0; i < 3; ++i) fd[i] = ::open((b.dir / kEntryFiles[i].first).c_str(), O_RDWR);
+  return fd;
+}
+
 // The chain's tail read and written back, the chain end written to the
 // control file, the three records written, the three keys inserted
 // write-through; at entry numbers well past those the saves use.
 void BM_NewEntryIoFloor(benchmark::State& state) {
   BenchCatalogue& b = TheBenchCatalogue();
-  const std::array<std::pair<const char*, std::size_t>, 3> files = {
-      {{"GUNS.DAT", kDataRecordLength}, {"GUNS.DA2", kDetailRecordLength},
-       {"GUNS.DA3", kAcquisitionRecordLength}}};
-  std::array<int, 3> fd{};
-  for (std::size_t i = 0; i < 3; ++i) fd[i] = ::open((b.dir / files[i].first).c_str(), O_RDWR);
+  const std::array<int, 3> fd = OpenEntryFiles(b);
   const int control = ::open((b.dir / "GUNS.MDR").c_str(), O_RDWR);
   std::array<std::uint8_t, kDetailRecordLength> record{};
   std::array<std::uint8_t, kControlRecordLength> chain_end{};
@@ -122,7 +130,7 @@ void BM_NewEntryIoFloor(benchmark::State& state) {
     benchmark::DoNotOptimize(::pwrite(fd[0], record.data(), kDataRecordLength, tail));
     benchmark::DoNotOptimize(::pwrite(control, chain_end.data(), chain_end.size(), 0));
     for (std::size_t i = 0; i < 3; ++i) {
-      const std::size_t len = files[i].second;
+      const std::size_t len = kEntryFiles[i].second;
       benchmark::DoNotOptimize(::pwrite(fd[i], record.data(), len, static_cast<off_t>((n - 1) * len)));
     }
     for (std::size_t i = 0; i < kIndexCount; ++i) {
@@ -140,11 +148,7 @@ BENCHMARK(BM_NewEntryIoFloor)->Unit(benchmark::kMicrosecond);
 // as it was).
 void BM_EditedEntryIoFloor(benchmark::State& state) {
   BenchCatalogue& b = TheBenchCatalogue();
-  const std::array<std::pair<const char*, std::size_t>, 3> files = {
-      {{"GUNS.DAT", kDataRecordLength}, {"GUNS.DA2", kDetailRecordLength},
-       {"GUNS.DA3", kAcquisitionRecordLength}}};
-  std::array<int, 3> fd{};
-  for (std::size_t i = 0; i < 3; ++i) fd[i] = ::open((b.dir / files[i].first).c_str(), O_RDWR);
+  const std::array<int, 3> fd = OpenEntryFiles(b);
   std::array<std::uint8_t, kDetailRecordLength> record{};
   int n = 1;
   for (auto _ : state) {
@@ -154,7 +158,7 @@ void BM_EditedEntryIoFloor(benchmark::State& state) {
     state.ResumeTiming();
     benchmark::DoNotOptimize(::pread(fd[0], record.data(), kDataRecordLength, static_cast<off_t>((n - 1) * kDataRecordLength)));
     for (std::size_t i = 0; i < 3; ++i) {
-      const std::size_t len = files[i].second;
+      const std::size_t len = kEntryFiles[i].second;
       benchmark::DoNotOptimize(::pwrite(fd[i], record.data(), len, static_cast<off_t>((n - 1) * len)));
     }
     for (std::size_t i = 0; i < kIndexCount; ++i) {
