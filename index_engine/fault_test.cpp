@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "index_engine/engine_test_support.h"
 
@@ -27,6 +28,24 @@ class FaultTest : public EngineTest {
     IndexHandle h = Create(name, {}, mode);
     for (int i = from; i <= to; ++i) EXPECT_EQ(engine_.InsertKey(h, Numbered(i), i), IndexStatus::kDone);
     return h;
+  }
+  // Opens NAME in an engine of its own and runs `first` on it whole, then
+  // `update` as a process killed at its n-th write or truncation: from
+  // then on nothing reaches the files, and the handle is abandoned without
+  // a close. True when the update finished before its n-th write.
+  bool KilledAt(int n, const std::string& name,
+                const std::function<void(IndexEngine&, IndexHandle)>& first,
+                const std::function<void(IndexEngine&, IndexHandle)>& update) {
+    IndexEngine killed(names_);
+    IndexHandle h = 0;
+    IndexDescription d;
+    EXPECT_EQ(killed.OpenIndex(&h, name, kOpenExisting, &d), IndexStatus::kDone);
+    first(killed, h);
+    faulty_.Arm(n, EIO, FaultyFileSystem::kWrite | FaultyFileSystem::kTruncate, true);
+    update(killed, h);
+    const bool finished = faulty_.calls_seen() < n;
+    faulty_.Disarm();
+    return finished;
   }
   // The header and the last three pages of a large sparse file.
   std::string Tail(const std::string& name) {
@@ -338,18 +357,11 @@ TEST_F(FaultTest, AKillAtAnyWriteOfAnUpdateLeavesASoundIndex) {
       const Entries before = entries();
       for (int n = 1;; ++n) {
         WriteBytes("KILL.NDX", before_bytes);
-        bool finished = false;
-        {
-          IndexEngine killed(names_);
-          IndexHandle h = 0;
-          IndexDescription d;
-          ASSERT_EQ(killed.OpenIndex(&h, "KILL", kOpenExisting, &d), IndexStatus::kDone);
-          faulty_.Arm(n, EIO, FaultyFileSystem::kWrite | FaultyFileSystem::kTruncate, true);
-          (void)(u.insert ? killed.InsertKey(h, Numbered(u.key), u.record)
-                          : killed.DeleteKey(h, Numbered(u.key), u.record));
-          finished = faulty_.calls_seen() < n;
-          faulty_.Disarm();
-        }  // abandoned: the handle is never closed
+        const bool finished = KilledAt(n, "KILL", [](IndexEngine&, IndexHandle) {},
+                                       [&](IndexEngine& killed, IndexHandle h) {
+                                         (void)(u.insert ? killed.InsertKey(h, Numbered(u.key), u.record)
+                                                         : killed.DeleteKey(h, Numbered(u.key), u.record));
+                                       });
         IndexHandle h = Open("KILL");
         Close(&h);
         EXPECT_FALSE(std::filesystem::exists(Path("KILL.JNL")));
@@ -360,6 +372,47 @@ TEST_F(FaultTest, AKillAtAnyWriteOfAnUpdateLeavesASoundIndex) {
         }
         EXPECT_EQ(now, before) << "size " << size << " key " << u.key << " killed at write " << n;
       }
+    }
+  }
+}
+
+// The updates of one run share their journal, each writing its records
+// from the start of the file over those of the updates before it. A kill
+// in an update that saves fewer pages than an earlier one must undo that
+// update alone, never apply the earlier one's images that still follow in
+// the file. Deletes from the end of a three-level index: those that empty
+// the last leaf climb to the root, the others write one or two pages.
+TEST_F(FaultTest, AKillUndoesOnlyTheUpdateItCut) {
+  constexpr int kSize = 800;
+  {
+    IndexHandle h = Create("RUN", {}, kCreateReplace);
+    for (int i = 1; i <= kSize; ++i) ASSERT_EQ(engine_.InsertKey(h, Numbered(i), i), IndexStatus::kDone);
+    Close(&h);
+  }
+  const std::string start = Bytes("RUN.NDX");
+  // The records left after deleting keys kSize down to `last`.
+  auto left = [](int last) {
+    std::vector<std::uint32_t> r;
+    for (int i = 1; i < last; ++i) r.push_back(static_cast<std::uint32_t>(i));
+    return r;
+  };
+  for (int last = kSize - 1; last > kSize - 60; --last) {
+    for (int n = 1;; ++n) {
+      WriteBytes("RUN.NDX", start);
+      const bool finished = KilledAt(
+          n, "RUN",
+          [&](IndexEngine& killed, IndexHandle h) {
+            for (int i = kSize; i > last; --i) ASSERT_EQ(killed.DeleteKey(h, Numbered(i), i), IndexStatus::kDone);
+          },
+          [&](IndexEngine& killed, IndexHandle h) { (void)killed.DeleteKey(h, Numbered(last), last); });
+      IndexHandle h = Open("RUN");
+      Close(&h);
+      const IndexFileReport r = Check("RUN.NDX");
+      ASSERT_TRUE(r.sound()) << (r.problems.empty() ? "unreadable" : r.problems.front());
+      std::vector<std::uint32_t> records;
+      for (const CheckedEntry& c : r.entries) records.push_back(c.record);
+      ASSERT_EQ(records, left(finished ? last : last + 1)) << "deleting " << last << ", killed at write " << n;
+      if (finished) break;
     }
   }
 }

@@ -18,6 +18,7 @@
 
 #include "index_engine/page_format.h"
 #include "platform/file_system.h"
+#include "platform/space_reservation.h"
 
 namespace index_engine {
 
@@ -47,6 +48,8 @@ struct HandleSlot {
   // The path stack: its top unit in the pool (-1 none) and its depth.
   int stack_unit = -1;
   int stack_depth = 0;
+  // The disk space taken for pages that splits will add.
+  platform::SpaceReservation reserved;
 };
 
 }  // namespace index_engine

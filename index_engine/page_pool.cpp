@@ -124,6 +124,7 @@ IndexStatus PagePool::WriteUnit(int u) {
   // overwritten; when it cannot, the page is not written either.
   if (journal(x.owner).BeforeWrite(*fs_, s.file) != 0) return IndexStatus::kIoFailure;
   if (fs_->Write(s.file, std::uint64_t{x.page} * kPageSize, Buffer(u), kPageSize) != 0) {
+    s.reserved.Forget();  // a write cut back may have given the space up
     return IndexStatus::kIoFailure;
   }
   x.dirty = false;

@@ -27,6 +27,12 @@
 #include "index_engine/tree.h"
 
 namespace index_engine {
+namespace {
+
+// Pages whose space an insert that splits takes beyond its own new pages.
+constexpr std::uint64_t kPagesAhead = 16;
+
+}  // namespace
 
 IndexStatus Tree::PagesNeeded(int* needed) {
   const int max_keys = s_->geometry.max_keys;
@@ -78,9 +84,12 @@ IndexStatus Tree::Insert(const WorkKey& key, std::uint32_t record) {
   // The new pages' disk space is taken before the first page is written,
   // so a full disk refuses the insert and leaves the file as it was,
   // instead of leaving pages and a header that point at a sibling that
-  // was never written.
-  if (needed > 0 && pool_->fs().Reserve(s_->file, std::uint64_t{s_->next_free} * kPageSize,
-                                        static_cast<std::uint64_t>(needed) * kPageSize) != 0) {
+  // was never written. The space of the next splits' pages is taken with
+  // it where the disk has it, so that they cost no call here.
+  if (needed > 0 &&
+      s_->reserved.Take(pool_->fs(), s_->file, std::uint64_t{s_->next_free} * kPageSize,
+                        static_cast<std::uint64_t>(needed) * kPageSize, kPagesAhead * kPageSize,
+                        (std::uint64_t{kMaxPageNumber} + 1) * kPageSize) != 0) {
     return IndexStatus::kIoFailure;
   }
   // A split writes several pages: a kill between them must not leave half

@@ -35,12 +35,14 @@ int UndoJournal::Recover(platform::FileSystem& fs, const std::string& path,
   std::size_t got = 0;
   if (err == 0 && !bytes.empty()) err = fs.Read(j, 0, bytes.data(), bytes.size(), &got);
   std::uint64_t old_length = 0;
-  std::size_t whole = 0;  // bytes of complete records
+  std::uint32_t serial = 0;
+  std::size_t whole = 0;  // bytes of complete records of the last update
   for (; err == 0 && whole + kRecordSize <= got; whole += kRecordSize) {
     const std::uint8_t* r = bytes.data() + whole;
-    const std::uint64_t length = Load32(r + 8) | (std::uint64_t{Load32(r + 12)} << 32);
-    if (Load32(r + 4) != Checksum(r) || (whole > 0 && length != old_length)) break;
-    old_length = length;
+    if (Load32(r + 4) != Checksum(r)) break;
+    if (whole > 0 && (Load32(r + 8) != old_length || Load32(r + 12) != serial)) break;
+    old_length = Load32(r + 8);
+    serial = Load32(r + 12);
   }
   for (std::size_t at = whole; err == 0 && at > 0; at -= kRecordSize) {
     const std::uint8_t* r = bytes.data() + at - kRecordSize;
@@ -70,6 +72,7 @@ int UndoJournal::BeforeWrite(platform::FileSystem& fs, platform::FileId index) {
     // The first write of the update: nothing of it is on the disk yet, so
     // the file still has its old length. Pages past it need no image.
     if (int err = fs.Size(index, &old_length_); err != 0) return err;
+    ++serial_;
   }
   pending_.clear();
   for (Image& i : images_) {
@@ -79,10 +82,11 @@ int UndoJournal::BeforeWrite(platform::FileSystem& fs, platform::FileId index) {
     std::uint8_t* r = pending_.data() + at;
     Store32(r, i.page);
     Store32(r + 8, static_cast<std::uint32_t>(old_length_));
-    Store32(r + 12, static_cast<std::uint32_t>(old_length_ >> 32));
+    Store32(r + 12, serial_);
     std::memcpy(r + kRecordHead, i.bytes.data(), kPageSize);
     Store32(r + 4, Checksum(r));
   }
+  if (journal_end_ == 0 && !pending_.empty()) first_checksum_ = Load32(pending_.data() + 4);
   if (pending_.empty()) return 0;
   if (!open_) {
     if (int err = fs.Open(path_, platform::OpenHow::kCreateIfMissing, true, &file_); err != 0) {
@@ -103,7 +107,12 @@ int UndoJournal::Finish(platform::FileSystem& fs, bool written) {
   kept_ = kept_ || !written;
   if (kept_) return 0;
   int err = 0;
-  if (journal_end_ > 0) err = fs.Truncate(file_, 0);
+  if (journal_end_ > 0) {
+    // A first record that fails its checksum ends the journal there.
+    std::uint8_t spoilt[4];
+    Store32(spoilt, ~first_checksum_);
+    err = fs.Write(file_, 4, spoilt, sizeof spoilt);
+  }
   journal_end_ = 0;
   images_.clear();
   return err;

@@ -8,10 +8,17 @@
 // update. An update that writes one page never uses it.
 //
 // Record layout (528 bytes): page number (4), checksum (4), old length of
-// the index file (8), the page's bytes (512). A record cut short or with a
+// the index file (4; index files stay below 2^25 bytes), the update's
+// serial number (4), the page's bytes (512). A record cut short or with a
 // wrong checksum was being written when the process died, so its page was
 // not yet overwritten, and it and everything after it is ignored. Records
 // are applied last to first, so the oldest image of a page wins.
+//
+// The file is not cut back between updates: an update writes its records
+// from the start of the file over those of earlier ones, and when it is
+// over the checksum of its first record is spoilt, which empties the
+// journal with one small write. The records that follow an update's own
+// carry an earlier update's serial number, so they are never applied.
 //
 // Kill safety needs no flush to the disk: the kernel keeps a killed
 // process's completed writes, in order. A power loss is another matter;
@@ -64,6 +71,8 @@ class UndoJournal {
   platform::FileId file_ = 0;
   std::uint64_t old_length_ = 0;   // learnt at the update's first journal write
   std::uint64_t journal_end_ = 0;  // 0: nothing journaled in this update
+  std::uint32_t serial_ = 0;       // the update's, in its records
+  std::uint32_t first_checksum_ = 0;  // of the record at the start of the file
   std::vector<Image> images_;
   std::vector<std::uint8_t> pending_;
 };

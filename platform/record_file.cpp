@@ -1,7 +1,9 @@
 #include "platform/record_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "platform/dos_errors.h"
 
@@ -26,6 +28,8 @@ void RecordFile::Close() noexcept {
     ++*changes_;
   }
   id_ = 0;
+  known_length_ = 0;
+  reserved_.Forget();
   unsynced_ = false;
 }
 
@@ -39,22 +43,47 @@ void RecordFile::ReadRecords(std::uint32_t first, std::span<std::uint8_t> out) c
     throw DosError(kErrIllegalCall);
   }
   std::size_t got = 0;
-  int err = fs_->Read(id_, std::uint64_t{first - 1} * length_, out.data(), out.size(), &got);
+  const std::uint64_t at = std::uint64_t{first - 1} * length_;
+  int err = fs_->Read(id_, at, out.data(), out.size(), &got);
   if (err != 0) throw ErrorFromErrno(err, false);
   std::memset(out.data() + got, 0, out.size() - got);
+  if (got > 0) known_length_ = std::max(known_length_, at + got);
 }
 
 void RecordFile::Write(std::uint32_t n, std::span<const std::uint8_t> data) {
   if (id_ == 0 || n == 0 || data.size() != length_) throw DosError(kErrIllegalCall);
+  WriteAt(std::uint64_t{n - 1} * length_, data);
+}
+
+void RecordFile::WritePart(std::uint32_t n, std::size_t offset, std::span<const std::uint8_t> part) {
+  if (id_ == 0 || n == 0 || offset + part.size() > length_) throw DosError(kErrIllegalCall);
+  const std::uint64_t at = std::uint64_t{n - 1} * length_;
+  if (at + length_ <= known_length_) {
+    WriteAt(at + offset, part);
+    return;
+  }
+  std::vector<std::uint8_t> record(length_);
+  Read(n, record);
+  std::copy(part.begin(), part.end(), record.begin() + static_cast<std::ptrdiff_t>(offset));
+  Write(n, record);
+}
+
+void RecordFile::WriteAt(std::uint64_t at, std::span<const std::uint8_t> bytes) {
   ++*changes_;
   unsynced_ = true;
-  int err = fs_->Write(id_, std::uint64_t{n - 1} * length_, data.data(), length_);
-  if (err != 0) throw ErrorFromErrno(err, false);
+  int err = fs_->Write(id_, at, bytes.data(), bytes.size());
+  if (err != 0) {
+    // A write cut back may have given up space and bytes past the old end.
+    reserved_.Forget();
+    known_length_ = 0;
+    throw ErrorFromErrno(err, false);
+  }
+  known_length_ = std::max(known_length_, at + bytes.size());
 }
 
 void RecordFile::Reserve(std::uint32_t n) {
   if (id_ == 0 || n == 0) throw DosError(kErrIllegalCall);
-  int err = fs_->Reserve(id_, std::uint64_t{n - 1} * length_, length_);
+  int err = reserved_.Take(*fs_, id_, std::uint64_t{n - 1} * length_, length_, kReserveAhead);
   if (err != 0) throw DosError(ErrorNumberFromErrno(err, false));
 }
 

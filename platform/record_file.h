@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/dos_names.h"
+#include "platform/space_reservation.h"
 
 namespace platform {
 
@@ -43,10 +44,20 @@ class RecordFile {
   void ReadRecords(std::uint32_t first, std::span<std::uint8_t> out) const;
   // Writes record n (n >= 1) from data, which holds record_length bytes.
   void Write(std::uint32_t n, std::span<const std::uint8_t> data);
+  // Writes `part` at `offset` within record n and leaves the record's other
+  // bytes as they are: one write of those bytes alone when the file is
+  // known to hold the whole record (from what was read and written since
+  // the open), else the record read, changed and written whole, so that
+  // the file never ends inside a record. (What was learnt holds while no
+  // other handle shortens the file, which the catalogue's lock ensures.)
+  void WritePart(std::uint32_t n, std::size_t offset, std::span<const std::uint8_t> part);
   // Takes the disk space of record n (n >= 1), so that writing it later
   // cannot fail for want of space; the file keeps its length until the
-  // record is written. A full disk throws here and changes nothing.
+  // record is written. A full disk throws here and changes nothing. The
+  // next kReserveAhead bytes are taken with it where the disk has them, so
+  // that the records that follow cost no call here.
   void Reserve(std::uint32_t n);
+  static constexpr std::uint64_t kReserveAhead = 64 * 1024;
   // The number of whole or partial records the file holds.
   std::uint32_t RecordCount() const;
 
@@ -63,6 +74,9 @@ class RecordFile {
   void Sync();
 
  private:
+  // Writes bytes at a byte offset, counting the change.
+  void WriteAt(std::uint64_t at, std::span<const std::uint8_t> bytes);
+
   FileSystem* fs_ = nullptr;
   FileId id_ = 0;
   std::size_t length_ = 0;
@@ -70,6 +84,9 @@ class RecordFile {
   std::uint64_t own_changes_ = 0;
   std::uint64_t* changes_ = &own_changes_;
   bool unsynced_ = false;
+  // The file holds at least these bytes: learnt from every read and write.
+  mutable std::uint64_t known_length_ = 0;
+  SpaceReservation reserved_;
 };
 
 }  // namespace platform

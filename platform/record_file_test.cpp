@@ -9,6 +9,7 @@
 
 #include "platform/dos_errors.h"
 #include "platform/faulty_file_system.h"
+#include "platform/small_disk.h"
 #include "platform/test_folder.h"
 
 namespace platform {
@@ -77,6 +78,61 @@ TEST(RecordFile, FailuresBecomeErrorNumbers) {
   faulty.Arm(1, EIO, FaultyFileSystem::kRead);
   EXPECT_EQ(number_of([&] { f.Read(1, rec); }), 72);
   EXPECT_EQ(number_of([&] { f.Read(0, rec); }), 5);
+}
+
+// A part of a record is written alone only inside the file; a record the
+// file does not hold yet (nor one read past its end) is written whole, so
+// the file never ends inside a record. The record's other bytes stay.
+TEST(RecordFile, PartsOfRecordsKeepTheFileWhole) {
+  TestFolder dir;
+  DosNames names(HostFileSystem(), dir.path());
+  RecordFile f;
+  f.Open(names, "GUNS.MDR", 14);
+  const std::array<std::uint8_t, 2> part = {'A', 'B'};
+  std::array<std::uint8_t, 14> rec{};
+  f.Read(6, rec);  // past the end: teaches nothing about the length
+  f.WritePart(5, 2, part);
+  EXPECT_EQ(std::filesystem::file_size(dir / "GUNS.MDR"), 70u);
+  f.Read(5, rec);
+  EXPECT_EQ(rec, (std::array<std::uint8_t, 14>{0, 0, 'A', 'B'}));
+
+  rec.fill(0xEE);
+  f.Write(1, rec);
+  f.WritePart(1, 12, part);
+  f.WritePart(5, 0, part);
+  EXPECT_EQ(std::filesystem::file_size(dir / "GUNS.MDR"), 70u);
+  f.Read(1, rec);
+  EXPECT_EQ(rec, (std::array<std::uint8_t, 14>{0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE,
+                                                0xEE, 0xEE, 0xEE, 'A', 'B'}));
+  f.Read(5, rec);
+  EXPECT_EQ(rec, (std::array<std::uint8_t, 14>{'A', 'B', 'A', 'B'}));
+  EXPECT_THROW(f.WritePart(1, 13, part), DosError);
+}
+
+// Reserving takes the space of the records after the one asked for when
+// the disk has it; a disk with room for a few records only still takes each
+// of them, and the first that does not fit is refused (61) with the file
+// as it was.
+TEST(RecordFile, ANearlyFullDiskTakesEveryRecordThatFits) {
+  TestFolder dir;
+  SmallDisk disk(dir.path(), 64 * 1024);
+  if (!disk.ok()) GTEST_SKIP() << "no small disk here (" << disk.refusal() << ")";
+  DosNames names(HostFileSystem(), dir.path());
+  RecordFile f;
+  f.Open(names, "GUNS.DAT", 1000);
+  disk.Fill(4096);
+  const std::vector<std::uint8_t> rec(1000, 1);
+  std::uint32_t n = 1;
+  try {
+    for (; n <= 10; ++n) {
+      f.Reserve(n);
+      f.Write(n, rec);
+    }
+  } catch (const DosError& e) {
+    EXPECT_EQ(e.number, 61);
+  }
+  EXPECT_EQ(n, 5u) << "four records fit in the 4096 bytes left";
+  EXPECT_EQ(std::filesystem::file_size(dir / "GUNS.DAT"), (n - 1) * 1000u);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/faulty_file_system.h"
+#include "index_engine/index_engine.h"
 #include "platform/file_lock.h"
 #include "utility/test_catalogue.h"
 
@@ -134,6 +135,41 @@ TEST(Commands, CheckRepairAndCheckAgain) {
       << repaired.out;
   EXPECT_EQ(RunArgs(cat.dos_names, {"check"}).status, 0);
   EXPECT_EQ(RunArgs(cat.dos_names, {"repair", "--yes"}).out, "NOTHING IS WRONG.\n");
+}
+
+// A catalogue program killed part-way through an index update that splits
+// pages leaves the index half-written and its undo journal beside it. The
+// check reads the index files' bytes itself: it first undoes that update,
+// as opening the index would, and so finds nothing wrong.
+TEST(Commands, CheckUndoesAnIndexUpdateAKillLeftHalfDone) {
+  TestCatalogue cat;
+  std::vector<SeedEntry> entries;
+  for (int i = 0; i < 60; ++i) entries.push_back(Keyed("K" + std::to_string(100 + i)));
+  cat.Seed(entries);
+  cat.BuildIndexes();  // packed full: the next key splits its leaf
+  const catalogue::ByteVector sound = cat.Load("GUNSXX01.NDX");
+  bool cut_mid_update = false;
+  for (int n = 1;; ++n) {
+    cat.Store("GUNSXX01.NDX", sound);
+    platform::FaultyFileSystem faulty(platform::HostFileSystem());
+    const platform::DosNames names(faulty, cat.folder.path(), [](char) { return std::string(); });
+    {
+      index_engine::IndexEngine killed(names);
+      index_engine::IndexHandle h = 0;
+      index_engine::IndexDescription d;
+      ASSERT_EQ(killed.OpenIndex(&h, "GUNSXX01.NDX", index_engine::kOpenExisting, &d),
+                index_engine::IndexStatus::kDone);
+      faulty.Arm(n, EIO, platform::FaultyFileSystem::kWrite | platform::FaultyFileSystem::kTruncate, true);
+      (void)killed.InsertKey(h, "K105      ", 61);
+      if (faulty.calls_seen() < n) break;  // the update finished before the cut
+      faulty.Disarm();
+    }  // abandoned, as by a kill: the handle is never closed
+    cut_mid_update = cut_mid_update || cat.Load("GUNSXX01.NDX") != sound;
+    const Ran check = RunArgs(cat.dos_names, {"check"});
+    EXPECT_EQ(check.out, "NOTHING IS WRONG.\n") << "cut at write " << n;
+    EXPECT_EQ(cat.Load("GUNSXX01.NDX"), sound) << "cut at write " << n;
+  }
+  EXPECT_TRUE(cut_mid_update);  // some cut left the file changed before the check
 }
 
 TEST(Commands, RebuildBackupExportAndReport) {

@@ -5,6 +5,7 @@
 #include "catalogue/files/encodings.h"
 #include "catalogue/files/settings_file.h"
 #include "catalogue/upkeep/import_journal.h"
+#include "catalogue/upkeep/index_rebuild.h"
 #include "utility/restore.h"
 
 namespace utility {
@@ -41,6 +42,7 @@ void LockCatalogue(Session& s) {
   platform::FileLock previous;
   platform::LockAttempt attempt = s.lock.Take(s.files.dos_names(), s.files.names.data, &previous);
   if (attempt.outcome == platform::LockOutcome::kTaken) {
+    catalogue::UndoInterruptedIndexUpdates(s.files);
     catalogue::PutBackUnfinishedImport(s.files);
     return;
   }

@@ -43,6 +43,10 @@ inline CatalogueEntry BenchEntry(int n) {
 struct BenchCatalogue : CatalogueFixture {
   explicit BenchCatalogue(bool with_indexes = true) : CatalogueFixture(Options(with_indexes)) {
     cat.screen.LoadColorPair(7, 0);
+    // The program's file system gives the index engine views of its files;
+    // the fixture's refuses them unless told, which would make every page
+    // the pool misses a read call that the program never makes.
+    faulty.AllowViews(true);
     platform::FileLock none;
     if (cat.lock.Take(names, cat.files.names.data, &none).outcome != platform::LockOutcome::kTaken) {
       throw std::runtime_error("catalogue not locked");

@@ -103,11 +103,13 @@ std::string LabelText(const FieldSlot& slot, const FieldLabels& labels) {
 }
 
 std::string FieldText(const FormGrid& grid, const FieldSlot& slot) {
-  std::string text;
+  // Joined in a buffer and made a string once: a save joins every field.
+  std::array<char, FormGrid::kColumns> joined;
+  std::size_t length = 0;
   for (int col = slot.first; col <= slot.last; ++col) {
-    if (auto ch = grid.At(slot.grid_row, col)) text.push_back(static_cast<char>(*ch));
+    if (auto ch = grid.At(slot.grid_row, col)) joined[length++] = static_cast<char>(*ch);
   }
-  return text;
+  return std::string(joined.data(), length);
 }
 
 }  // namespace catalogue

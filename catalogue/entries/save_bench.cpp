@@ -2,9 +2,9 @@
 // catalogue of 100,000 entries, headless over real files: a new entry
 // (chain, three records, the entry count, three keys added) and an edited
 // one (three keys removed and three added). Typing the fields is not
-// timed. Beside them, the floor a new entry's save is held to: its
-// prescribed I/O alone on the same files (the count's write is timed
-// alone). The catalogue is locked once, as at start-up; a save does not
+// timed; the file system calls of each save are counted. Beside them,
+// the floors the saves are held to: their prescribed I/O alone on the same
+// files (the count's write is timed alone). The catalogue is locked once, as at start-up; a save does not
 // touch the lock. The lock's own cost is measured beside: taking and
 // letting go of it (the first start-up pass on a catalogue, or a change of
 // catalogue) and the check of each later start-up pass that finds it held
@@ -15,6 +15,8 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <climits>
 #include <string>
 
 #include "catalogue/entries/bench_catalogue.h"
@@ -38,37 +40,57 @@ void Type(Catalogue& cat, int n) {
   }
 }
 
+// Counts the file system's calls from now on (a page of an index read
+// through its view is no call), and reports them per save as fs_calls.
+struct CallCount {
+  explicit CallCount(platform::FaultyFileSystem& f) : fs(f) { fs.Arm(INT_MAX, EIO); }
+  ~CallCount() { fs.Disarm(); }
+  void Report(benchmark::State& state, int untimed) const {
+    state.counters["fs_calls"] = benchmark::Counter(fs.calls_seen() - untimed, benchmark::Counter::kAvgIterations);
+  }
+  platform::FaultyFileSystem& fs;
+};
+
 void BM_SaveNewEntry(benchmark::State& state) {
-  Catalogue& cat = TheBenchCatalogue().cat;
+  BenchCatalogue& b = TheBenchCatalogue();
+  Catalogue& cat = b.cat;
   cat.display.form_mode = NewEntry;
+  const CallCount calls(b.faulty);
   for (auto _ : state) {
     state.PauseTiming();
     Type(cat, static_cast<int>(cat.state.current_entry_no));
     state.ResumeTiming();
     benchmark::DoNotOptimize(SaveEntry(cat));
   }
+  calls.Report(state, 0);
 }
 BENCHMARK(BM_SaveNewEntry)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveEditedEntry(benchmark::State& state) {
-  Catalogue& cat = TheBenchCatalogue().cat;
+  BenchCatalogue& b = TheBenchCatalogue();
+  Catalogue& cat = b.cat;
   cat.display.form_mode = EditEntry;
+  const CallCount calls(b.faulty);
+  int untimed = 0;
   int n = 1;
   for (auto _ : state) {
     state.PauseTiming();
     n = n % kBenchEntries + 1;
+    untimed -= calls.fs.calls_seen();
     const EntryRecord r = ReadEntryRecord(cat.files, static_cast<float>(n));
+    untimed += calls.fs.calls_seen();
     cat.indexes.old_fields = KeyFieldsOf(r);
     cat.state.current_entry_no = static_cast<float>(n);
     Type(cat, n + 17);
     state.ResumeTiming();
     benchmark::DoNotOptimize(SaveEntry(cat));
   }
+  calls.Report(state, untimed);
 }
 BENCHMARK(BM_SaveEditedEntry)->Unit(benchmark::kMicrosecond);
 
-// The count as a new entry's save writes it: record 1 of the control file
-// read and written back. The save leaves the control file on channel 3,
+// The count as a new entry's save writes it: the number field of record 1
+// of the control file, written alone. The save leaves the control file on channel 3,
 // where the next save's chain step needs it, so this adds no channel
 // switch.
 void BM_WriteEntryCount(benchmark::State& state) {
@@ -78,16 +100,24 @@ void BM_WriteEntryCount(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteEntryCount)->Unit(benchmark::kMicrosecond);
 
+// The three entry files of the benchmark catalogue, opened for the raw
+// I/O of the anchors below, with their record lengths.
+constexpr std::array<std::pair<const char*, std::size_t>, 3> kEntryFiles = {
+    {{"GUNS.DAT", kDataRecordLength}, {"GUNS.DA2", kDetailRecordLength},
+     {"GUNS.DA3", kAcquisitionRecordLength}}};
+
+std::array<int, 3> OpenEntryFiles(const BenchCatalogue& b) {
+  std::array<int, 3> fd{};
+  for (std::size_t i = 0; i < 3; ++i) fd[i] = ::open((b.dir / kEntryFiles[i].first).c_str(), O_RDWR);
+  return fd;
+}
+
 // The chain's tail read and written back, the chain end written to the
 // control file, the three records written, the three keys inserted
 // write-through; at entry numbers well past those the saves use.
 void BM_NewEntryIoFloor(benchmark::State& state) {
   BenchCatalogue& b = TheBenchCatalogue();
-  const std::array<std::pair<const char*, std::size_t>, 3> files = {
-      {{"GUNS.DAT", kDataRecordLength}, {"GUNS.DA2", kDetailRecordLength},
-       {"GUNS.DA3", kAcquisitionRecordLength}}};
-  std::array<int, 3> fd{};
-  for (std::size_t i = 0; i < 3; ++i) fd[i] = ::open((b.dir / files[i].first).c_str(), O_RDWR);
+  const std::array<int, 3> fd = OpenEntryFiles(b);
   const int control = ::open((b.dir / "GUNS.MDR").c_str(), O_RDWR);
   std::array<std::uint8_t, kDetailRecordLength> record{};
   std::array<std::uint8_t, kControlRecordLength> chain_end{};
@@ -100,7 +130,7 @@ void BM_NewEntryIoFloor(benchmark::State& state) {
     benchmark::DoNotOptimize(::pwrite(fd[0], record.data(), kDataRecordLength, tail));
     benchmark::DoNotOptimize(::pwrite(control, chain_end.data(), chain_end.size(), 0));
     for (std::size_t i = 0; i < 3; ++i) {
-      const std::size_t len = files[i].second;
+      const std::size_t len = kEntryFiles[i].second;
       benchmark::DoNotOptimize(::pwrite(fd[i], record.data(), len, static_cast<off_t>((n - 1) * len)));
     }
     for (std::size_t i = 0; i < kIndexCount; ++i) {
@@ -111,6 +141,34 @@ void BM_NewEntryIoFloor(benchmark::State& state) {
   ::close(control);
 }
 BENCHMARK(BM_NewEntryIoFloor)->Unit(benchmark::kMicrosecond);
+
+// An edited entry's prescribed I/O alone: its DataFile record read, its
+// three records written back, and each of its three keys deleted and
+// inserted write-through (the same key again, so that the catalogue stays
+// as it was).
+void BM_EditedEntryIoFloor(benchmark::State& state) {
+  BenchCatalogue& b = TheBenchCatalogue();
+  const std::array<int, 3> fd = OpenEntryFiles(b);
+  std::array<std::uint8_t, kDetailRecordLength> record{};
+  int n = 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    n = n % kBenchEntries + 1;
+    const KeyFields keys = KeyFieldsOf(ReadEntryRecord(b.cat.files, static_cast<float>(n)));
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(::pread(fd[0], record.data(), kDataRecordLength, static_cast<off_t>((n - 1) * kDataRecordLength)));
+    for (std::size_t i = 0; i < 3; ++i) {
+      const std::size_t len = kEntryFiles[i].second;
+      benchmark::DoNotOptimize(::pwrite(fd[i], record.data(), len, static_cast<off_t>((n - 1) * len)));
+    }
+    for (std::size_t i = 0; i < kIndexCount; ++i) {
+      (void)b.cat.indexes.engine.DeleteKey(b.cat.indexes.handles[i], IndexKey(keys[i]), n);
+      (void)b.cat.indexes.engine.InsertKey(b.cat.indexes.handles[i], IndexKey(keys[i]), n);
+    }
+  }
+  for (int f : fd) ::close(f);
+}
+BENCHMARK(BM_EditedEntryIoFloor)->Unit(benchmark::kMicrosecond);
 
 void BM_TakeAndReleaseLock(benchmark::State& state) {
   BenchCatalogue& bench = TheBenchCatalogue();

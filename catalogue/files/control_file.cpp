@@ -118,17 +118,17 @@ void WriteLevelCode(CatalogueFiles& files, std::int16_t level_code) {
 void WriteEntryCount(CatalogueFiles& files, double entry_count) {
   if (!IsWholeEntryCount(entry_count)) throw platform::DosError(kErrBadRecordNumber);
   files.UseControl();
-  ControlBytes rec = ReadRecord(files, kLevelRecord);
-  PutDouble(At(rec, kNumberAt, kNumberWidth), entry_count);
-  files.third().Write(kLevelRecord, rec);
+  std::array<std::uint8_t, kNumberWidth> field;
+  PutDouble(field, entry_count);
+  files.third().WritePart(kLevelRecord, kNumberAt, field);
 }
 
 void WriteChainTail(CatalogueFiles& files, float chain_tail) {
   RecordNumberOf(chain_tail);  // refuses a value that is no entry number
   files.UseControl();
-  ControlBytes rec = ReadRecord(files, kChainTailRecord);
-  PutSingle(At(rec, kNumberAt, kNumberWidth), chain_tail);
-  files.third().Write(kChainTailRecord, rec);
+  std::array<std::uint8_t, kNumberWidth> field;
+  PutSingle(field, chain_tail);
+  files.third().WritePart(kChainTailRecord, kNumberAt, field);
 }
 
 }  // namespace catalogue

@@ -78,10 +78,11 @@ void ReserveEntryRecords(CatalogueFiles& files, float entry_no, int level_code) 
 
 ChainLinks ExtendChain(CatalogueFiles& files, float new_entry_no, float chain_tail) {
   RecordNumberOf(new_entry_no);  // both numbers are checked before any write
-  RecordNumberOf(chain_tail);
-  EntryRecord tail = ReadEntryRecord(files, chain_tail);
-  tail.next_link = new_entry_no;
-  WriteEntryRecord(files, chain_tail, tail);
+  const std::uint32_t t = RecordNumberOf(chain_tail);
+  // Only the tail's NextLink changes; the rest of its record stays as stored.
+  std::array<std::uint8_t, kNextLinkSlot.width> link;
+  PutSingle(link, new_entry_no);
+  files.data().WritePart(t, kNextLinkSlot.offset, link);
   WriteChainTail(files, new_entry_no);
   return ChainLinks{.prev_link = chain_tail, .next_link = new_entry_no};
 }

@@ -52,11 +52,12 @@ struct ChainLinks {
 };
 
 // Extends the chain for a new entry n whose predecessor is chain_tail t, in
-// this order: record t of the DataFile gets NextLink n; record 5 of the
-// control file gets ChainTail n. Returns the links for the new entry's own
-// record (PrevLink t, NextLink n), which the caller writes next. Leaves the
-// control file on channel 3. Both numbers are checked before anything is
-// written; a failure part-way leaves the records written so far.
+// this order: record t of the DataFile gets NextLink n (its other bytes
+// stay as stored); record 5 of the control file gets ChainTail n. Returns
+// the links for the new entry's own record (PrevLink t, NextLink n), which
+// the caller writes next. Leaves the control file on channel 3. Both
+// numbers are checked before anything is written; a failure part-way
+// leaves the records written so far.
 ChainLinks ExtendChain(CatalogueFiles& files, float new_entry_no, float chain_tail);
 
 }  // namespace catalogue

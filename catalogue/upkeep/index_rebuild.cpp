@@ -193,4 +193,28 @@ IndexFilesState CheckIndexFiles(const CatalogueFiles& files) {
   return state;
 }
 
+void UndoInterruptedIndexUpdates(const CatalogueFiles& files) {
+  const std::optional<IndexNames> index_names = DeriveIndexNames(files.names.data);
+  if (!index_names) return;
+  const platform::DosNames& dos = files.dos_names();
+  std::optional<index_engine::IndexEngine> engine;
+  for (const std::string& name : *index_names) {
+    const std::string index = IndexFileName(name);
+    bool journal = false;
+    std::string path;
+    if (dos.Resolve(index_engine::UndoJournalName(index), &path) != 0 ||
+        dos.fs().Exists(path, &journal) != 0 || !journal) {
+      continue;
+    }
+    // The engine applies the journal when it opens the file.
+    if (!engine) engine.emplace(dos);
+    index_engine::IndexHandle handle = 0;
+    index_engine::IndexDescription description;
+    if (engine->OpenIndex(&handle, index, index_engine::kOpenExisting, &description) ==
+        index_engine::IndexStatus::kDone) {
+      (void)engine->CloseIndex(&handle);
+    }
+  }
+}
+
 }  // namespace catalogue

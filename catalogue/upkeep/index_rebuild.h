@@ -111,4 +111,10 @@ enum class IndexFilesState {
 // The state of the index files of the catalogue the files name.
 IndexFilesState CheckIndexFiles(const CatalogueFiles& files);
 
+// Undoes the index updates that a program killed part-way left in their
+// undo journals, as opening the indexes would, so that what reads the
+// index files' bytes itself (the check) sees each file whole. A journal
+// that cannot be applied now stays for the next open.
+void UndoInterruptedIndexUpdates(const CatalogueFiles& files);
+
 }  // namespace catalogue
