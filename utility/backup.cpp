@@ -61,13 +61,18 @@ std::string DayName(const CalendarTime& t) {
   return day;
 }
 
+// The number after the day's highest: the new backup must sort as the
+// newest, or keeping the last ten would remove it at once (and the restore
+// would list it as the oldest) when it took a number the pruning had freed.
 std::string NewFolderName(const std::string& day, const std::vector<std::string>& existing) {
-  for (int n = 1; n <= 999; ++n) {
-    char name[24];
-    std::snprintf(name, sizeof name, "%s.%03d", day.c_str(), n);
-    if (std::find(existing.begin(), existing.end(), name) == existing.end()) return name;
+  int highest = 0;
+  for (const std::string& name : existing) {
+    if (name.starts_with(day)) highest = std::max(highest, std::stoi(name.substr(9)));
   }
-  throw platform::DosError(platform::kErrTooManyFiles);
+  if (highest >= 999) throw platform::DosError(platform::kErrTooManyFiles);
+  char name[24];
+  std::snprintf(name, sizeof name, "%s.%03d", day.c_str(), highest + 1);
+  return name;
 }
 
 // The host folder of the place: where a name on that drive would lie.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/dos_errors.h"
@@ -72,6 +73,31 @@ TEST(Backup, GoesToADriveAndKeepsTheLastTen) {
     FAIL() << "a drive without a disk";
   } catch (const platform::DosError& e) {
     EXPECT_EQ(e.number, platform::kErrDiskNotReady);
+  }
+}
+
+// A day's twelfth backup is numbered after the eleventh, not in the place
+// the pruning freed, so that it is kept as the newest.
+TEST(Backup, MoreThanTenOnOneDayKeepTheNewest) {
+  TestCatalogue cat;
+  cat.Seed({Keyed("RIFLE")});
+  TestRun run(cat.dos_names);
+  LoadCatalogue(run.u);
+  for (int i = 1; i <= 12; ++i) {
+    const BackupResult r = BackUpCatalogue(run.u, "");
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "19991231.%03d", i);
+    EXPECT_EQ(r.folder, expected);
+    EXPECT_TRUE(fs::exists(fs::path(cat.folder.path()) / r.folder / "GUNS.DAT")) << r.folder;
+  }
+  EXPECT_EQ(BackupsOn(cat.dos_names, "").front(), "19991231.003");
+
+  fs::create_directory(fs::path(cat.folder.path()) / "19991231.999");
+  try {
+    (void)BackUpCatalogue(run.u, "");
+    FAIL() << "no number left for the day";
+  } catch (const platform::DosError& e) {
+    EXPECT_EQ(e.number, platform::kErrTooManyFiles);
   }
 }
 

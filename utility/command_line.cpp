@@ -41,6 +41,7 @@ struct Verb {
   std::string_view word;
   CommandName name;
   std::size_t operands_min, operands_max;
+  std::string_view operand = "a file name";  // what the usage says is missing
 };
 constexpr Verb kVerbs[] = {
     {"check", CommandName::kCheck, 0, 0},
@@ -50,7 +51,7 @@ constexpr Verb kVerbs[] = {
     {"export-csv", CommandName::kExportCsv, 1, 1},
     {"import-csv", CommandName::kImportCsv, 1, 1},
     {"valuation-report", CommandName::kValuationReport, 1, 1},
-    {"restore", CommandName::kRestore, 1, 1},
+    {"restore", CommandName::kRestore, 1, 1, "a backup folder"},
 };
 
 std::optional<Grouping> GroupingNamed(std::string_view word) {
@@ -133,7 +134,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   }
   if (!verb) return Bad("no command given");
   const std::string word(verb->word);
-  if (operands.size() < verb->operands_min) return Bad(word + " needs a file name");
+  if (operands.size() < verb->operands_min) return Bad(word + " needs " + std::string(verb->operand));
   if (operands.size() > verb->operands_max) return Bad("too many arguments for " + word);
   if (c.yes && verb->name != CommandName::kRepair) return Bad("--yes is only for repair");
   if ((by_given || serials_given) && verb->name != CommandName::kValuationReport) {

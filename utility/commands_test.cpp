@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         Usage{{"valuation-report", "--by", "type", "v.txt", "--serials"}, CommandLine::kCommand, ""},
         Usage{{"backup", "a:"}, CommandLine::kCommand, ""},
         Usage{{"restore", "A:20241222.001"}, CommandLine::kCommand, ""},
-        Usage{{"restore"}, CommandLine::kBadUsage, "restore needs a file name"},
+        Usage{{"restore"}, CommandLine::kBadUsage, "restore needs a backup folder"},
         Usage{{"valuation-report", "v.PDF", "--paper", "letter"}, CommandLine::kCommand, ""},
         Usage{{"valuation-report", "v.pdf", "--paper", "a3"}, CommandLine::kBadUsage,
               "--paper needs a4 or letter"},

@@ -15,6 +15,25 @@ using catalogue::EntryField;
 
 // Plain names for each field, in the order of EntryField, already in the
 // form Normalized gives.
+// A column's name as the messages show it: control characters, which a
+// terminal would act on, become "?".
+std::string PrintableName(std::string_view utf8) {
+  std::string shown;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    const bool c1 = byte == 0xC2 && i + 1 < utf8.size() &&
+                    static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(utf8[i + 1]) <= 0x9F;
+    if (byte < 0x20 || byte == 0x7F || c1) {
+      shown.push_back('?');
+      i += c1 ? 1 : 0;
+    } else {
+      shown.push_back(utf8[i]);
+    }
+  }
+  return shown;
+}
+
 const std::array<std::vector<std::string_view>, catalogue::kEntryFieldCount> kPlainNames = {{
     {"CLASSIFICATION", "CLASS"},
     {"TYPE"},
@@ -131,10 +150,11 @@ class Planner {
 
   void MatchColumns(const CsvRecord& header) {
     bool number = false, status = false;
-    for (const std::string& text : header.fields) {
+    for (const std::string& header_text : header.fields) {
+      const std::string text = PrintableName(header_text);
       Column column;
       column.header = text;
-      const std::string name = Normalized(text);
+      const std::string name = Normalized(header_text);
       bool duplicate = false;
       if (name == kNumberColumn || name == kStatusColumn) {
         bool& seen = name == kNumberColumn ? number : status;
@@ -159,7 +179,8 @@ class Planner {
   void TakeRow(const CsvRecord& row) {
     if (row.fields.size() != columns_.size()) {
       Problem(row.line, "",
-              std::to_string(row.fields.size()) + " fields where the header has " +
+              std::to_string(row.fields.size()) + (row.fields.size() == 1 ? " field" : " fields") +
+                  " where the header has " +
                   std::to_string(columns_.size()));
       return;
     }

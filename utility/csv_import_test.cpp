@@ -54,8 +54,11 @@ TEST(CsvImport, RefusesEveryKindOfBadFileAndNamesWhere) {
       {"TYPE,NOTE\r\nA,B\"C\r\n", "line 2, column NOTE: a quote inside a field that does not begin with one"},
       {"TYPE,NOTE\r\nA,\"B\"C\r\n", "line 2, column NOTE: a character after the closing quote"},
       {"TYPE,NOTE\r\nA,B\rC\r\n", "line 2, column NOTE: a carriage return without its line feed"},
-      {"TYPE,NOTE\nA,caf\xE9\n", "line 2, column NOTE: the file is not UTF-8 text (byte 16)"},
-      {"TYPE,NOTE\r\nA\r\n", "line 2: 1 fields where the header has 2"},
+      {"TYPE,NOTE\nA,caf\xE9\n", "line 2, column NOTE: the file is not UTF-8 text (byte 16 of the file)"},
+      {"\xEF\xBB\xBFTYPE,NOTE\nA,caf\xE9\n",
+       "line 2, column NOTE: the file is not UTF-8 text (byte 19 of the file)"},
+      {"TYPE,NOTE\r\nA\r\n", "line 2: 1 field where the header has 2"},
+      {"TYPE,NOTE\r\nA,B,C\r\n", "line 2: 3 fields where the header has 2"},
       {"TYPE,NOTE\r\nA,\xE2\x82\xAC\r\n",
        "line 2, column NOTE: the character U+20AC has no form in the catalogue's character set"},
       {"TYPE,CLASS\r\nA,123456789012345678901\r\n",
@@ -94,6 +97,15 @@ TEST(CsvImport, ReadsTheFieldsByTheirNamesWhateverTheirSpelling) {
   EXPECT_EQ(plan.entries[1].status, 5);
   EXPECT_TRUE(plan.has_detail_fields);
   EXPECT_TRUE(plan.has_acquisition_fields);
+}
+
+// A column's name goes into the messages that the command prints to a
+// terminal: a control character in it (an escape sequence) shows as "?".
+TEST(CsvImport, NamesColumnsWithoutTheirControlCharacters) {
+  const ImportPlan ignored = Plan("TYPE,\x1B[31mRED\x1B[0m,a\xC2\x9B" "b\r\nA,B,C\r\n");
+  EXPECT_EQ(ignored.unknown_columns, (std::vector<std::string>{"?[31mRED?[0m", "a?b"}));
+  const ImportPlan twice = Plan("TYPE,TY\x07PE\r\nA,B\r\n");
+  EXPECT_EQ(FirstProblem(twice), "line 1, column TY?PE: a second column of this name");
 }
 
 TEST(CsvImport, CutsLongTextsOnlyWhenAskedAndSaysWhere) {
@@ -365,6 +377,26 @@ TEST(ImportScreen, CutsTheLongTextsOnCAndImportsAfterY) {
   EXPECT_EQ(VisibleRowText(s, 23), "PROBLEMS FOUND: 1  Nothing was written.");
   EXPECT_EQ(VisibleRowText(s, 24), "Push any key for menu...");
   EXPECT_EQ(Snapshot(cat), imported);
+}
+
+// A problem too long for a row goes on over the next ones, broken at a
+// space, so that its reason is read to the end; the rows it takes count
+// towards the page.
+TEST(ImportScreen, AProblemLongerThanARowGoesOnOverTheNextOnes) {
+  TestCatalogue cat;
+  cat.Seed({Keyed("RIFLE")});
+  std::string csv = "CALIBER/GAUGE,TYPE\r\n\xF0\x9F\x98\x80,A\r\n";
+  for (int i = 0; i < 10; ++i) csv += "9mm,B,C\r\n";
+  cat.Store("MANY.CSV", catalogue::ByteVector(csv.begin(), csv.end()));
+  TestRun run(cat.dos_names);
+  RunOnKeys(run, {"i", "MANY.CSV", "Enter"});
+  const console::Screen& s = run.con.screen;
+  EXPECT_EQ(VisibleRowText(s, 11),
+            "line 2, column CALIBER/GAUGE: the character U+1F600 has no form in the");
+  EXPECT_EQ(VisibleRowText(s, 12), "  catalogue's character set");
+  EXPECT_EQ(VisibleRowText(s, 13), "line 3: 3 fields where the header has 2");
+  EXPECT_EQ(VisibleRowText(s, 21), "line 11: 3 fields where the header has 2");
+  EXPECT_EQ(VisibleRowText(s, 23), "Push any key for more...");
 }
 
 }  // namespace

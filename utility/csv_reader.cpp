@@ -36,8 +36,10 @@ std::size_t Utf8Length(std::string_view text) {
 
 class Reader {
  public:
+  // A byte-order mark is stepped over rather than cut off, so that the
+  // place of a bad byte is counted from the start of the file.
   explicit Reader(std::string_view bytes) : text_(bytes) {
-    if (text_.substr(0, 3) == "\xEF\xBB\xBF") text_.remove_prefix(3);
+    if (text_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
   }
 
   CsvTable Read() {
@@ -64,7 +66,7 @@ class Reader {
   bool TakeCharacter(std::string* field, int field_no) {
     const std::size_t length = Utf8Length(text_.substr(pos_));
     if (length == 0) {
-      Fail("the file is not UTF-8 text (byte " + std::to_string(pos_ + 1) + ")", line_, field_no);
+      Fail("the file is not UTF-8 text (byte " + std::to_string(pos_ + 1) + " of the file)", line_, field_no);
       return false;
     }
     field->append(text_.substr(pos_, length));

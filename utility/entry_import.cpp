@@ -234,9 +234,10 @@ std::string DescribeResult(const ImportResult& result) {
       return "TOO MANY ENTRIES FOR ONE INDEX FILE.  The catalog is as it was.";
     case ImportResult::kDone: break;
   }
-  return "ENTRIES ADDED:" + console::PlainNumber(result.added) + "(numbers" +
-         console::PlainNumber(result.first) + "to " +
-         std::to_string(static_cast<std::uint32_t>(result.last)) + ")";
+  const std::string added = "ENTRIES ADDED:" + console::PlainNumber(result.added);
+  const std::string last = std::to_string(static_cast<std::uint32_t>(result.last));
+  if (result.added == 1) return added + "(number " + last + ")";
+  return added + "(numbers" + console::PlainNumber(result.first) + "to " + last + ")";
 }
 
 }  // namespace utility

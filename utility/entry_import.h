@@ -59,7 +59,8 @@ ImportPlan PlanImportFile(Session& s, const std::string& host_path, const Import
 ImportResult AddPlannedEntries(Session& s, const ImportPlan& plan, const WriteProgress& progress);
 
 // What an import came to, in the words of the screen and the command:
-// "ENTRIES ADDED: 2 (numbers 2 to 3)", "IMPORT CANCELLED. ...".
+// "ENTRIES ADDED: 2 (numbers 2 to 3)", "ENTRIES ADDED: 1 (number 4)",
+// "IMPORT CANCELLED. ...".
 std::string DescribeResult(const ImportResult& result);
 
 }  // namespace utility

@@ -25,14 +25,30 @@ constexpr std::string_view kTitle = " IMPORT FROM A CSV FILE ";
 constexpr int kFirstListRow = 11;
 constexpr int kLastListRow = 21;
 
-// A UTF-8 text for the screen: characters without a CP437 form show as "?".
-std::string ShownOnScreen(std::string_view utf8) {
+// A UTF-8 text in the screen's characters: those without a CP437 form show
+// as "?".
+std::string InScreenCharacters(std::string_view utf8) {
   std::string shown;
   for (char32_t cp : platform::Utf8ToCodePoints(utf8)) {
     const int byte = platform::Cp437FromUnicode(cp);
     shown.push_back(byte < 0 ? '?' : static_cast<char>(byte));
   }
-  return shown.substr(0, 80);
+  return shown;
+}
+
+// A line for as many rows as it needs, broken at the last space that fits
+// (a reason must not lose its end), the rows after the first indented.
+std::vector<std::string> ShownOnRows(std::string_view utf8) {
+  std::vector<std::string> rows;
+  std::string rest = InScreenCharacters(utf8);
+  while (rest.size() > 80) {
+    std::size_t cut = rest.rfind(' ', 80);
+    if (cut == std::string::npos || cut <= 2) cut = 80;
+    rows.push_back(rest.substr(0, cut));
+    rest = "  " + rest.substr(rest[cut] == ' ' ? cut + 1 : cut);
+  }
+  rows.push_back(rest);
+  return rows;
 }
 
 void ShowCount(Utility& u, int row, std::string_view what, std::uint32_t n) {
@@ -48,13 +64,15 @@ void ClearRows(Utility& u, int first, int last) {
 bool ShowLines(Utility& u, const std::vector<std::string>& lines) {
   int row = kFirstListRow;
   for (const std::string& line : lines) {
-    if (row > kLastListRow) {
-      WriteAt(u, 23, 1, "Push any key for more... ");
-      if (WaitKey(u) == console::KeyEsc) return false;
-      ClearRows(u, kFirstListRow, 23);
-      row = kFirstListRow;
+    for (const std::string& shown : ShownOnRows(line)) {
+      if (row > kLastListRow) {
+        WriteAt(u, 23, 1, "Push any key for more... ");
+        if (WaitKey(u) == console::KeyEsc) return false;
+        ClearRows(u, kFirstListRow, 23);
+        row = kFirstListRow;
+      }
+      WriteAt(u, row++, 1, shown);
     }
-    WriteAt(u, row++, 1, ShownOnScreen(line));
   }
   return true;
 }
@@ -104,7 +122,7 @@ void ShowPlan(Utility& u, const ImportPlan& plan) {
           "Entries to add:" + console::PlainNumber(static_cast<double>(plan.entries.size())) +
               "            ");
   if (!plan.unknown_columns.empty()) {
-    WriteAt(u, 9, 1, ShownOnScreen("Columns ignored: " + Joined(plan.unknown_columns)));
+    WriteAt(u, 9, 1, InScreenCharacters("Columns ignored: " + Joined(plan.unknown_columns)).substr(0, 80));
   }
   if (!plan.cut_texts.empty()) {
     WriteAt(u, 10, 1,

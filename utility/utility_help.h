@@ -15,13 +15,23 @@ inline platform::ProgramHelp UtilityHelp() {
                       "the current folder. Without a command, a menu in an 80x25 terminal:\n"
                       "rebuild the indexes, turn the index feature on or off, set the field\n"
                       "labels, check and repair the catalogue, write a valuation report (text\n"
-                      "or PDF), export to CSV, back up and restore. Started from main-menu item 4 of ARMOMAIN, it returns\n"
-                      "there; started on its own, it ends. A command does one job without the\n"
-                      "screen and prints plain UTF-8 lines, failures on standard error.\n"
+                      "or PDF), export to CSV and import from it, back up and restore. Started\n"
+                      "from main-menu item 4 of ARMOMAIN, it returns there; started on its own,\n"
+                      "it ends. A command does one job without the screen and prints plain\n"
+                      "UTF-8 lines, failures on standard error.\n"
                       "\n"
                       "Environment:\n") +
-              platform::kPlatformEnvironmentHelp + "\n" + catalogue::kCatalogueFilesHelp +
+              platform::kPlatformEnvironmentHelp +
+              "  LC_ALL, LC_PAPER, LANG\n"
+              "                       the PDF report's paper, the first one set deciding:\n"
+              "                       Letter for a country that uses it (en_US.UTF-8,\n"
+              "                       fr_CA, es_MX ...), else A4\n"
+              "\n" + catalogue::kCatalogueFilesHelp +
               "  YYYYMMDD.NNN/        the backups (the last ten of each place are kept)\n"
+              "  GUNS.IMP             only while an import runs: how the files were before it,\n"
+              "                       to put back an import cut short; never delete it\n"
+              "  RESTORE.JNL, *.RESTORE\n"
+              "                       a restore under way: its journal and the backup's copies\n"
               "\n"
               "Exit status of the menu: 0 when left from the menu, 1 when the terminal\n"
               "cannot be used or a failure ended the program, 130 after Ctrl-C, 143 after\n"

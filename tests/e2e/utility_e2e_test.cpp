@@ -95,7 +95,7 @@ TEST(UtilityEndToEnd, ImportACsvFileThroughTheMenuAndFindTheEntryInTheCatalogue)
   EXPECT_EQ(s.Row(9), "Columns ignored: Colour");
   EXPECT_EQ(s.Row(11), "Add these entries to the catalog (Y/N)?");
   s.Text("y");
-  ASSERT_TRUE(s.WaitFor("ENTRIES ADDED: 1 (numbers 3 to 3)")) << s.Row(15);
+  ASSERT_TRUE(s.WaitFor("ENTRIES ADDED: 1 (number 3)")) << s.Row(15);
   s.Text("x");
   ASSERT_TRUE(s.WaitFor("Entries: 3")) << s.Row(3);
 
