@@ -117,6 +117,14 @@ TEST(Restore, AnEmptyCataloguesBackupHasNoDataFileAndRestores) {
   EXPECT_EQ(run.u.loaded.entry_count, 0);
 }
 
+// The backup 19991231.002 made at the level given, without one of its files.
+void SetLevelWithout(TestCatalogue& t, std::int16_t level, const char* file) {
+  catalogue::ByteVector b = t.Load("19991231.002/GUNS.MDR");
+  catalogue::PutInteger(std::span(b).subspan(0, 2), level);
+  t.Store("19991231.002/GUNS.MDR", b);
+  fs::remove(t.folder / (std::string("19991231.002/") + file));
+}
+
 TEST(Restore, ListsBackupsNewestFirstAndRefusesDamagedOnes) {
   struct Case {
     const char* what;
@@ -140,6 +148,12 @@ TEST(Restore, ListsBackupsNewestFirstAndRefusesDamagedOnes) {
          t.Store("19991231.002/GUNS.MDR", b);
        },
        "GUNS.DAT SHORT OF ITS ENTRIES"},
+      {"an ADVANCED catalogue without its detail file",
+       [](TestCatalogue& t) { SetLevelWithout(t, catalogue::LevelAdvanced, "GUNS.DA2"); },
+       "GUNS.DA2 MISSING"},
+      {"a LICENSED catalogue without its purchase file",
+       [](TestCatalogue& t) { SetLevelWithout(t, catalogue::LevelLicensed, "GUNS.DA3"); },
+       "GUNS.DA3 MISSING"},
       {"another catalogue's",
        [](TestCatalogue& t) {
          catalogue::ByteVector b = t.Load("19991231.002/GUNCAT.KSV");
