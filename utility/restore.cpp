@@ -196,7 +196,7 @@ RestoreResult RestoreBackup(Session& s, const std::string& folder) {
       catalogue::WriteNewFile(names, staged, bytes);
       if (catalogue::ReadWholeFile(names, staged) != bytes) throw platform::DosError(platform::kErrDiskMedia);
     }
-    result.saved_to = BackUpCatalogue(s, "").folder;
+    result.saved_to = BackUpCatalogue(s, "", folder).folder;
     const std::string text = catalogue::JournalText(journal);
     const std::string journal_host = catalogue::HostPath(names, kRestoreJournal);
     const std::string unfinished = journal_host + std::string(kStagedSuffix);

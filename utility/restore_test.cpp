@@ -103,6 +103,19 @@ TEST(Restore, RemovesTheUndoJournalOfEveryIndexItReplaces) {
   EXPECT_EQ(FilesIn(c.cat.folder.path()), c.backup);
 }
 
+TEST(Restore, TheOldestOfTheTenBackupsKeptSurvivesItsRestore) {
+  // The backup made before the restore would otherwise prune the one being
+  // restored; it is kept beyond the ten until the next backup.
+  ChangedSinceBackup c;
+  for (int i = 2; i <= 10; ++i) BackUpCatalogue(c.run.u, "");
+  ASSERT_EQ(RestoreBackup(c.run.u, "19991231.001").saved_to, "19991231.011");
+  EXPECT_EQ(FilesIn(c.cat.folder / "19991231.001"), c.backup);
+  EXPECT_EQ(FilesIn(c.cat.folder.path()), c.backup);
+  EXPECT_EQ(BackupsOn(c.cat.dos_names, "").size(), 11u);
+  BackUpCatalogue(c.run.u, "");
+  EXPECT_EQ(BackupsOn(c.cat.dos_names, "").front(), "19991231.003");
+}
+
 TEST(Restore, AnEmptyCataloguesBackupHasNoDataFileAndRestores) {
   TestCatalogue cat;
   TestRun run(cat.dos_names);
