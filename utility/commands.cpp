@@ -171,6 +171,7 @@ int Restore(const Command& c, Session& s, std::ostream& out, std::ostream& err) 
 int ImportCsv(const Command& c, Session& s, std::ostream& out) {
   const ImportPlan plan = PlanImportFile(s, c.file, ImportOptions{c.cut_long_texts}, nullptr);
   out << "Entries to add: " << plan.entries.size() << '\n';
+  if (plan.blank_rows > 0) out << "Blank rows skipped: " << plan.blank_rows << '\n';
   if (!plan.unknown_columns.empty()) {
     out << "Columns ignored:";
     for (const std::string& name : plan.unknown_columns) {

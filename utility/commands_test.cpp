@@ -264,6 +264,16 @@ TEST(Commands, ImportCsvChecksFirstAndWritesOnlyAGoodFileWithoutDryRun) {
   EXPECT_NE(missing.err.find("UTILITY import-csv: ERROR CODE 53"), std::string::npos) << missing.err;
 }
 
+TEST(Commands, ImportCsvCountsTheBlankRowsItSkips) {
+  TestCatalogue cat;
+  cat.Seed({Keyed("RIFLE")});
+  const std::string csv = "TYPE,MODEL\nBOLT,98K\n,\n";
+  cat.Store("in.csv", catalogue::ByteVector(csv.begin(), csv.end()));
+  const Ran dry = RunArgs(cat.dos_names, {"import-csv", (fs::path(cat.folder.path()) / "in.csv").string(),
+                                          "--dry-run"});
+  EXPECT_EQ(dry.out, "Entries to add: 1\nBlank rows skipped: 1\nNothing was written (--dry-run).\n");
+}
+
 TEST(Commands, FailuresGoToTheErrorStreamWithTheirNumberAndReason) {
   {
     TestCatalogue empty;  // no catalogue here: nothing is made

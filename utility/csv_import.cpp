@@ -1,5 +1,6 @@
 #include "utility/csv_import.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <optional>
@@ -107,6 +108,9 @@ class Planner {
       }
       TakeRow(table.records[r]);
     }
+    if (plan_.entries.empty() && plan_.problems.empty()) {
+      Problem(1, "", "the file holds a header and no rows");
+    }
     return std::move(plan_);
   }
 
@@ -177,6 +181,12 @@ class Planner {
   }
 
   void TakeRow(const CsvRecord& row) {
+    if (std::all_of(row.fields.begin(), row.fields.end(), [](const std::string& field) {
+          return field.find_first_not_of(' ') == std::string::npos;
+        })) {
+      ++plan_.blank_rows;
+      return;
+    }
     if (row.fields.size() != columns_.size()) {
       Problem(row.line, "",
               std::to_string(row.fields.size()) + (row.fields.size() == 1 ? " field" : " fields") +

@@ -11,6 +11,10 @@
 // row becomes a new entry; its STATUS column ("entry", "deleted",
 // "status N") gives the status. Other columns are listed and ignored.
 //
+// A row whose fields are all empty or spaces (the trailing rows a
+// spreadsheet exports as ",,,") is skipped and counted, not made an empty
+// entry; a file of such rows alone holds no rows.
+//
 // Texts are turned into the catalogue's character set (CP437). A line end
 // inside a quoted field becomes a space, as the catalogue shows one.
 // Trailing spaces do not count against a field's width.
@@ -43,6 +47,7 @@ struct ImportPlan {
   // not padded.
   std::vector<catalogue::CatalogueEntry> entries;
   std::vector<std::string> unknown_columns;  // UTF-8, in file order
+  std::size_t blank_rows = 0;                // rows of empty fields, skipped
   std::vector<ImportProblem> problems;       // nothing may be written while there are any
   std::vector<ImportProblem> cut_texts;      // with cut_long_texts: what was cut
   // Without cut_long_texts: how many of the problems are texts longer than

@@ -108,6 +108,19 @@ TEST(CsvImport, NamesColumnsWithoutTheirControlCharacters) {
   EXPECT_EQ(FirstProblem(twice), "line 1, column TY?PE: a second column of this name");
 }
 
+// Rows of empty fields, as a spreadsheet exports after its last one, are
+// counted and skipped; a row with its NUMBER or STATUS filled is an entry.
+TEST(CsvImport, SkipsRowsOfEmptyFieldsAndCountsThem) {
+  const ImportPlan plan = Plan("TYPE,NOTE\r\nA,B\r\n,\r\n , \r\nC,\r\n,,\r\n");
+  EXPECT_EQ(FirstProblem(plan), "");
+  ASSERT_EQ(plan.entries.size(), 2u);
+  EXPECT_EQ(plan.entries[1][EntryField::Type], "C");
+  EXPECT_EQ(plan.blank_rows, 3u);
+  EXPECT_EQ(FirstProblem(Plan("TYPE,NOTE\r\n,\r\n,\r\n")), "line 1: the file holds a header and no rows");
+  EXPECT_EQ(Plan("NUMBER,STATUS,TYPE\r\n7,,\r\n").entries.size(), 1u);
+  EXPECT_EQ(Plan("NUMBER,STATUS,TYPE\r\n,deleted,\r\n").entries.size(), 1u);
+}
+
 TEST(CsvImport, CutsLongTextsOnlyWhenAskedAndSaysWhere) {
   const ImportPlan plan = Plan("CLASS\r\n123456789012345678901\r\nSHORT\r\n", {true});
   EXPECT_EQ(FirstProblem(plan), "");
@@ -313,6 +326,20 @@ TEST(ImportScreen, ShowsTheProblemsAndWritesNothingThenImportsAGoodFile) {
   EXPECT_EQ(VisibleRowText(s, 15), "ENTRIES ADDED: 2 (numbers 2 to 3)");
   EXPECT_EQ(catalogue::ReadControl(cat.files).entry_count, 3);
   cat.files.CloseAll();
+}
+
+TEST(ImportScreen, CountsTheBlankRowsSkippedAboveTheEntriesToAdd) {
+  TestCatalogue cat;
+  cat.Seed({Keyed("RIFLE")});
+  const std::string csv = "TYPE,MODEL\r\nBOLT,98K\r\n,\r\n,\r\n";
+  cat.Store("GUNS.CSV", catalogue::ByteVector(csv.begin(), csv.end()));
+  TestRun run(cat.dos_names);
+  run.term.Type({"i", "Enter", "y"});
+  EXPECT_THROW(RunUtility(run.u), platform::ScriptExhausted);
+  const console::Screen& s = run.con.screen;
+  EXPECT_EQ(VisibleRowText(s, 7), "Blank rows skipped: 2");
+  EXPECT_EQ(VisibleRowText(s, 8), "Entries to add: 1");
+  EXPECT_EQ(VisibleRowText(s, 15), "ENTRIES ADDED: 1 (number 2)");
 }
 
 // Runs UTILITY from its menu on the keys; the screen then shows where it

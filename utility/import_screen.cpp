@@ -115,9 +115,12 @@ std::optional<ImportPlan> CheckFile(Utility& u, const std::string& host, const I
   return plan;
 }
 
-// Rows 8 to 10: the entries the file gives, the columns it ignores and how
-// many texts are cut.
+// Rows 7 to 10: the blank rows skipped, the entries the file gives, the
+// columns it ignores and how many texts are cut.
 void ShowPlan(Utility& u, const ImportPlan& plan) {
+  if (plan.blank_rows > 0) {
+    WriteAt(u, 7, 1, "Blank rows skipped:" + console::PlainNumber(static_cast<double>(plan.blank_rows)));
+  }
   WriteAt(u, 8, 1,
           "Entries to add:" + console::PlainNumber(static_cast<double>(plan.entries.size())) +
               "            ");
