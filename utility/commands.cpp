@@ -181,6 +181,7 @@ int ImportCsv(const Command& c, Session& s, std::ostream& out) {
   }
   for (const ImportProblem& p : plan.problems) out << DescribeProblem(p) << '\n';
   for (const ImportProblem& p : plan.cut_texts) out << DescribeProblem(p) << '\n';
+  for (const ImportProblem& p : plan.warnings) out << DescribeProblem(p) << '\n';
   if (!plan.problems.empty()) {
     out << "PROBLEMS FOUND: " << plan.problems.size() << "  Nothing was written.\n";
     return kFailed;

@@ -274,6 +274,19 @@ TEST(Commands, ImportCsvCountsTheBlankRowsItSkips) {
   EXPECT_EQ(dry.out, "Entries to add: 1\nBlank rows skipped: 1\nNothing was written (--dry-run).\n");
 }
 
+TEST(Commands, ImportCsvWarnsOfAPriceReadInPartAndImports) {
+  TestCatalogue cat;
+  cat.Seed({Keyed("RIFLE")});
+  const std::string csv = "TYPE,PRICE\nBOLT,\"1,200.00\"\n";
+  cat.Store("in.csv", catalogue::ByteVector(csv.begin(), csv.end()));
+  const Ran added = RunArgs(cat.dos_names, {"import-csv", (fs::path(cat.folder.path()) / "in.csv").string()});
+  EXPECT_EQ(added.status, 0) << added.err;
+  EXPECT_TRUE(added.out.starts_with("Entries to add: 1\n"
+                                    "line 2, column PRICE: \"1,200.00\" counts as $1.00\n"
+                                    "ENTRIES ADDED: 1 (number 2)\n"))
+      << added.out;
+}
+
 TEST(Commands, FailuresGoToTheErrorStreamWithTheirNumberAndReason) {
   {
     TestCatalogue empty;  // no catalogue here: nothing is made

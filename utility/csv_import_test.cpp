@@ -121,6 +121,39 @@ TEST(CsvImport, SkipsRowsOfEmptyFieldsAndCountsThem) {
   EXPECT_EQ(Plan("NUMBER,STATUS,TYPE\r\n,deleted,\r\n").entries.size(), 1u);
 }
 
+// A price kept as written but counted as its leading number gets a warning
+// when it looks meant as a number and does not read whole; the import goes
+// on.
+TEST(CsvImport, WarnsOfPricesThatCountOtherThanTheyRead) {
+  const struct {
+    const char* cell;
+    const char* warning;  // "" for none
+  } cases[] = {
+      {"1,200.00", "\"1,200.00\" counts as $1.00"},
+      {"$1,500", "\"$1,500\" counts as $0.00"},
+      {"\xC2\xA3" "300", "\"\xC2\xA3" "300\" counts as $0.00"},
+      {" 450 USD", "\" 450 USD\" counts as $450.00"},
+      {"-.5x", "\"-.5x\" counts as $-0.50"},
+      {"1200", ""}, {"  12.5  ", ""}, {"1E3", ""}, {"", ""}, {"N/A", ""}, {"gift", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cell);
+    const ImportPlan plan = Plan(std::string("TYPE,PURCH. PRICE\r\nBOLT,\"") + c.cell + "\"\r\n");
+    EXPECT_EQ(FirstProblem(plan), "");
+    ASSERT_EQ(plan.entries.size(), 1u);
+    if (*c.warning == '\0') {
+      EXPECT_TRUE(plan.warnings.empty());
+      continue;
+    }
+    ASSERT_EQ(plan.warnings.size(), 1u);
+    EXPECT_EQ(DescribeProblem(plan.warnings[0]), std::string("line 2, column PURCH. PRICE: ") + c.warning);
+  }
+  const ImportPlan value = Plan("current value\r\n\"1,000\"\r\n");
+  ASSERT_EQ(value.warnings.size(), 1u);
+  EXPECT_EQ(DescribeProblem(value.warnings[0]), "line 2, column current value: \"1,000\" counts as $1.00");
+  EXPECT_EQ(value.entries[0][EntryField::CurrentValue], "1,000");
+}
+
 TEST(CsvImport, CutsLongTextsOnlyWhenAskedAndSaysWhere) {
   const ImportPlan plan = Plan("CLASS\r\n123456789012345678901\r\nSHORT\r\n", {true});
   EXPECT_EQ(FirstProblem(plan), "");
@@ -347,6 +380,23 @@ TEST(ImportScreen, CountsTheBlankRowsSkippedAboveTheEntriesToAdd) {
 void RunOnKeys(TestRun& run, std::initializer_list<std::string_view> keys) {
   run.term.Type(keys);
   EXPECT_THROW(RunUtility(run.u), platform::ScriptExhausted);
+}
+
+TEST(ImportScreen, ListsPriceWarningsAndStillImports) {
+  TestCatalogue cat;
+  cat.Seed({Keyed("RIFLE")});
+  const std::string csv = "TYPE,PURCHASE PRICE\r\nBOLT,\"1,200.00\"\r\n";
+  cat.Store("GUNS.CSV", catalogue::ByteVector(csv.begin(), csv.end()));
+  {
+    TestRun run(cat.dos_names);
+    RunOnKeys(run, {"i", "Enter"});
+    EXPECT_EQ(VisibleRowText(run.con.screen, 11),
+              "line 2, column PURCHASE PRICE: \"1,200.00\" counts as $1.00");
+    EXPECT_EQ(VisibleRowText(run.con.screen, 23), "Add these entries to the catalog (Y/N)?");
+  }
+  TestRun run(cat.dos_names);
+  RunOnKeys(run, {"i", "Enter", "y"});
+  EXPECT_EQ(VisibleRowText(run.con.screen, 15), "ENTRIES ADDED: 1 (number 2)");
 }
 
 // C on the list of problems checks the file again with the long texts cut,
