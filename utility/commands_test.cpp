@@ -81,6 +81,12 @@ TEST(CommandLineParsing, TakesTheOptionsOfEachCommand) {
   EXPECT_EQ(report.file, "v.txt");
   EXPECT_EQ(report.valuation.grouping, Grouping::kManufacturer);
   EXPECT_FALSE(report.valuation.serial_numbers);
+  // Option values in any letter case.
+  const Command shouted = ParseCommandLine({"valuation-report", "v.pdf", "--by", "Type", "--paper", "A4"}).command;
+  EXPECT_EQ(shouted.valuation.grouping, Grouping::kType);
+  EXPECT_EQ(shouted.valuation.paper, platform::Paper::kA4);
+  EXPECT_EQ(ParseCommandLine({"valuation-report", "v.pdf", "--paper", "LETTER"}).command.valuation.paper,
+            platform::Paper::kLetter);
 }
 
 struct Ran {
