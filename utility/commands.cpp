@@ -79,6 +79,8 @@ bool OpenCatalogue(const Command& c, Session& s, std::ostream& err) {
     }
     return false;
   }
+  if (s.loaded.import_put_back) err << "UTILITY " << Word(c.name) << ": " << kImportPutBackNotice << '\n';
+  s.loaded.import_put_back = false;
   // A restore cut short is finished first, as the menu's load does.
   s.files.CloseAll();
   if (CompleteRestore(s) && c.catalogue.empty()) LoadSettings(s);

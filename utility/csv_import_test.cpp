@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <initializer_list>
+#include <sstream>
 #include <string_view>
 
 #include "catalogue/console/screen_text.h"
@@ -17,6 +19,8 @@
 #include "platform/dos_errors.h"
 #include "platform/faulty_file_system.h"
 #include "utility/catalogue_check.h"
+#include "utility/command_line.h"
+#include "utility/commands.h"
 #include "utility/csv_export.h"
 #include "utility/csv_import.h"
 #include "utility/entry_import.h"
@@ -397,6 +401,56 @@ TEST(ImportScreen, ListsPriceWarningsAndStillImports) {
   TestRun run(cat.dos_names);
   RunOnKeys(run, {"i", "Enter", "y"});
   EXPECT_EQ(VisibleRowText(run.con.screen, 15), "ENTRIES ADDED: 1 (number 2)");
+}
+
+// Kills an import of one entry part-way, once it has changed the entry
+// files (so after its journal is on the disk), and gives the catalogue's
+// bytes from before it.
+std::map<std::string, catalogue::ByteVector> KillAnImport(TestCatalogue& cat,
+                                                        platform::FaultyFileSystem& faulty) {
+  const auto before = Snapshot(cat);
+  const ImportPlan plan = Plan("TYPE\r\nPUMP\r\n");
+  for (int n = 1; n < 100; ++n) {
+    const ImportTarget target = LoadedTarget(cat, false);
+    faulty.Arm(n, EIO, platform::FaultyFileSystem::kWrite | platform::FaultyFileSystem::kSync, true);
+    EXPECT_THROW(AddImportedEntries(cat.files, target, plan, nullptr), platform::DosError);
+    faulty.Disarm();
+    cat.files.CloseAll();
+    if (Snapshot(cat) != before) break;
+    std::filesystem::remove(cat.folder / "GUNS.IMP");  // a journal not yet whole
+  }
+  EXPECT_TRUE(cat.Exists("GUNS.IMP"));
+  return before;
+}
+
+// The load that puts a killed import back says so: a command on standard
+// error, the menu on its first drawing; neither again after that.
+TEST(EntryImport, PuttingBackAKilledImportIsToldOnce) {
+  platform::FaultyFileSystem faulty(platform::HostFileSystem());
+  TestCatalogue cat(faulty);
+  cat.Seed({Keyed("RIFLE")});
+  const auto before = KillAnImport(cat, faulty);
+  for (const char* told : {"UTILITY check: An import cut short was put back: the catalog is as it was before it.\n", ""}) {
+    Session s(cat.dos_names);
+    std::ostringstream out, err;
+    RunCommand(ParseCommandLine({"check"}).command, s, out, err);
+    EXPECT_EQ(err.str(), told);
+    EXPECT_EQ(Snapshot(cat), before);
+  }
+
+  KillAnImport(cat, faulty);
+  {
+    TestRun run(cat.dos_names);
+    RunOnKeys(run, {});
+    EXPECT_EQ(VisibleRowText(run.con.screen, 24),
+              "    An import cut short was put back: the catalog is as it was before it.");
+  }
+  EXPECT_EQ(Snapshot(cat), before);
+  KillAnImport(cat, faulty);
+  TestRun run(cat.dos_names);
+  RunOnKeys(run, {"6", "Esc"});  // the menu drawn again after another item
+  EXPECT_EQ(VisibleRowText(run.con.screen, 24), "");
+  EXPECT_EQ(Snapshot(cat), before);
 }
 
 // C on the list of problems checks the file again with the long texts cut,
