@@ -49,6 +49,9 @@ TEST_F(Installed, ArmothekStartsInTheDataFolderAndTheProgramsFindEachOther) {
   s.Text("4");
   ASSERT_TRUE(s.WaitFor("CATALOG UTILITIES"));
   s.Text("8");
+  // UTILITY's menu says "Select a function:" too: the catalogue's title
+  // shows that the hand-over is done and the next key reaches its menu.
+  ASSERT_TRUE(s.WaitFor("A R M O T H E K")) << s.Row(1);
   ASSERT_TRUE(s.WaitFor("Select a function:"));
   s.Keys({"F10"});
   EXPECT_EQ(s.WaitForExit(), 0);
@@ -61,6 +64,9 @@ TEST_F(Installed, UtilityOnThePathReturnsToTheCatalogueBesideIt) {
   TmuxSession s(Path("bin/UTILITY"), data.path());
   ASSERT_TRUE(s.WaitFor("CATALOG UTILITIES"));
   s.Text("8");
+  // UTILITY's menu says "Select a function:" too: the catalogue's title
+  // shows that the hand-over is done and the next key reaches its menu.
+  ASSERT_TRUE(s.WaitFor("A R M O T H E K")) << s.Row(1);
   ASSERT_TRUE(s.WaitFor("Select a function:"));
   s.Keys({"F10"});
   EXPECT_EQ(s.WaitForExit(), 0);
