@@ -87,7 +87,7 @@ std::vector<std::string> BackupsOn(const platform::DosNames& names, const std::s
   return FolderNames(names, PlaceOf(names, drive), IsBackupName);
 }
 
-BackupResult BackUpCatalogue(Session& s, const std::string& drive) {
+BackupResult BackUpCatalogue(Session& s, const std::string& drive, const std::string& keep) {
   s.files.CloseAll();
   const platform::DosNames& names = s.files.dos_names();
   std::vector<std::string> sources = {s.files.names.data, s.files.names.detail,
@@ -127,7 +127,9 @@ BackupResult BackUpCatalogue(Session& s, const std::string& drive) {
     throw;
   }
   const std::vector<std::string> after = FolderNames(names, place, IsBackupName);
+  const std::string kept = keep.empty() ? std::string() : catalogue::HostPath(names, keep);
   for (std::size_t i = 0; i + kBackupsKept < after.size(); ++i) {
+    if (catalogue::HostPath(names, drive + after[i]) == kept) continue;
     RemoveFolder(names, place + "/" + after[i]);
     ++result.removed;
   }

@@ -10,7 +10,7 @@
 // unfinished folders that earlier ones, cut short, left in its place; they
 // never count among the backups kept. Only after a backup is complete are
 // the oldest backup folders of that place removed, so that the last
-// kBackupsKept remain.
+// kBackupsKept remain (one more when the folder to keep is among them).
 
 #include <string>
 #include <vector>
@@ -27,10 +27,11 @@ struct BackupResult {
   std::size_t removed = 0;         // old backups removed
 };
 
-// `drive` is "" for the current folder or a drive prefix "A:". Throws
-// DosError for a failure of the disk; kErrDiskMedia when a copy reads back
-// other than its source.
-BackupResult BackUpCatalogue(Session& s, const std::string& drive);
+// `drive` is "" for the current folder or a drive prefix "A:". `keep`, the
+// DOS name of a backup folder, is never removed as one of the oldest: the
+// restore keeps the backup it is restoring. Throws DosError for a failure
+// of the disk; kErrDiskMedia when a copy reads back other than its source.
+BackupResult BackUpCatalogue(Session& s, const std::string& drive, const std::string& keep = {});
 
 // The names of the backup folders on the drive, oldest first. Throws
 // DosError when the drive cannot be listed.

@@ -30,7 +30,8 @@ constexpr std::string_view kUsage =
     "                         classification unless --by says otherwise, serial\n"
     "                         numbers only with --serials; a PDF document when\n"
     "                         FILE ends in .pdf, on the locale's paper unless\n"
-    "                         --paper says otherwise\n"
+    "                         --paper says otherwise; the values of --by and\n"
+    "                         --paper in any letter case\n"
     "Options:\n"
     "  --catalogue NAME       the catalogue NAME (ARMS, B:ARMS) instead of the one\n"
     "                         GUNCAT.KSV in this folder names\n"
@@ -54,7 +55,15 @@ constexpr Verb kVerbs[] = {
     {"restore", CommandName::kRestore, 1, 1, "a backup folder"},
 };
 
-std::optional<Grouping> GroupingNamed(std::string_view word) {
+// Option values and file extensions are taken in any letter case.
+std::string LowerCase(std::string_view word) {
+  std::string lower(word);
+  for (char& ch : lower) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+  return lower;
+}
+
+std::optional<Grouping> GroupingNamed(std::string_view typed) {
+  const std::string word = LowerCase(typed);
   if (word == "classification") return Grouping::kClassification;
   if (word == "type") return Grouping::kType;
   if (word == "manufacturer") return Grouping::kManufacturer;
@@ -67,10 +76,7 @@ bool IsDrive(std::string_view word) {
 }
 
 bool IsPdfName(std::string_view file) {
-  if (file.size() < 4) return false;
-  std::string end(file.substr(file.size() - 4));
-  for (char& ch : end) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
-  return end == ".pdf";
+  return file.size() >= 4 && LowerCase(file.substr(file.size() - 4)) == ".pdf";
 }
 
 CommandLine Bad(std::string problem) {
@@ -109,7 +115,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       by_given = true;
       ++i;
     } else if (a == "--paper") {
-      const std::string paper = has_value ? args[i + 1] : "";
+      const std::string paper = has_value ? LowerCase(args[i + 1]) : "";
       if (paper != "a4" && paper != "letter") return Bad("--paper needs a4 or letter");
       c.valuation.paper = paper == "a4" ? platform::Paper::kA4 : platform::Paper::kLetter;
       paper_given = true;

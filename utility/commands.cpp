@@ -79,6 +79,8 @@ bool OpenCatalogue(const Command& c, Session& s, std::ostream& err) {
     }
     return false;
   }
+  if (s.loaded.import_put_back) err << "UTILITY " << Word(c.name) << ": " << kImportPutBackNotice << '\n';
+  s.loaded.import_put_back = false;
   // A restore cut short is finished first, as the menu's load does.
   s.files.CloseAll();
   if (CompleteRestore(s) && c.catalogue.empty()) LoadSettings(s);
@@ -171,6 +173,7 @@ int Restore(const Command& c, Session& s, std::ostream& out, std::ostream& err) 
 int ImportCsv(const Command& c, Session& s, std::ostream& out) {
   const ImportPlan plan = PlanImportFile(s, c.file, ImportOptions{c.cut_long_texts}, nullptr);
   out << "Entries to add: " << plan.entries.size() << '\n';
+  if (plan.blank_rows > 0) out << "Blank rows skipped: " << plan.blank_rows << '\n';
   if (!plan.unknown_columns.empty()) {
     out << "Columns ignored:";
     for (const std::string& name : plan.unknown_columns) {
@@ -180,6 +183,7 @@ int ImportCsv(const Command& c, Session& s, std::ostream& out) {
   }
   for (const ImportProblem& p : plan.problems) out << DescribeProblem(p) << '\n';
   for (const ImportProblem& p : plan.cut_texts) out << DescribeProblem(p) << '\n';
+  for (const ImportProblem& p : plan.warnings) out << DescribeProblem(p) << '\n';
   if (!plan.problems.empty()) {
     out << "PROBLEMS FOUND: " << plan.problems.size() << "  Nothing was written.\n";
     return kFailed;

@@ -81,6 +81,12 @@ TEST(CommandLineParsing, TakesTheOptionsOfEachCommand) {
   EXPECT_EQ(report.file, "v.txt");
   EXPECT_EQ(report.valuation.grouping, Grouping::kManufacturer);
   EXPECT_FALSE(report.valuation.serial_numbers);
+  // Option values in any letter case.
+  const Command shouted = ParseCommandLine({"valuation-report", "v.pdf", "--by", "Type", "--paper", "A4"}).command;
+  EXPECT_EQ(shouted.valuation.grouping, Grouping::kType);
+  EXPECT_EQ(shouted.valuation.paper, platform::Paper::kA4);
+  EXPECT_EQ(ParseCommandLine({"valuation-report", "v.pdf", "--paper", "LETTER"}).command.valuation.paper,
+            platform::Paper::kLetter);
 }
 
 struct Ran {
@@ -262,6 +268,29 @@ TEST(Commands, ImportCsvChecksFirstAndWritesOnlyAGoodFileWithoutDryRun) {
   const Ran missing = RunArgs(cat.dos_names, {"import-csv", path + ".gone"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("UTILITY import-csv: ERROR CODE 53"), std::string::npos) << missing.err;
+}
+
+TEST(Commands, ImportCsvCountsTheBlankRowsItSkips) {
+  TestCatalogue cat;
+  cat.Seed({Keyed("RIFLE")});
+  const std::string csv = "TYPE,MODEL\nBOLT,98K\n,\n";
+  cat.Store("in.csv", catalogue::ByteVector(csv.begin(), csv.end()));
+  const Ran dry = RunArgs(cat.dos_names, {"import-csv", (fs::path(cat.folder.path()) / "in.csv").string(),
+                                          "--dry-run"});
+  EXPECT_EQ(dry.out, "Entries to add: 1\nBlank rows skipped: 1\nNothing was written (--dry-run).\n");
+}
+
+TEST(Commands, ImportCsvWarnsOfAPriceReadInPartAndImports) {
+  TestCatalogue cat;
+  cat.Seed({Keyed("RIFLE")});
+  const std::string csv = "TYPE,PRICE\nBOLT,\"1,200.00\"\n";
+  cat.Store("in.csv", catalogue::ByteVector(csv.begin(), csv.end()));
+  const Ran added = RunArgs(cat.dos_names, {"import-csv", (fs::path(cat.folder.path()) / "in.csv").string()});
+  EXPECT_EQ(added.status, 0) << added.err;
+  EXPECT_TRUE(added.out.starts_with("Entries to add: 1\n"
+                                    "line 2, column PRICE: \"1,200.00\" counts as $1.00\n"
+                                    "ENTRIES ADDED: 1 (number 2)\n"))
+      << added.out;
 }
 
 TEST(Commands, FailuresGoToTheErrorStreamWithTheirNumberAndReason) {

@@ -1,12 +1,15 @@
 #include "utility/csv_import.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <optional>
 
+#include "catalogue/files/numeric_value.h"
 #include "platform/cp437.h"
 #include "utility/csv_reader.h"
 #include "utility/field_names.h"
+#include "utility/valuation_report.h"
 
 namespace utility {
 namespace {
@@ -107,6 +110,9 @@ class Planner {
       }
       TakeRow(table.records[r]);
     }
+    if (plan_.entries.empty() && plan_.problems.empty()) {
+      Problem(1, "", "the file holds a header and no rows");
+    }
     return std::move(plan_);
   }
 
@@ -177,6 +183,12 @@ class Planner {
   }
 
   void TakeRow(const CsvRecord& row) {
+    if (std::all_of(row.fields.begin(), row.fields.end(), [](const std::string& field) {
+          return field.find_first_not_of(' ') == std::string::npos;
+        })) {
+      ++plan_.blank_rows;
+      return;
+    }
     if (row.fields.size() != columns_.size()) {
       Problem(row.line, "",
               std::to_string(row.fields.size()) + (row.fields.size() == 1 ? " field" : " fields") +
@@ -250,7 +262,23 @@ class Planner {
         plan_.has_detail_fields = true;
       }
     }
+    if (column.field == EntryField::PurchPrice || column.field == EntryField::CurrentValue) {
+      WarnOfPartAmount(line, column, text);
+    }
     (*entry)[column.field] = std::move(text);
+  }
+
+  // A price that looks meant as a number but is read only in part, or not
+  // at all, as the catalogue reads it: "1,200.00" counts as 1.
+  void WarnOfPartAmount(int line, const Column& column, const std::string& text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return;
+    constexpr std::string_view kNumberStarts = "0123456789+-.$\x9B\x9C\x9D";  // CP437 cent, pound, yen
+    if (kNumberStarts.find(text[first]) == std::string_view::npos) return;
+    if (catalogue::NumericLength(text) == text.size()) return;
+    plan_.warnings.push_back({line, column.header,
+                              "\"" + PrintableName(platform::Cp437ToUtf8(text)) + "\" counts as " +
+                                  AmountText(catalogue::NumericValue(text))});
   }
 
   // The CP437 form of a UTF-8 value; false, with the problem noted, for a

@@ -11,6 +11,17 @@
 // row becomes a new entry; its STATUS column ("entry", "deleted",
 // "status N") gives the status. Other columns are listed and ignored.
 //
+// A row whose fields are all empty or spaces (the trailing rows a
+// spreadsheet exports as ",,,") is skipped and counted, not made an empty
+// entry; a file of such rows alone holds no rows.
+//
+// The purchase price and current value are kept as written, and the
+// catalogue counts the number each begins with (numeric_value.h). A price
+// that begins like a number, a sign or a currency sign but does not read as
+// one whole ("1,200.00" counts as 1, "$1,500" as 0) gets a warning, which
+// does not stop the import; a text like "N/A" plainly counts 0 and does
+// not.
+//
 // Texts are turned into the catalogue's character set (CP437). A line end
 // inside a quoted field becomes a space, as the catalogue shows one.
 // Trailing spaces do not count against a field's width.
@@ -43,8 +54,10 @@ struct ImportPlan {
   // not padded.
   std::vector<catalogue::CatalogueEntry> entries;
   std::vector<std::string> unknown_columns;  // UTF-8, in file order
+  std::size_t blank_rows = 0;                // rows of empty fields, skipped
   std::vector<ImportProblem> problems;       // nothing may be written while there are any
   std::vector<ImportProblem> cut_texts;      // with cut_long_texts: what was cut
+  std::vector<ImportProblem> warnings;       // prices that count other than they read
   // Without cut_long_texts: how many of the problems are texts longer than
   // their fields, which cutting would settle.
   std::size_t long_texts = 0;

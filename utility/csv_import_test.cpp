@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <initializer_list>
+#include <sstream>
 #include <string_view>
 
 #include "catalogue/console/screen_text.h"
@@ -17,6 +19,8 @@
 #include "platform/dos_errors.h"
 #include "platform/faulty_file_system.h"
 #include "utility/catalogue_check.h"
+#include "utility/command_line.h"
+#include "utility/commands.h"
 #include "utility/csv_export.h"
 #include "utility/csv_import.h"
 #include "utility/entry_import.h"
@@ -106,6 +110,52 @@ TEST(CsvImport, NamesColumnsWithoutTheirControlCharacters) {
   EXPECT_EQ(ignored.unknown_columns, (std::vector<std::string>{"?[31mRED?[0m", "a?b"}));
   const ImportPlan twice = Plan("TYPE,TY\x07PE\r\nA,B\r\n");
   EXPECT_EQ(FirstProblem(twice), "line 1, column TY?PE: a second column of this name");
+}
+
+// Rows of empty fields, as a spreadsheet exports after its last one, are
+// counted and skipped; a row with its NUMBER or STATUS filled is an entry.
+TEST(CsvImport, SkipsRowsOfEmptyFieldsAndCountsThem) {
+  const ImportPlan plan = Plan("TYPE,NOTE\r\nA,B\r\n,\r\n , \r\nC,\r\n,,\r\n");
+  EXPECT_EQ(FirstProblem(plan), "");
+  ASSERT_EQ(plan.entries.size(), 2u);
+  EXPECT_EQ(plan.entries[1][EntryField::Type], "C");
+  EXPECT_EQ(plan.blank_rows, 3u);
+  EXPECT_EQ(FirstProblem(Plan("TYPE,NOTE\r\n,\r\n,\r\n")), "line 1: the file holds a header and no rows");
+  EXPECT_EQ(Plan("NUMBER,STATUS,TYPE\r\n7,,\r\n").entries.size(), 1u);
+  EXPECT_EQ(Plan("NUMBER,STATUS,TYPE\r\n,deleted,\r\n").entries.size(), 1u);
+}
+
+// A price kept as written but counted as its leading number gets a warning
+// when it looks meant as a number and does not read whole; the import goes
+// on.
+TEST(CsvImport, WarnsOfPricesThatCountOtherThanTheyRead) {
+  const struct {
+    const char* cell;
+    const char* warning;  // "" for none
+  } cases[] = {
+      {"1,200.00", "\"1,200.00\" counts as $1.00"},
+      {"$1,500", "\"$1,500\" counts as $0.00"},
+      {"\xC2\xA3" "300", "\"\xC2\xA3" "300\" counts as $0.00"},
+      {" 450 USD", "\" 450 USD\" counts as $450.00"},
+      {"-.5x", "\"-.5x\" counts as $-0.50"},
+      {"1200", ""}, {"  12.5  ", ""}, {"1E3", ""}, {"", ""}, {"N/A", ""}, {"gift", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cell);
+    const ImportPlan plan = Plan(std::string("TYPE,PURCH. PRICE\r\nBOLT,\"") + c.cell + "\"\r\n");
+    EXPECT_EQ(FirstProblem(plan), "");
+    ASSERT_EQ(plan.entries.size(), 1u);
+    if (*c.warning == '\0') {
+      EXPECT_TRUE(plan.warnings.empty());
+      continue;
+    }
+    ASSERT_EQ(plan.warnings.size(), 1u);
+    EXPECT_EQ(DescribeProblem(plan.warnings[0]), std::string("line 2, column PURCH. PRICE: ") + c.warning);
+  }
+  const ImportPlan value = Plan("current value\r\n\"1,000\"\r\n");
+  ASSERT_EQ(value.warnings.size(), 1u);
+  EXPECT_EQ(DescribeProblem(value.warnings[0]), "line 2, column current value: \"1,000\" counts as $1.00");
+  EXPECT_EQ(value.entries[0][EntryField::CurrentValue], "1,000");
 }
 
 TEST(CsvImport, CutsLongTextsOnlyWhenAskedAndSaysWhere) {
@@ -315,11 +365,92 @@ TEST(ImportScreen, ShowsTheProblemsAndWritesNothingThenImportsAGoodFile) {
   cat.files.CloseAll();
 }
 
+TEST(ImportScreen, CountsTheBlankRowsSkippedAboveTheEntriesToAdd) {
+  TestCatalogue cat;
+  cat.Seed({Keyed("RIFLE")});
+  const std::string csv = "TYPE,MODEL\r\nBOLT,98K\r\n,\r\n,\r\n";
+  cat.Store("GUNS.CSV", catalogue::ByteVector(csv.begin(), csv.end()));
+  TestRun run(cat.dos_names);
+  run.term.Type({"i", "Enter", "y"});
+  EXPECT_THROW(RunUtility(run.u), platform::ScriptExhausted);
+  const console::Screen& s = run.con.screen;
+  EXPECT_EQ(VisibleRowText(s, 7), "Blank rows skipped: 2");
+  EXPECT_EQ(VisibleRowText(s, 8), "Entries to add: 1");
+  EXPECT_EQ(VisibleRowText(s, 15), "ENTRIES ADDED: 1 (number 2)");
+}
+
 // Runs UTILITY from its menu on the keys; the screen then shows where it
 // waits for the next one.
 void RunOnKeys(TestRun& run, std::initializer_list<std::string_view> keys) {
   run.term.Type(keys);
   EXPECT_THROW(RunUtility(run.u), platform::ScriptExhausted);
+}
+
+TEST(ImportScreen, ListsPriceWarningsAndStillImports) {
+  TestCatalogue cat;
+  cat.Seed({Keyed("RIFLE")});
+  const std::string csv = "TYPE,PURCHASE PRICE\r\nBOLT,\"1,200.00\"\r\n";
+  cat.Store("GUNS.CSV", catalogue::ByteVector(csv.begin(), csv.end()));
+  {
+    TestRun run(cat.dos_names);
+    RunOnKeys(run, {"i", "Enter"});
+    EXPECT_EQ(VisibleRowText(run.con.screen, 11),
+              "line 2, column PURCHASE PRICE: \"1,200.00\" counts as $1.00");
+    EXPECT_EQ(VisibleRowText(run.con.screen, 23), "Add these entries to the catalog (Y/N)?");
+  }
+  TestRun run(cat.dos_names);
+  RunOnKeys(run, {"i", "Enter", "y"});
+  EXPECT_EQ(VisibleRowText(run.con.screen, 15), "ENTRIES ADDED: 1 (number 2)");
+}
+
+// Kills an import of one entry part-way, once it has changed the entry
+// files (so after its journal is on the disk), and gives the catalogue's
+// bytes from before it.
+std::map<std::string, catalogue::ByteVector> KillAnImport(TestCatalogue& cat,
+                                                        platform::FaultyFileSystem& faulty) {
+  const auto before = Snapshot(cat);
+  const ImportPlan plan = Plan("TYPE\r\nPUMP\r\n");
+  for (int n = 1; n < 100; ++n) {
+    const ImportTarget target = LoadedTarget(cat, false);
+    faulty.Arm(n, EIO, platform::FaultyFileSystem::kWrite | platform::FaultyFileSystem::kSync, true);
+    EXPECT_THROW(AddImportedEntries(cat.files, target, plan, nullptr), platform::DosError);
+    faulty.Disarm();
+    cat.files.CloseAll();
+    if (Snapshot(cat) != before) break;
+    std::filesystem::remove(cat.folder / "GUNS.IMP");  // a journal not yet whole
+  }
+  EXPECT_TRUE(cat.Exists("GUNS.IMP"));
+  return before;
+}
+
+// The load that puts a killed import back says so: a command on standard
+// error, the menu on its first drawing; neither again after that.
+TEST(EntryImport, PuttingBackAKilledImportIsToldOnce) {
+  platform::FaultyFileSystem faulty(platform::HostFileSystem());
+  TestCatalogue cat(faulty);
+  cat.Seed({Keyed("RIFLE")});
+  const auto before = KillAnImport(cat, faulty);
+  for (const char* told : {"UTILITY check: An import cut short was put back: the catalog is as it was before it.\n", ""}) {
+    Session s(cat.dos_names);
+    std::ostringstream out, err;
+    RunCommand(ParseCommandLine({"check"}).command, s, out, err);
+    EXPECT_EQ(err.str(), told);
+    EXPECT_EQ(Snapshot(cat), before);
+  }
+
+  KillAnImport(cat, faulty);
+  {
+    TestRun run(cat.dos_names);
+    RunOnKeys(run, {});
+    EXPECT_EQ(VisibleRowText(run.con.screen, 24),
+              "    An import cut short was put back: the catalog is as it was before it.");
+  }
+  EXPECT_EQ(Snapshot(cat), before);
+  KillAnImport(cat, faulty);
+  TestRun run(cat.dos_names);
+  RunOnKeys(run, {"6", "Esc"});  // the menu drawn again after another item
+  EXPECT_EQ(VisibleRowText(run.con.screen, 24), "");
+  EXPECT_EQ(Snapshot(cat), before);
 }
 
 // C on the list of problems checks the file again with the long texts cut,

@@ -1,6 +1,6 @@
 // Menu item I: the import from a CSV file. The file is checked first, with
 // a counter (Esc cancels); the screen shows how many entries would be added
-// and every problem, a screenful at a time. Only a file without problems
+// and every problem and price warning, a screenful at a time. Only a file without problems
 // can be imported, after a Y. When some of the problems are texts longer
 // than their fields, C checks the file again with those texts cut and lists
 // each cut before it asks.
@@ -115,9 +115,12 @@ std::optional<ImportPlan> CheckFile(Utility& u, const std::string& host, const I
   return plan;
 }
 
-// Rows 8 to 10: the entries the file gives, the columns it ignores and how
-// many texts are cut.
+// Rows 7 to 10: the blank rows skipped, the entries the file gives, the
+// columns it ignores and how many texts are cut.
 void ShowPlan(Utility& u, const ImportPlan& plan) {
+  if (plan.blank_rows > 0) {
+    WriteAt(u, 7, 1, "Blank rows skipped:" + console::PlainNumber(static_cast<double>(plan.blank_rows)));
+  }
   WriteAt(u, 8, 1,
           "Entries to add:" + console::PlainNumber(static_cast<double>(plan.entries.size())) +
               "            ");
@@ -165,6 +168,7 @@ void ImportCsvScreen(Utility& u) {
     std::vector<std::string> lines;
     for (const ImportProblem& p : plan->problems) lines.push_back(DescribeProblem(p));
     for (const ImportProblem& p : plan->cut_texts) lines.push_back(DescribeProblem(p));
+    for (const ImportProblem& p : plan->warnings) lines.push_back(DescribeProblem(p));
     if (!ShowLines(u, lines)) return;
     if (plan->problems.empty()) return AskAndImport(u, *plan, lines.empty() ? kFirstListRow : 23);
     WriteAt(u, 23, 1,

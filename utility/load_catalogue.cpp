@@ -43,7 +43,7 @@ void LockCatalogue(Session& s) {
   platform::LockAttempt attempt = s.lock.Take(s.files.dos_names(), s.files.names.data, &previous);
   if (attempt.outcome == platform::LockOutcome::kTaken) {
     catalogue::UndoInterruptedIndexUpdates(s.files);
-    catalogue::PutBackUnfinishedImport(s.files);
+    if (catalogue::PutBackUnfinishedImport(s.files)) s.loaded.import_put_back = true;
     return;
   }
   s.files.CloseAll();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <string_view>
 
 #include "platform/file_lock.h"
 #include "utility/utility.h"
@@ -34,9 +35,13 @@ void KeepHeldCatalogueNamed(Session& s);
 // opened, read or written.
 void LoadSettings(Session& s);
 
+// What UTILITY tells the user when the load put back an import cut short.
+inline constexpr std::string_view kImportPutBackNotice =
+    "An import cut short was put back: the catalog is as it was before it.";
+
 // Locks the catalogue the names say (see catalogue_lock.h), before any of
 // its files is opened, then puts back an import cut short by a kill or a
-// crash (import_journal.h). Throws CatalogueUnavailable, with every file closed
+// crash (import_journal.h) and notes so in s.loaded.import_put_back. Throws CatalogueUnavailable, with every file closed
 // and no lock kept, when the lock is refused, and DosError when the lock
 // file cannot be opened or the import cannot be put back.
 void LockCatalogue(Session& s);

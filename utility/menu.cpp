@@ -4,6 +4,7 @@
 #include <string>
 
 #include "catalogue/console/masks.h"
+#include "utility/load_catalogue.h"
 #include "utility/screen_parts.h"
 
 namespace utility {
@@ -78,6 +79,9 @@ void DrawMenu(Utility& u) {
                   {33, u.loaded.index_switch ? " INDEX [ ON  ] " : " INDEX [ OFF ] "}});
   for (int item = 1; item <= kItemCount; ++item) DrawItem(u, item, item == u.highlight);
   WriteAt(u, kAnswerRow, 30, "Select a function: ");
+  // Told once, on the first menu after the load that put the import back.
+  if (u.loaded.import_put_back) WriteAt(u, kAnswerRow + 1, 5, std::string(kImportPutBackNotice));
+  u.loaded.import_put_back = false;
 }
 
 }  // namespace

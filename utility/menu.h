@@ -16,6 +16,8 @@
 //               20  <8> Return To The Catalog
 //               22  <9> Exit To DOS
 //   row 23     "Select a function: " at column 30, the answer at column 48
+//   row 24     once, after a load that put back an import cut short, the
+//              notice saying so
 //   row 25     " F10 - CATALOG " (or " F10 - DOS " when UTILITY was started
 //              on its own), " INDEX [ ON  ] " in reverse
 //

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "catalogue/files/catalogue_files.h"
+#include "catalogue/files/control_file.h"
 #include "catalogue/files/encodings.h"
 #include "catalogue/files/file_names.h"
 #include "catalogue/files/restore_journal.h"
@@ -82,10 +83,12 @@ FoundBackup ExamineBackup(Session& s, const std::string& folder) {
     return found;
   }
   std::optional<std::vector<std::uint8_t>> data, control, settings;
+  std::vector<std::string> missing;
   for (const CatalogueFile& f : FilesOf(s)) {
     const std::string host = catalogue::HostPath(names, InFolder(folder, f.name));
     if (!catalogue::FileExists(names, host)) {
       if (f.required && found.damage.empty()) found.damage = BaseName(f.name) + " MISSING";
+      missing.push_back(f.name);
       continue;
     }
     std::vector<std::uint8_t> bytes = catalogue::ReadWholeFile(names, host);
@@ -97,11 +100,26 @@ FoundBackup ExamineBackup(Session& s, const std::string& folder) {
     if (f.name == s.files.names.control) control = std::move(bytes);
     if (f.name == catalogue::kSettingsFileName) settings = std::move(bytes);
   }
+  int level_code = 0;
   if (control && control->size() >= catalogue::kControlRecordLength) {
+    level_code = catalogue::GetInteger(std::span(*control).subspan(0, 2));
     found.entries = catalogue::GetDouble(std::span(*control).subspan(2, 8));
   }
-  if (!data && found.entries > 0 && found.damage.empty()) {
-    found.damage = BaseName(s.files.names.data) + " MISSING";
+  // A catalogue with entries needs the record files its level keeps them
+  // in: restoring without one would remove the catalogue's own, and the
+  // entries' records with it.
+  if (found.entries > 0 && found.damage.empty()) {
+    const catalogue::FileNames& n = s.files.names;
+    const auto lacks = [&](const std::string& name) {
+      return std::find(missing.begin(), missing.end(), name) != missing.end();
+    };
+    if (lacks(n.data)) {
+      found.damage = BaseName(n.data) + " MISSING";
+    } else if (catalogue::UsesDetailFile(level_code) && lacks(n.detail)) {
+      found.damage = BaseName(n.detail) + " MISSING";
+    } else if (catalogue::UsesAcquisitionFile(level_code) && lacks(n.acquisition)) {
+      found.damage = BaseName(n.acquisition) + " MISSING";
+    }
   }
   if (!found.damage.empty()) return found;
   if (settings && settings->size() >= catalogue::kSettingsRecordLength &&
@@ -178,7 +196,7 @@ RestoreResult RestoreBackup(Session& s, const std::string& folder) {
       catalogue::WriteNewFile(names, staged, bytes);
       if (catalogue::ReadWholeFile(names, staged) != bytes) throw platform::DosError(platform::kErrDiskMedia);
     }
-    result.saved_to = BackUpCatalogue(s, "").folder;
+    result.saved_to = BackUpCatalogue(s, "", folder).folder;
     const std::string text = catalogue::JournalText(journal);
     const std::string journal_host = catalogue::HostPath(names, kRestoreJournal);
     const std::string unfinished = journal_host + std::string(kStagedSuffix);

@@ -2,7 +2,8 @@
 // Restoring the catalogue from one of its backups (backup.h).
 //
 // A backup can be restored when it holds the catalogue's control file and,
-// unless that counts no entries, its data file, its GUNCAT.KSV (when it has one) names the catalogue's own
+// unless that counts no entries, its data file and the DA2 and DA3 files
+// that the control file's level keeps records in, its GUNCAT.KSV (when it has one) names the catalogue's own
 // data file, every one of its record files is a whole number of records
 // long, and the data file holds as many records as its control file counts
 // entries. The DA2, DA3, index and settings files are taken when the backup

@@ -103,6 +103,19 @@ TEST(Restore, RemovesTheUndoJournalOfEveryIndexItReplaces) {
   EXPECT_EQ(FilesIn(c.cat.folder.path()), c.backup);
 }
 
+TEST(Restore, TheOldestOfTheTenBackupsKeptSurvivesItsRestore) {
+  // The backup made before the restore would otherwise prune the one being
+  // restored; it is kept beyond the ten until the next backup.
+  ChangedSinceBackup c;
+  for (int i = 2; i <= 10; ++i) BackUpCatalogue(c.run.u, "");
+  ASSERT_EQ(RestoreBackup(c.run.u, "19991231.001").saved_to, "19991231.011");
+  EXPECT_EQ(FilesIn(c.cat.folder / "19991231.001"), c.backup);
+  EXPECT_EQ(FilesIn(c.cat.folder.path()), c.backup);
+  EXPECT_EQ(BackupsOn(c.cat.dos_names, "").size(), 11u);
+  BackUpCatalogue(c.run.u, "");
+  EXPECT_EQ(BackupsOn(c.cat.dos_names, "").front(), "19991231.003");
+}
+
 TEST(Restore, AnEmptyCataloguesBackupHasNoDataFileAndRestores) {
   TestCatalogue cat;
   TestRun run(cat.dos_names);
@@ -115,6 +128,14 @@ TEST(Restore, AnEmptyCataloguesBackupHasNoDataFileAndRestores) {
   EXPECT_EQ(r.removed, (std::vector<std::string>{"GUNS.DAT", "GUNS.DA2"}));
   EXPECT_TRUE(cat.Load("GUNS.DAT").empty());  // opened again, as the catalogue opens it
   EXPECT_EQ(run.u.loaded.entry_count, 0);
+}
+
+// The backup 19991231.002 made at the level given, without one of its files.
+void SetLevelWithout(TestCatalogue& t, std::int16_t level, const char* file) {
+  catalogue::ByteVector b = t.Load("19991231.002/GUNS.MDR");
+  catalogue::PutInteger(std::span(b).subspan(0, 2), level);
+  t.Store("19991231.002/GUNS.MDR", b);
+  fs::remove(t.folder / (std::string("19991231.002/") + file));
 }
 
 TEST(Restore, ListsBackupsNewestFirstAndRefusesDamagedOnes) {
@@ -140,6 +161,12 @@ TEST(Restore, ListsBackupsNewestFirstAndRefusesDamagedOnes) {
          t.Store("19991231.002/GUNS.MDR", b);
        },
        "GUNS.DAT SHORT OF ITS ENTRIES"},
+      {"an ADVANCED catalogue without its detail file",
+       [](TestCatalogue& t) { SetLevelWithout(t, catalogue::LevelAdvanced, "GUNS.DA2"); },
+       "GUNS.DA2 MISSING"},
+      {"a LICENSED catalogue without its purchase file",
+       [](TestCatalogue& t) { SetLevelWithout(t, catalogue::LevelLicensed, "GUNS.DA3"); },
+       "GUNS.DA3 MISSING"},
       {"another catalogue's",
        [](TestCatalogue& t) {
          catalogue::ByteVector b = t.Load("19991231.002/GUNCAT.KSV");

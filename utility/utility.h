@@ -33,6 +33,8 @@ struct LoadedCatalogue {
   float chain_tail = 1;                 // ChainTail: the last entry made
   catalogue::FieldLabels labels = catalogue::DefaultFieldLabels();
   catalogue::ColorPair colors;          // corrected, the pair in force
+  // The lock put back an import cut short; set until the user is told.
+  bool import_put_back = false;
 };
 
 // The work on one catalogue, without a screen.

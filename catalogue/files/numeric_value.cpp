@@ -15,20 +15,26 @@ bool TakeDigits(std::string_view text, std::size_t* at, std::string* out) {
   return *at > from;
 }
 
-}  // namespace
-
-double NumericValue(std::string_view text) {
-  std::size_t at = text.find_first_not_of(' ');
-  if (at == std::string_view::npos) return 0;
-  const bool negative = text[at] == '-';
-  if (text[at] == '+' || text[at] == '-') ++at;
+// The number a text begins with, as from_chars takes it (without its
+// sign), and where it ends in the text; `end` is 0 when there is none.
+struct NumberRead {
   std::string number;
-  bool digits = TakeDigits(text, &at, &number);
+  bool negative = false;
+  std::size_t end = 0;
+};
+
+NumberRead ReadNumber(std::string_view text) {
+  NumberRead read;
+  std::size_t at = text.find_first_not_of(' ');
+  if (at == std::string_view::npos) return read;
+  read.negative = text[at] == '-';
+  if (text[at] == '+' || text[at] == '-') ++at;
+  bool digits = TakeDigits(text, &at, &read.number);
   if (at < text.size() && text[at] == '.') {
-    number.push_back(text[at++]);
-    digits = TakeDigits(text, &at, &number) || digits;
+    read.number.push_back(text[at++]);
+    digits = TakeDigits(text, &at, &read.number) || digits;
   }
-  if (!digits) return 0;
+  if (!digits) return read;
   // An exponent letter counts only when digits follow it (after its sign).
   if (at < text.size() && std::string_view("EeDd").find(text[at]) != std::string_view::npos) {
     std::size_t after = at + 1;
@@ -36,13 +42,27 @@ double NumericValue(std::string_view text) {
     if (after < text.size() && (text[after] == '+' || text[after] == '-')) {
       exponent.push_back(text[after++]);
     }
-    if (TakeDigits(text, &after, &exponent)) number += exponent;
+    if (TakeDigits(text, &after, &exponent)) {
+      read.number += exponent;
+      at = after;
+    }
   }
+  read.end = at;
+  return read;
+}
+
+}  // namespace
+
+double NumericValue(std::string_view text) {
+  const NumberRead read = ReadNumber(text);
+  if (read.end == 0) return 0;
   // from_chars reads the same whatever locale the program runs in.
   double value = 0;
-  const char* end = number.data() + number.size();
-  if (std::from_chars(number.data(), end, value).ec != std::errc()) return 0;
-  return negative ? -value : value;
+  const char* end = read.number.data() + read.number.size();
+  if (std::from_chars(read.number.data(), end, value).ec != std::errc()) return 0;
+  return read.negative ? -value : value;
 }
+
+std::size_t NumericLength(std::string_view text) { return ReadNumber(text).end; }
 
 }  // namespace catalogue

@@ -10,10 +10,16 @@
 // "$100", blanks) is 0, and so is one whose number is out of a double's
 // range. The decimal point is always ".", whatever the locale.
 
+#include <cstddef>
 #include <string_view>
 
 namespace catalogue {
 
 double NumericValue(std::string_view text);
+
+// How many characters of the text that number takes, the leading blanks
+// included: 0 when the text does not begin with a number. A text read
+// whole counts as it reads; one read only in part ("1,250") does not.
+std::size_t NumericLength(std::string_view text);
 
 }  // namespace catalogue

@@ -25,6 +25,17 @@ TEST(NumericValue, ReadsTheNumberATextBeginsWith) {
   for (const auto& c : kCases) EXPECT_DOUBLE_EQ(NumericValue(c.text), c.value) << c.text;
 }
 
+TEST(NumericValue, LengthEndsWhereTheReadingStops) {
+  const struct {
+    std::string_view text;
+    std::size_t length;
+  } cases[] = {
+      {"  450.50", 8}, {"1,250", 1}, {"N/A", 0},    {"$100", 0}, {"5E", 1}, {"25e-1", 5},
+      {"3E+", 1},      {"12.5.6", 4}, {"1E999", 5}, {"   ", 0},  {"", 0},  {"-.5 USD", 3},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NumericLength(c.text), c.length) << c.text;
+}
+
 // A locale whose decimal point is a comma changes nothing.
 TEST(NumericValue, CommaDecimalLocaleChangesNothing) {
   const std::string before = std::setlocale(LC_NUMERIC, nullptr);
