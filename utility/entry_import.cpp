@@ -6,7 +6,7 @@
 #include "catalogue/files/control_file.h"
 #include "catalogue/files/entry_store.h"
 #include "catalogue/upkeep/file_undo.h"
-#include "catalogue/upkeep/host_files.h"
+#include "catalogue/files/host_files.h"
 #include "catalogue/upkeep/import_journal.h"
 #include "catalogue/upkeep/index_rebuild.h"
 #include "utility/index_switch.h"
