@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "catalogue/files/file_names.h"
-#include "catalogue/upkeep/host_files.h"
+#include "catalogue/files/host_files.h"
 #include "catalogue/upkeep/index_rebuild.h"
 #include "platform/dos_errors.h"
 #include "utility/index_switch.h"

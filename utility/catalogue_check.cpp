@@ -10,7 +10,7 @@
 #include "catalogue/console/masks.h"
 #include "catalogue/files/encodings.h"
 #include "catalogue/files/entry_records.h"
-#include "catalogue/upkeep/host_files.h"
+#include "catalogue/files/host_files.h"
 #include "catalogue/upkeep/index_rebuild.h"
 #include "index_engine/tree_check.h"
 #include "platform/dos_errors.h"

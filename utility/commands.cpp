@@ -7,7 +7,7 @@
 #include "catalogue/console/masks.h"
 #include "catalogue/files/catalogue_lock.h"
 #include "catalogue/files/file_names.h"
-#include "catalogue/upkeep/host_files.h"
+#include "catalogue/files/host_files.h"
 #include "platform/cp437.h"
 #include "platform/dos_errors.h"
 #include "utility/backup.h"

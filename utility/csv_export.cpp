@@ -1,6 +1,6 @@
 #include "utility/csv_export.h"
 
-#include "catalogue/upkeep/host_files.h"
+#include "catalogue/files/host_files.h"
 #include "utility/entry_reader.h"
 #include "utility/field_names.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "catalogue/console/masks.h"
-#include "catalogue/upkeep/host_files.h"
+#include "catalogue/files/host_files.h"
 #include "utility/csv_export.h"
 #include "utility/output_file.h"
 #include "utility/screen_parts.h"

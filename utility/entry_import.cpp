@@ -6,7 +6,7 @@
 #include "catalogue/files/control_file.h"
 #include "catalogue/files/entry_store.h"
 #include "catalogue/upkeep/file_undo.h"
-#include "catalogue/upkeep/host_files.h"
+#include "catalogue/files/host_files.h"
 #include "catalogue/upkeep/import_journal.h"
 #include "catalogue/upkeep/index_rebuild.h"
 #include "utility/index_switch.h"
@@ -35,13 +35,12 @@ std::vector<std::uint32_t> NewEntryNumbers(catalogue::CatalogueFiles& files, dou
   return numbers;
 }
 
-// The three indexes made anew from the data file as it is now.
-catalogue::RebuildResult RebuildIndexes(catalogue::CatalogueFiles& files,
-                             const catalogue::IndexNames& index_names) {
-  files.OpenDataFile();
-  const catalogue::GatheredKeys keys = catalogue::GatherIndexKeys(files.dos_names(), index_names, files.data(), nullptr);
+// The three indexes made anew from the data file as it is now; false when
+// they would hold too many keys (nothing is then changed).
+bool RebuildIndexes(catalogue::CatalogueFiles& files) {
+  const catalogue::RebuildOutcome outcome = catalogue::RebuildIndexFiles(files, nullptr);
   files.CloseAll();
-  return catalogue::InstallIndexes(files.dos_names(), index_names, files.names.data, keys);
+  return outcome.result != catalogue::RebuildOutcome::kTooManyKeys;
 }
 
 class ImportWriter {
@@ -83,7 +82,7 @@ class ImportWriter {
       files_.CloseAll();
       if (target_.indexes) {
         installing_ = true;
-        if (RebuildIndexes(files_, *target_.indexes) == catalogue::RebuildResult::kTooManyKeys) {
+        if (!RebuildIndexes(files_)) {
           installing_ = false;
           PutBack(false);
           result.outcome = ImportResult::kTooManyKeys;
@@ -187,7 +186,7 @@ class ImportWriter {
     restored = acquisition_undo_.Restore() && restored;
     restored = control_undo_.Restore() && restored;
     try {
-      if (restored && indexes_touched && target_.indexes) RebuildIndexes(files_, *target_.indexes);
+      if (restored && indexes_touched && target_.indexes) RebuildIndexes(files_);
       if (restored) catalogue::RemoveImportJournal(names_, files_.names);
     } catch (...) {
       files_.CloseAll();  // the journal stays, and the next load puts back what is left

@@ -1,7 +1,7 @@
 #include "utility/entry_reader.h"
 
 #include "catalogue/files/encodings.h"
-#include "catalogue/upkeep/host_files.h"
+#include "catalogue/files/host_files.h"
 #include "platform/cp437.h"
 #include "platform/record_window.h"
 #include "utility/load_catalogue.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "catalogue/console/masks.h"
-#include "catalogue/upkeep/host_files.h"
+#include "catalogue/files/host_files.h"
 #include "platform/cp437.h"
 #include "utility/csv_import.h"
 #include "utility/entry_import.h"

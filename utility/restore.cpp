@@ -9,7 +9,7 @@
 #include "catalogue/files/encodings.h"
 #include "catalogue/files/file_names.h"
 #include "catalogue/files/restore_journal.h"
-#include "catalogue/upkeep/host_files.h"
+#include "catalogue/files/host_files.h"
 #include "platform/dos_errors.h"
 #include "utility/backup.h"
 #include "utility/catalogue_check.h"

@@ -5,7 +5,7 @@
 
 #include "catalogue/console/masks.h"
 #include "catalogue/files/numeric_value.h"
-#include "catalogue/upkeep/host_files.h"
+#include "catalogue/files/host_files.h"
 #include "platform/cp437.h"
 #include "platform/dos_errors.h"
 #include "platform/system_printer.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "catalogue/console/masks.h"
-#include "catalogue/upkeep/host_files.h"
+#include "catalogue/files/host_files.h"
 #include "utility/output_file.h"
 #include "utility/screen_parts.h"
 #include "utility/screens.h"

@@ -2,8 +2,8 @@
 
 #include <sstream>
 
+#include "catalogue/files/host_files.h"
 #include "index_engine/index_engine.h"
-#include "platform/dos_errors.h"
 
 namespace catalogue {
 namespace {
@@ -11,40 +11,6 @@ namespace {
 constexpr std::string_view kPut = "PUT ";
 constexpr std::string_view kRemove = "REMOVE ";
 constexpr std::string_view kEnd = "END";
-
-void Check(int err) {
-  if (err != 0) throw platform::ErrorFromErrno(err, false);
-}
-
-std::string Host(const platform::DosNames& names, std::string_view dos_name) {
-  std::string host;
-  if (const int err = names.Resolve(dos_name, &host); err != 0) throw platform::ErrorFromErrno(err, true);
-  return host;
-}
-
-bool Exists(const platform::DosNames& names, const std::string& host) {
-  bool exists = false;
-  Check(names.fs().Exists(host, &exists));
-  return exists;
-}
-
-std::string ReadText(const platform::DosNames& names, const std::string& host) {
-  platform::FileSystem& fs = names.fs();
-  platform::FileId id = 0;
-  Check(fs.Open(host, platform::OpenHow::kExisting, false, &id));
-  std::uint64_t size = 0;
-  int err = fs.Size(id, &size);
-  std::string text;
-  if (err == 0) {
-    text.resize(static_cast<std::size_t>(size));
-    std::size_t got = 0;
-    err = fs.Read(id, 0, text.data(), text.size(), &got);
-    text.resize(got);
-  }
-  fs.Close(id);
-  Check(err);
-  return text;
-}
 
 }  // namespace
 
@@ -72,7 +38,7 @@ std::optional<RestoreJournal> ParseJournal(std::string_view text) {
 }
 
 std::string StagedPath(const platform::DosNames& names, std::string_view dos_name) {
-  return Host(names, dos_name) + std::string(kStagedSuffix);
+  return HostPath(names, dos_name) + std::string(kStagedSuffix);
 }
 
 namespace {
@@ -82,8 +48,8 @@ namespace {
 // old pages would be written into the restored index.
 void RemoveUndoJournal(const platform::DosNames& names, const std::string& dos_name) {
   if (!dos_name.ends_with(".NDX")) return;
-  const std::string journal = Host(names, index_engine::UndoJournalName(dos_name));
-  if (Exists(names, journal)) Check(names.fs().Remove(journal));
+  const std::string journal = HostPath(names, index_engine::UndoJournalName(dos_name));
+  if (FileExists(names, journal)) RemoveFile(names, journal);
 }
 
 }  // namespace
@@ -91,26 +57,28 @@ void RemoveUndoJournal(const platform::DosNames& names, const std::string& dos_n
 void CarryOut(const platform::DosNames& names, const RestoreJournal& journal) {
   for (const std::string& n : journal.put) {
     const std::string staged = StagedPath(names, n);
-    if (!Exists(names, staged)) continue;
+    if (!FileExists(names, staged)) continue;
     RemoveUndoJournal(names, n);
-    Check(names.fs().Rename(staged, Host(names, n)));
+    ReplaceFile(names, staged, HostPath(names, n));
   }
   for (const std::string& n : journal.remove) {
     RemoveUndoJournal(names, n);
-    const std::string host = Host(names, n);
-    if (Exists(names, host)) Check(names.fs().Remove(host));
+    const std::string host = HostPath(names, n);
+    if (FileExists(names, host)) RemoveFile(names, host);
   }
-  Check(names.fs().Remove(Host(names, kRestoreJournal)));
+  RemoveFile(names, HostPath(names, kRestoreJournal));
 }
 
 JournalFound FinishRestore(const platform::DosNames& names) {
-  const std::string journal = Host(names, kRestoreJournal);
-  if (!Exists(names, journal)) return JournalFound::kNone;
-  if (const std::optional<RestoreJournal> j = ParseJournal(ReadText(names, journal))) {
+  const std::string journal = HostPath(names, kRestoreJournal);
+  if (!FileExists(names, journal)) return JournalFound::kNone;
+  const std::vector<std::uint8_t> text = ReadWholeFile(names, journal);
+  const std::string_view as_text(reinterpret_cast<const char*>(text.data()), text.size());
+  if (const std::optional<RestoreJournal> j = ParseJournal(as_text)) {
     CarryOut(names, *j);
     return JournalFound::kFinished;
   }
-  Check(names.fs().Remove(journal));
+  RemoveFile(names, journal);
   return JournalFound::kDamaged;
 }
 

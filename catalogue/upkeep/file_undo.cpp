@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/dos_errors.h"
-#include "catalogue/upkeep/host_files.h"
+#include "catalogue/files/host_files.h"
 
 namespace catalogue {
 

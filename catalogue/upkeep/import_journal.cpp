@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "catalogue/upkeep/host_files.h"
+#include "catalogue/files/host_files.h"
 #include "catalogue/upkeep/index_rebuild.h"
 #include "platform/dos_errors.h"
 

@@ -7,7 +7,7 @@
 
 #include "catalogue/files/encodings.h"
 #include "catalogue/files/entry_records.h"
-#include "catalogue/upkeep/host_files.h"
+#include "catalogue/files/host_files.h"
 #include "catalogue/upkeep/index_writer.h"
 #include "index_engine/index_engine.h"
 #include "index_engine/tree_check.h"

@@ -22,7 +22,7 @@
 
 #include "catalogue/files/index_names.h"
 #include "platform/dos_names.h"
-#include "catalogue/upkeep/host_files.h"
+#include "catalogue/files/host_files.h"
 
 namespace catalogue {
 

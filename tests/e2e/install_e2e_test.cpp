@@ -37,6 +37,18 @@ class Installed : public testing::Test {
   platform::TestFolder prefix_;
 };
 
+// From UTILITY's menu, item 8 to the catalogue program, and F10 there.
+void ReturnToTheCatalogueAndLeave(TmuxSession& s) {
+  ASSERT_TRUE(s.WaitFor("CATALOG UTILITIES"));
+  s.Text("8");
+  // UTILITY's menu says "Select a function:" too: the catalogue's title
+  // shows that the hand-over is done and the next key reaches its menu.
+  ASSERT_TRUE(s.WaitFor("A R M O T H E K")) << s.Row(1);
+  ASSERT_TRUE(s.WaitFor("Select a function:"));
+  s.Keys({"F10"});
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
 TEST_F(Installed, ArmothekStartsInTheDataFolderAndTheProgramsFindEachOther) {
   platform::TestFolder home;
   const std::string data = home / "collection";
@@ -47,14 +59,7 @@ TEST_F(Installed, ArmothekStartsInTheDataFolderAndTheProgramsFindEachOther) {
   EXPECT_TRUE(fs::exists(data + "/GUNS.DAT"));
 
   s.Text("4");
-  ASSERT_TRUE(s.WaitFor("CATALOG UTILITIES"));
-  s.Text("8");
-  // UTILITY's menu says "Select a function:" too: the catalogue's title
-  // shows that the hand-over is done and the next key reaches its menu.
-  ASSERT_TRUE(s.WaitFor("A R M O T H E K")) << s.Row(1);
-  ASSERT_TRUE(s.WaitFor("Select a function:"));
-  s.Keys({"F10"});
-  EXPECT_EQ(s.WaitForExit(), 0);
+  ReturnToTheCatalogueAndLeave(s);
   // Nothing is written outside the data folder.
   EXPECT_EQ(std::distance(fs::directory_iterator(home.path()), fs::directory_iterator()), 1);
 }
@@ -62,14 +67,7 @@ TEST_F(Installed, ArmothekStartsInTheDataFolderAndTheProgramsFindEachOther) {
 TEST_F(Installed, UtilityOnThePathReturnsToTheCatalogueBesideIt) {
   platform::TestFolder data;
   TmuxSession s(Path("bin/UTILITY"), data.path());
-  ASSERT_TRUE(s.WaitFor("CATALOG UTILITIES"));
-  s.Text("8");
-  // UTILITY's menu says "Select a function:" too: the catalogue's title
-  // shows that the hand-over is done and the next key reaches its menu.
-  ASSERT_TRUE(s.WaitFor("A R M O T H E K")) << s.Row(1);
-  ASSERT_TRUE(s.WaitFor("Select a function:"));
-  s.Keys({"F10"});
-  EXPECT_EQ(s.WaitForExit(), 0);
+  ReturnToTheCatalogueAndLeave(s);
 }
 
 TEST_F(Installed, ToolsManPagesAndReadme) {

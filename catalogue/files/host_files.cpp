@@ -1,4 +1,4 @@
-#include "catalogue/upkeep/host_files.h"
+#include "catalogue/files/host_files.h"
 
 #include "platform/dos_errors.h"
 

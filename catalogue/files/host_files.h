@@ -1,7 +1,7 @@
 #pragma once
-// Whole-file operations on DOS-named files for the rebuild and the backup:
-// every failure is thrown as DosError with the program's error number, as
-// the record files do.
+// Whole-file operations on DOS-named files for the rebuild, the backup and
+// the restore's journal: every failure is thrown as DosError with the
+// program's error number, as the record files do.
 
 #include <cstdint>
 #include <string>
