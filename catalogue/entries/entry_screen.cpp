@@ -106,8 +106,7 @@ EntryScreenEnd EntryKeyLoop(Catalogue& cat) {
   for (;;) {
     cat.screen.UseNormalStyle();
     cat.screen.MoveCursor(cat.form.row, cat.form.col, true);
-    Key key = cat.keys.PollKey();
-    while (key.IsNone()) key = cat.keys.PollKey();
+    const Key key = cat.keys.PollUntilKey();
     if (Outcome end = Dispatch(cat, key)) return *end;
   }
 }

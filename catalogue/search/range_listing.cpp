@@ -23,8 +23,8 @@ namespace {
 // number, so a first key that cannot begin one makes it 0.
 double ReadRangeNumber(Catalogue& cat) {
   console::Key key;
-  do key = cat.keys.PollKey();
-  while (key.IsNone() || (key.IsChar() && key.code > '9'));
+  do key = cat.keys.PollUntilKey();
+  while (key.IsChar() && key.code > '9');
   if (key == console::KeyEsc) throw Transfer(Next::Startup(StartupFrom::kBeginning));
   std::string first;
   if (key.IsExtended()) first.push_back('\0');
