@@ -224,7 +224,7 @@ int PowerCutFileSystem::SyncFolder(const std::string& path) {
   return err;
 }
 
-void PowerCutFileSystem::RecordUnlinks(Node folder, const std::string& name) {
+void PowerCutFileSystem::RecordUnlinks(Node folder, std::string name) {
   const Node gone = nodes_[folder].now.at(name);
   if (nodes_[gone].folder) {
     while (!nodes_[gone].now.empty()) RecordUnlinks(gone, nodes_[gone].now.begin()->first);

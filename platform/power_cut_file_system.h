@@ -193,7 +193,9 @@ class PowerCutFileSystem final : public FileSystem {
   // A change of names: made (node), removed, or renamed to to_folder/to_name.
   void RecordName(Op::Kind kind, Node node, Node folder, const std::string& name,
                   Node to_folder = 0, const std::string& to_name = {});
-  void RecordUnlinks(Node folder, const std::string& name);
+  // Records the removal of a name, and before it of all it holds (the name
+  // is a copy: the entry it comes from goes).
+  void RecordUnlinks(Node folder, std::string name);
 
   FileSystem* inner_;
   std::string root_;
