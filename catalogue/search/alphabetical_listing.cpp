@@ -89,7 +89,7 @@ std::optional<Next> ListingStep(Catalogue& cat) {
 // "NO ENTRY" and on to the next. F9 and Esc leave the listing.
 std::optional<Next> ListingCurrent(Catalogue& cat) {
   for (;;) {
-    const console::Key key = cat.keys.PollKey();
+    const console::Key key = PollSearchKeys(cat);
     if (key == console::KeyF9 || key == console::KeyEsc) {
       cat.search.source = SearchSource::kNone;
       FinishReport(cat);

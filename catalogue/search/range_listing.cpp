@@ -61,11 +61,11 @@ void PrepareListingScreen(Catalogue& cat) {
 // Lists one entry; Esc ends the listing at the search screen, F9 pauses.
 std::optional<Next> ListEntry(Catalogue& cat, float n) {
   const int mode = cat.search.output_mode;
-  // A key the loader's poll took was meant for the listing.
+  // The load's poll is there for Esc; an F9 it took is the listing's.
   console::Key key = LoadEntry(cat, n, RecordReads::kAhead);
   if (mode != Monitor) WriteEntryReport(cat, mode, cat.entries.loaded);
   WriteAt(cat.screen, 1, 60, console::NumberMask("LISTING:#########,", n));
-  if (key.IsNone()) key = cat.keys.PollKey();
+  if (key != console::KeyF9) key = cat.keys.PollKey();
   if (key == console::KeyEsc) {
     FinishReport(cat);
     return Next::Search(SearchFrom::kFresh);

@@ -84,6 +84,16 @@ TEST(RangeListing, F9WhileAnEntryLoadsPausesTheListing) {
   EXPECT_NE(p.Bytes(16).substr(47, 14), "END OF LISTING");
 }
 
+// Any other key the load takes is dropped: an F9 after it is the listing's
+// own poll's, and pauses the same entry.
+TEST(RangeListing, AKeyTheLoadTookLeavesTheListingItsOwnPoll) {
+  SearchProgram p(LevelCollector, 25);
+  p.StartToMenu();
+  p.term.Type({"3", "x", "F3", "1", "Enter", "3", "Enter", "y", "F9"});
+  ASSERT_EQ(p.RunWith({}), std::nullopt);
+  EXPECT_EQ(p.Bytes(1).substr(59, 18), "LISTING:         1");
+}
+
 // The listing reads its entries ahead; while it is paused another program
 // changes the next entry, and the listing goes on with what the file holds
 // now, not with what it read before the pause.

@@ -15,7 +15,7 @@
 
 #include "catalogue/files/catalogue_files.h"
 #include "catalogue/files/control_file.h"
-#include "catalogue/files/entry_store.h"
+#include "catalogue/files/entry_writer.h"
 #include "platform/test_folder.h"
 #include "tests/e2e/tmux_session.h"
 
@@ -29,13 +29,10 @@ void SeedEntries(const std::string& folder) {
   files.OpenDataFile();
   float tail = 1;
   for (float n = 1; n <= 7; n += 1) {
-    const catalogue::ChainLinks links = catalogue::ExtendChain(files, n, tail);
-    catalogue::EntryRecord r;
-    r.classification = "ENTRY " + std::to_string(static_cast<int>(n));
-    r.status = catalogue::StatusEntry;
-    r.prev_link = links.prev_link;
-    r.next_link = links.next_link;
-    catalogue::WriteEntryRecord(files, n, r);
+    catalogue::CatalogueEntry texts;
+    texts[catalogue::EntryField::Classification] = "ENTRY " + std::to_string(static_cast<int>(n));
+    texts.status = catalogue::StatusEntry;
+    catalogue::WriteNewEntry(files, n, tail, catalogue::RecordsOfEntry(texts, false, false));
     tail = n;
   }
   catalogue::WriteEntryCount(files, 7);
