@@ -221,8 +221,7 @@ IndexStatus PagePool::TakeUnits(int slot_no, std::uint32_t first_page, int count
   for (int circle = 0; circle < 2; ++circle) {
     int run = 0;
     int start = 0;
-    for (int step = 0; step < n; ++step) {
-      const int u = (hand_ + step) % n;
+    for (int step = 0, u = hand_; step < n; ++step, u = u + 1 < n ? u + 1 : 0) {
       if (u == 0) run = 0;  // runs do not wrap around the end
       Unit& x = units_[static_cast<std::size_t>(u)];
       if (!x.fixed && !x.referenced && x.pins == 0) {
@@ -259,7 +258,9 @@ IndexStatus PagePool::GetPage(int slot_no, std::uint32_t page, PageRef* out, boo
   if (u >= 0) {
     Unit& x = units_[static_cast<std::size_t>(u)];
     x.referenced = true;
-    if (x.in_view != nullptr && !in_place) {
+    // A page found again is copied into its unit: a page used often is
+    // then read there, without the guard a read in the view needs.
+    if (x.in_view != nullptr) {
       if (IndexStatus st = Fill(u, x.in_view); st != IndexStatus::kDone) {
         if (x.pins == 0) FreeUnit(u);
         return st;

@@ -91,7 +91,8 @@ class PagePool {
 
   // Gives the page of the slot's file, read when it is not cached.
   // kDamaged for a short page, kIoFailure for a failed read. The page is
-  // copied into its unit, unless `in_place` lets it stay in the view.
+  // copied into its unit, unless `in_place` lets a page missing from the
+  // pool stay in the view; a page found in the pool again is copied then.
   [[nodiscard]] IndexStatus GetPage(int slot, std::uint32_t page, PageRef* out,
                                     bool in_place = false);
   // Copies a page held in the view into its unit (read by a call when the

@@ -28,8 +28,19 @@ namespace index_engine {
 // A prepared search key: `length` bytes to compare (a shorter character key
 // matches every key it begins; a numeric key always has the full length).
 struct WorkKey {
-  std::array<std::uint8_t, 104> bytes{};
+  std::array<std::uint8_t, 104> bytes;  // the first `length` are set
   int length = 0;
+  // The first eight bytes read as one number, most significant first
+  // (set by Prepare when length is at least 8).
+  std::uint64_t head = 0;
+
+  // Sets `head` from the bytes.
+  void Prepare() {
+    if (length < 8) return;
+    std::uint64_t h = 0;
+    for (int i = 0; i < 8; ++i) h = h << 8 | bytes[static_cast<std::size_t>(i)];
+    head = h;
+  }
 };
 
 class Tree {
@@ -121,7 +132,21 @@ class Tree {
   // failure is the update's result.
   void Write(const PageRef& ref);
   // The page is about to change: a protected update keeps its old bytes.
-  void Changing(const PageRef& ref) { pool_->journal(slot_no_).Capture(ref.page(), ref.bytes()); }
+  void Changing(const PageRef& ref) {
+    found_.valid = false;
+    pool_->journal(slot_no_).Capture(ref.page(), ref.bytes());
+  }
+
+  // The leaf entry a search stopped on, read while its page was scanned,
+  // for the ReadCurrent that follows (valid until a page changes).
+  struct FoundEntry {
+    bool valid = false;
+    std::uint32_t page = 0;
+    int index = 0;
+    std::uint32_t record = 0;
+    std::array<std::uint8_t, 104> key;
+  };
+  FoundEntry found_;
 
   PagePool* pool_;
   int slot_no_;

@@ -34,10 +34,35 @@ inline int CompareBytes(const std::uint8_t* a, const std::uint8_t* b, int n) {
 // No child index wanted: ReadCountAndChild reads the count alone.
 int NoChild(int) { return -1; }
 
+// The index of the first of k keys (`stride` bytes apart) for which
+// compare gives at most `limit`, or k; *last gets that comparison (1 when
+// there are no keys).
+template <typename CompareTo>
+int FirstAtMost(const std::uint8_t* first_key, int stride, int k, int limit, CompareTo compare,
+                int* last) {
+  int c = 1;
+  int at = 0;
+  for (const std::uint8_t* entry_key = first_key; at < k; ++at, entry_key += stride) {
+    c = compare(entry_key);
+    if (c <= limit) break;
+  }
+  *last = c;
+  return at;
+}
+
 }  // namespace
 
 inline int Tree::Compare(const WorkKey& key, const std::uint8_t* entry_key) const {
   if (s_->key_type != 0) return CompareNumericKeys(s_->geometry.layout3, key.bytes.data(), entry_key);
+  if (key.length >= 8) {
+    // The first eight bytes as one number, most significant first: most
+    // comparisons end there.
+    std::uint64_t entry_head = 0;
+    std::memcpy(&entry_head, entry_key, 8);
+    entry_head = __builtin_bswap64(entry_head);
+    if (entry_head != key.head) return key.head < entry_head ? -1 : 1;
+    return CompareBytes(key.bytes.data() + 8, entry_key + 8, key.length - 8);
+  }
   return CompareBytes(key.bytes.data(), entry_key, key.length);
 }
 
@@ -224,20 +249,44 @@ IndexStatus Tree::Search(const WorkKey& key, bool after_equals, bool* found) {
       raw = page.RawKeyCount();
       if (raw > static_cast<std::uint32_t>(g.max_keys)) return;
       const int k = static_cast<int>(raw);
-      i = 0;
-      c = 1;
       // The first entry not below the key, or (after_equals) above it.
-      while (i < k && (c = Compare(key, page.Key(i))) > limit) ++i;
+      int at = 0;
+      if (s_->key_type != 0 || key.length < 8) {
+        at = FirstAtMost(page.Key(0), g.entry_size, k, limit,
+                         [this, &key](const std::uint8_t* e) { return Compare(key, e); }, &c);
+      } else {
+        const std::uint64_t head = key.head;
+        const std::uint8_t* rest = key.bytes.data() + 8;
+        const int rest_length = key.length - 8;
+        at = FirstAtMost(
+            page.Key(0), g.entry_size, k, limit,
+            [head, rest, rest_length](const std::uint8_t* e) {
+              std::uint64_t entry_head = 0;
+              std::memcpy(&entry_head, e, 8);
+              entry_head = __builtin_bswap64(entry_head);
+              if (entry_head != head) return head < entry_head ? -1 : 1;
+              return CompareBytes(rest, e + 8, rest_length);
+            },
+            &c);
+      }
+      i = at;
       // The entry just before the place is the last equal key, if any; in
       // an interior page it is a copy of a key that exists.
-      previous_equal = after_equals && i > 0 && Compare(key, page.Key(i - 1)) == 0;
-      child = page.Child(i);
+      previous_equal = after_equals && at > 0 && Compare(key, page.Key(at - 1)) == 0;
+      child = page.Child(at);
+      found_.valid = child == 0 && at < k;
+      if (found_.valid) {
+        found_.record = page.RecordNo(at);
+        std::memcpy(found_.key.data(), page.Key(at), static_cast<std::size_t>(g.key_length));
+      }
     };
     if (IndexStatus st = ReadPage(&ref, scan); st != IndexStatus::kDone) return st;
     if (raw > static_cast<std::uint32_t>(g.max_keys)) return IndexStatus::kDamaged;
     const int k = static_cast<int>(raw);
     *found = *found || previous_equal;
     if (child == 0) {
+      found_.page = s_->current_page;
+      found_.index = i;
       s_->current_index = static_cast<std::uint8_t>(i);
       if (!after_equals) *found = i < k && c == 0;
       return IndexStatus::kDone;
@@ -278,6 +327,11 @@ IndexStatus Tree::After(const WorkKey& key) {
 }
 
 IndexStatus Tree::ReadCurrent(std::array<std::uint8_t, 104>* key, std::uint32_t* record) {
+  if (found_.valid && found_.page == s_->current_page && found_.index == s_->current_index) {
+    std::memcpy(key->data(), found_.key.data(), static_cast<std::size_t>(s_->geometry.key_length));
+    *record = found_.record;
+    return IndexStatus::kDone;
+  }
   PageRef ref;
   if (IndexStatus st = Peek(s_->current_page, &ref); st != IndexStatus::kDone) return st;
   const Geometry& g = s_->geometry;
