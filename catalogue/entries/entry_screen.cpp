@@ -79,6 +79,11 @@ Outcome Dispatch(Catalogue& cat, Key key) {
   }
   if (key == console::KeyEsc) return LeaveEntryScreen(cat);
   if (IsFunctionKey(key)) return RunFunctionKey(cat, key);
+  // While editing, pages 2 and 3 take no character above the function
+  // keys either.
+  if (cat.display.form_mode == EditEntry && page != 1 && key.code > kLastFunctionKey) {
+    return std::nullopt;
+  }
   // Tab, Enter, Backspace and every other character go to the editor.
   FieldEditor(cat).HandleKey(key);
   return std::nullopt;
