@@ -99,7 +99,8 @@ TEST_F(TypedAheadEndToEnd, TheLevelChoiceDropsTheKeyAfterIt) {
 }
 
 // The level chosen opens a detail file that cannot be opened; the key after
-// F3, Esc too, belongs to the level screen, and the error report waits.
+// F3, Esc too, belongs to the level screen, and the error report waits. Esc
+// there ends the program, with status 0 as its help says.
 TEST(TypedAheadErrorEndToEnd, TheErrorReportWaitsWhateverFollowedTheLevel) {
   for (const char* after : {"x", "Escape"}) {
     SCOPED_TRACE(after);
@@ -114,6 +115,8 @@ TEST(TypedAheadErrorEndToEnd, TheErrorReportWaitsWhateverFollowedTheLevel) {
     LetItWork();
     EXPECT_EQ(s.Row(10), "Push any key to change filename...");
     EXPECT_EQ(s.WaitForExit(std::chrono::milliseconds(0)), -1);
+    s.Keys({"Escape"});
+    EXPECT_EQ(s.WaitForExit(), 0);
   }
 }
 
