@@ -13,30 +13,27 @@
 #include <thread>
 #include <vector>
 
-#include "catalogue/files/catalogue_files.h"
-#include "catalogue/files/control_file.h"
-#include "catalogue/files/entry_writer.h"
 #include "platform/test_folder.h"
+#include "tests/e2e/seed_entries.h"
 #include "tests/e2e/tmux_session.h"
 
 namespace e2e {
 namespace {
 
 // Entries 1 to 7 at the COLLECTOR level, classified ENTRY 1 to ENTRY 7.
-void SeedEntries(const std::string& folder) {
-  platform::DosNames names(platform::HostFileSystem(), folder);
-  catalogue::CatalogueFiles files(names);
-  files.OpenDataFile();
-  float tail = 1;
-  for (float n = 1; n <= 7; n += 1) {
-    catalogue::CatalogueEntry texts;
-    texts[catalogue::EntryField::Classification] = "ENTRY " + std::to_string(static_cast<int>(n));
-    texts.status = catalogue::StatusEntry;
-    catalogue::WriteNewEntry(files, n, tail, catalogue::RecordsOfEntry(texts, false, false));
-    tail = n;
-  }
-  catalogue::WriteEntryCount(files, 7);
-  files.CloseAll();
+void SeedSevenEntries(const std::string& folder) {
+  std::vector<catalogue::CatalogueEntry> entries;
+  for (int n = 1; n <= 7; ++n) entries.push_back(StoredEntry("ENTRY " + std::to_string(n)));
+  SeedEntries(folder, entries);
+}
+
+// From the main menu to entry 1 open for editing.
+void OpenEntryOne(TmuxSession& s) {
+  s.Text("2");
+  ASSERT_TRUE(s.WaitFor("ENTER ENTRY NUMBER TO EDIT:"));
+  s.Text("1");
+  s.Keys({"Enter"});
+  ASSERT_TRUE(s.WaitFor("◄ENTRY 1")) << s.Row(4);
 }
 
 // The program stopped while the keys are sent, then continued.
@@ -51,18 +48,14 @@ void TypeWhileStopped(TmuxSession& s, const std::vector<std::string>& keys) {
 void LetItWork() { std::this_thread::sleep_for(std::chrono::milliseconds(400)); }
 
 struct TypedAheadEndToEnd : ::testing::Test {
-  void SetUp() override { SeedEntries(dir.path()); }
+  void SetUp() override { SeedSevenEntries(dir.path()); }
   platform::TestFolder dir;
 };
 
 TEST_F(TypedAheadEndToEnd, TheLoadAndTheScreenStartEachTakeAnF2) {
   TmuxSession s("ARMOMAIN", dir.path());
   ASSERT_TRUE(s.WaitFor("Select a function:"));
-  s.Text("2");
-  ASSERT_TRUE(s.WaitFor("ENTER ENTRY NUMBER TO EDIT:"));
-  s.Text("1");
-  s.Keys({"Enter"});
-  ASSERT_TRUE(s.WaitFor("◄ENTRY 1")) << s.Row(4);
+  OpenEntryOne(s);
   TypeWhileStopped(s, {"F2", "F2", "F2", "F2"});
   ASSERT_TRUE(s.WaitFor("◄ENTRY 3")) << s.Row(4);
   LetItWork();
@@ -127,11 +120,7 @@ TEST_F(TypedAheadEndToEnd, EscAheadOfALoadEndsSinglePageMode) {
   ASSERT_TRUE(s.WaitFor("Select a function:"));
   s.Keys({"F6"});
   ASSERT_TRUE(s.WaitFor("░▓▓▓"));
-  s.Text("2");
-  ASSERT_TRUE(s.WaitFor("ENTER ENTRY NUMBER TO EDIT:"));
-  s.Text("1");
-  s.Keys({"Enter"});
-  ASSERT_TRUE(s.WaitFor("◄ENTRY 1")) << s.Row(4);
+  OpenEntryOne(s);
   TypeWhileStopped(s, {"F2", "Escape"});
   ASSERT_TRUE(s.WaitFor("Select a function:"));
   LetItWork();
