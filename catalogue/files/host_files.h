@@ -1,7 +1,7 @@
 #pragma once
 // Whole-file operations on DOS-named files for the rebuild, the backup and
 // the restore's journal: every failure is thrown as DosError with the
-// program's error number, as the record files do.
+// program's error number, as the record files do, and the file's name.
 
 #include <cstdint>
 #include <string>
@@ -34,6 +34,7 @@ class NewFile {
 
  private:
   platform::FileSystem* fs_;
+  std::string host_;
   platform::FileId id_ = 0;
 };
 
