@@ -1,5 +1,7 @@
 #include "catalogue/files/host_files.h"
 
+#include <set>
+
 #include "platform/cp437.h"
 #include "platform/dos_errors.h"
 
@@ -23,6 +25,12 @@ bool FileExists(const platform::DosNames& names, const std::string& host) {
   bool exists = false;
   Check(names.fs().Exists(host, &exists), false, host);
   return exists;
+}
+
+void SyncFoldersOf(const platform::DosNames& names, const std::vector<std::string>& hosts) {
+  std::set<std::string> folders;
+  for (const std::string& host : hosts) folders.insert(platform::FolderOf(host));
+  for (const std::string& folder : folders) Check(names.fs().SyncFolder(folder), false, folder);
 }
 
 NewFile::NewFile(const platform::DosNames& names, const std::string& host)
@@ -79,6 +87,11 @@ std::vector<std::uint8_t> ReadWholeFile(const platform::DosNames& names, const s
 
 void RemoveFile(const platform::DosNames& names, const std::string& host) {
   Check(names.fs().Remove(host), false, host);
+  SyncFoldersOf(names, {host});
+}
+
+void RemoveIfPresent(const platform::DosNames& names, const std::string& host) {
+  if (FileExists(names, host)) RemoveFile(names, host);
 }
 
 void RemoveQuietly(const platform::DosNames& names, const std::string& host) noexcept {
@@ -88,6 +101,7 @@ void RemoveQuietly(const platform::DosNames& names, const std::string& host) noe
 
 void ReplaceFile(const platform::DosNames& names, const std::string& from, const std::string& to) {
   Check(names.fs().Rename(from, to), false, to);
+  SyncFoldersOf(names, {from, to});
 }
 
 }  // namespace catalogue
