@@ -213,8 +213,11 @@ int Run(const Command& c, Session& s, std::ostream& out, std::ostream& err) {
     case CommandName::kRestore: return Restore(c, s, out, err);
     case CommandName::kImportCsv: return ImportCsv(c, s, out);
     case CommandName::kValuationReport: {
-      const ValuationTotals totals = WriteValuationReport(s, c.valuation, c.file);
-      WriteLines(out, {"Entries in the report:" + console::PlainNumber(totals.entries)});
+      const ReportResult report = WriteValuationReport(s, c.valuation, c.file);
+      WriteLines(out, {"Entries in the report:" + console::PlainNumber(report.totals.entries)});
+      for (const std::string& problem : report.problems) {
+        err << "UTILITY valuation-report: picture left out: " << problem << '\n';
+      }
       return kDone;
     }
   }

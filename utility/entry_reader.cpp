@@ -32,37 +32,64 @@ std::string ShownText(std::string_view stored) {
 
 std::string DisplayText(std::string_view stored) { return platform::Cp437ToUtf8(ShownText(stored)); }
 
+EntryFiles::EntryFiles(Session& s)
+    : s_(s),
+      records_(OpenDataRecords(s)),
+      has_detail_(OpenIfPresent(s, s.files.names.detail, catalogue::kDetailRecordLength, &detail_)),
+      has_acquisition_(OpenIfPresent(s, s.files.names.acquisition, catalogue::kAcquisitionRecordLength,
+                                     &acquisition_)) {}
+
+std::int16_t EntryFiles::StatusAhead(std::uint32_t n) {
+  const auto data_bytes = data_ahead_.Record(s_.files.data(), n).first<catalogue::kDataRecordLength>();
+  return catalogue::GetInteger(catalogue::SlotBytes(data_bytes, catalogue::kEntryStatusSlot));
+}
+
+namespace {
+
+// The entry of the three records' bytes; a missing companion file reads as
+// zero bytes.
+catalogue::CatalogueEntry EntryOf(std::uint32_t n, std::span<const std::uint8_t, catalogue::kDataRecordLength> data,
+                                  std::span<const std::uint8_t> detail, std::span<const std::uint8_t> acquisition) {
+  static const catalogue::DetailBytes no_detail{};
+  static const catalogue::AcquisitionBytes no_acquisition{};
+  catalogue::CatalogueEntry entry;
+  entry.number = static_cast<float>(n);
+  catalogue::TakeGeneralFields(catalogue::DecodeEntryRecord(data), &entry);
+  catalogue::TakeDetailFields(
+      catalogue::DecodeDetailRecord(detail.empty() ? std::span(no_detail)
+                                                   : detail.first<catalogue::kDetailRecordLength>()),
+      &entry);
+  catalogue::TakeAcquisitionFields(
+      catalogue::DecodeAcquisitionRecord(acquisition.empty()
+                                             ? std::span(no_acquisition)
+                                             : acquisition.first<catalogue::kAcquisitionRecordLength>()),
+      &entry);
+  return entry;
+}
+
+}  // namespace
+
+catalogue::CatalogueEntry EntryFiles::EntryAhead(std::uint32_t n) {
+  return EntryOf(n, data_ahead_.Record(s_.files.data(), n).first<catalogue::kDataRecordLength>(),
+                 has_detail_ ? detail_ahead_.Record(detail_, n) : std::span<const std::uint8_t>(),
+                 has_acquisition_ ? acquisition_ahead_.Record(acquisition_, n) : std::span<const std::uint8_t>());
+}
+
+catalogue::CatalogueEntry EntryFiles::Entry(std::uint32_t n) {
+  catalogue::EntryBytes data{};
+  catalogue::DetailBytes detail{};
+  catalogue::AcquisitionBytes acquisition{};
+  s_.files.data().Read(n, data);
+  if (has_detail_) detail_.Read(n, detail);
+  if (has_acquisition_) acquisition_.Read(n, acquisition);
+  return EntryOf(n, data, has_detail_ ? std::span<const std::uint8_t>(detail) : std::span<const std::uint8_t>(),
+                 has_acquisition_ ? std::span<const std::uint8_t>(acquisition) : std::span<const std::uint8_t>());
+}
+
 void ForEachEntry(Session& s, const std::function<void(const catalogue::CatalogueEntry&)>& each) {
-  const std::uint32_t records = OpenDataRecords(s);
-  platform::RecordFile detail, acquisition;
-  const bool has_detail = OpenIfPresent(s, s.files.names.detail, catalogue::kDetailRecordLength, &detail);
-  const bool has_acquisition =
-      OpenIfPresent(s, s.files.names.acquisition, catalogue::kAcquisitionRecordLength, &acquisition);
-  // The pass reads every file in order, a block at a time.
-  platform::RecordWindow data_ahead, detail_ahead, acquisition_ahead;
-  const catalogue::DetailBytes no_detail{};
-  const catalogue::AcquisitionBytes no_acquisition{};
-  for (std::uint32_t n = 1; n <= records; ++n) {
-    const auto data_bytes = data_ahead.Record(s.files.data(), n).first<catalogue::kDataRecordLength>();
-    if (catalogue::GetInteger(catalogue::SlotBytes(data_bytes, catalogue::kEntryStatusSlot)) ==
-        catalogue::StatusEmpty) {
-      continue;
-    }
-    catalogue::CatalogueEntry entry;
-    entry.number = static_cast<float>(n);
-    catalogue::TakeGeneralFields(catalogue::DecodeEntryRecord(data_bytes), &entry);
-    catalogue::TakeDetailFields(
-        catalogue::DecodeDetailRecord(
-            has_detail ? detail_ahead.Record(detail, n).first<catalogue::kDetailRecordLength>()
-                       : std::span(no_detail)),
-        &entry);
-    catalogue::TakeAcquisitionFields(
-        catalogue::DecodeAcquisitionRecord(
-            has_acquisition
-                ? acquisition_ahead.Record(acquisition, n).first<catalogue::kAcquisitionRecordLength>()
-                : std::span(no_acquisition)),
-        &entry);
-    each(entry);
+  EntryFiles files(s);
+  for (std::uint32_t n = 1; n <= files.records(); ++n) {
+    if (files.StatusAhead(n) != catalogue::StatusEmpty) each(files.EntryAhead(n));
   }
 }
 

@@ -10,6 +10,8 @@
 #include <functional>
 
 #include "catalogue/files/entry_records.h"
+#include "platform/record_file.h"
+#include "platform/record_window.h"
 #include "utility/utility.h"
 
 namespace utility {
@@ -18,6 +20,31 @@ namespace utility {
 // CP437 bytes, and as UTF-8.
 std::string ShownText(std::string_view stored);
 std::string DisplayText(std::string_view stored);
+
+// The catalogue's entry files opened for reading whole entries, in number
+// order through read-ahead windows or by number in any order. Throws
+// DosError for a failure of the disk.
+class EntryFiles {
+ public:
+  explicit EntryFiles(Session& s);
+  EntryFiles(const EntryFiles&) = delete;
+  EntryFiles& operator=(const EntryFiles&) = delete;
+
+  // Every record the data file holds, whatever the entry count says.
+  std::uint32_t records() const { return records_; }
+  // The status of record n, read ahead; then its entry, read ahead too.
+  std::int16_t StatusAhead(std::uint32_t n);
+  catalogue::CatalogueEntry EntryAhead(std::uint32_t n);
+  // Entry n read on its own, for a pass in another order.
+  catalogue::CatalogueEntry Entry(std::uint32_t n);
+
+ private:
+  Session& s_;
+  std::uint32_t records_;
+  platform::RecordFile detail_, acquisition_;
+  bool has_detail_, has_acquisition_;
+  platform::RecordWindow data_ahead_, detail_ahead_, acquisition_ahead_;
+};
 
 // Calls `each` for every record whose status is not 0 (deleted ones and
 // unknown statuses included), in number order. Throws DosError for a
