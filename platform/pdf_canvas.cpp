@@ -200,7 +200,7 @@ void PdfCanvas::Text(double x, double y, std::string_view utf8, double size, boo
   std::vector<cairo_glyph_t>& glyphs = cairo_->RunOf(face, colour).glyphs;
   for (char32_t c : points) {
     const Glyph& g = face.Of(c);
-    if (c != U' ') glyphs.push_back({g.index, x, y});
+    glyphs.push_back({g.index, x, y});
     x += g.advance;
   }
 }
