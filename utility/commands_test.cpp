@@ -13,6 +13,7 @@
 #include "platform/faulty_file_system.h"
 #include "index_engine/index_engine.h"
 #include "platform/file_lock.h"
+#include "utility/command_runs.h"
 #include "utility/test_catalogue.h"
 
 namespace utility {
@@ -117,20 +118,6 @@ TEST(CommandLineParsing, TakesTheOptionsOfEachCommand) {
   EXPECT_EQ(shouted.valuation.paper, platform::Paper::kA4);
   EXPECT_EQ(ParseCommandLine({"valuation-report", "v.pdf", "--paper", "LETTER"}).command.valuation.paper,
             platform::Paper::kLetter);
-}
-
-struct Ran {
-  int status;
-  std::string out, err;
-};
-
-Ran RunArgs(const platform::DosNames& names, const std::vector<std::string>& args) {
-  const CommandLine line = ParseCommandLine(args);
-  EXPECT_EQ(line.kind, CommandLine::kCommand) << line.problem;
-  Session s(names, [] { return CalendarTime{1999, 12, 31, 23, 59, 58}; });
-  std::ostringstream out, err;
-  const int status = RunCommand(line.command, s, out, err);
-  return {status, out.str(), err.str()};
 }
 
 TEST(Commands, CheckRepairAndCheckAgain) {

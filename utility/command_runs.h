@@ -1,0 +1,31 @@
+#pragma once
+// For tests: a UTILITY command run on a test catalogue, with its status and
+// what it wrote to standard output and standard error.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "utility/command_line.h"
+#include "utility/commands.h"
+#include "utility/utility.h"
+
+namespace utility {
+
+struct Ran {
+  int status;
+  std::string out, err;
+};
+
+inline Ran RunArgs(const platform::DosNames& names, const std::vector<std::string>& args) {
+  const CommandLine line = ParseCommandLine(args);
+  EXPECT_EQ(line.kind, CommandLine::kCommand) << line.problem;
+  Session s(names, [] { return CalendarTime{1999, 12, 31, 23, 59, 58}; });
+  std::ostringstream out, err;
+  const int status = RunCommand(line.command, s, out, err);
+  return {status, out.str(), err.str()};
+}
+
+}  // namespace utility
