@@ -191,7 +191,8 @@ void PdfCanvas::Text(double x, double y, std::string_view utf8, double size, boo
                      Rgb colour) {
   Face& face = cairo_->FaceOf(size, bold);
   std::u32string& points = cairo_->points;
-  points = Utf8ToCodePoints(utf8);
+  points.clear();
+  AppendCodePoints(utf8, &points);
   if (align != Align::kLeft) {
     double width = 0;
     for (char32_t c : points) width += face.Of(c).advance;
@@ -208,7 +209,16 @@ void PdfCanvas::Text(double x, double y, std::string_view utf8, double size, boo
 double PdfCanvas::TextWidth(std::string_view utf8, double size, bool bold) {
   Face& face = cairo_->FaceOf(size, bold);
   double width = 0;
-  for (char32_t c : Utf8ToCodePoints(utf8)) width += face.Of(c).advance;
+  std::size_t i = 0;
+  // Plain ASCII, most of what is measured, without decoding.
+  for (; i < utf8.size() && static_cast<unsigned char>(utf8[i]) < 0x80; ++i) {
+    width += face.Of(static_cast<unsigned char>(utf8[i])).advance;
+  }
+  if (i == utf8.size()) return width;
+  std::u32string& points = cairo_->points;
+  points.clear();
+  AppendCodePoints(utf8.substr(i), &points);
+  for (char32_t c : points) width += face.Of(c).advance;
   return width;
 }
 

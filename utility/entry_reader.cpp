@@ -46,44 +46,46 @@ std::int16_t EntryFiles::StatusAhead(std::uint32_t n) {
 
 namespace {
 
-// The entry of the three records' bytes; a missing companion file reads as
-// zero bytes.
-catalogue::CatalogueEntry EntryOf(std::uint32_t n, std::span<const std::uint8_t, catalogue::kDataRecordLength> data,
-                                  std::span<const std::uint8_t> detail, std::span<const std::uint8_t> acquisition) {
+// The entry of the three records' bytes, filled in place, so that its texts
+// keep their memory from one entry to the next; a missing companion file
+// reads as zero bytes.
+void FillEntry(std::uint32_t n, std::span<const std::uint8_t> data, std::span<const std::uint8_t> detail,
+               std::span<const std::uint8_t> acquisition, catalogue::CatalogueEntry* entry) {
   static const catalogue::DetailBytes no_detail{};
   static const catalogue::AcquisitionBytes no_acquisition{};
-  catalogue::CatalogueEntry entry;
-  entry.number = static_cast<float>(n);
-  catalogue::TakeGeneralFields(catalogue::DecodeEntryRecord(data), &entry);
-  catalogue::TakeDetailFields(
-      catalogue::DecodeDetailRecord(detail.empty() ? std::span(no_detail)
-                                                   : detail.first<catalogue::kDetailRecordLength>()),
-      &entry);
-  catalogue::TakeAcquisitionFields(
-      catalogue::DecodeAcquisitionRecord(acquisition.empty()
-                                             ? std::span(no_acquisition)
-                                             : acquisition.first<catalogue::kAcquisitionRecordLength>()),
-      &entry);
-  return entry;
+  if (detail.empty()) detail = no_detail;
+  if (acquisition.empty()) acquisition = no_acquisition;
+  entry->number = static_cast<float>(n);
+  entry->status = catalogue::GetInteger(catalogue::SlotBytes(data, catalogue::kEntryStatusSlot));
+  for (int f = 0; f < catalogue::kEntryFieldCount; ++f) {
+    const auto field = static_cast<catalogue::EntryField>(f);
+    const std::span<const std::uint8_t> record = field < catalogue::EntryField::CaliberGauge ? data
+                                                 : field < catalogue::EntryField::PurchFrom  ? detail
+                                                                                             : acquisition;
+    const std::span<const std::uint8_t> bytes = catalogue::SlotBytes(record, catalogue::SlotOfField(field));
+    entry->texts[static_cast<std::size_t>(f)].assign(bytes.begin(), bytes.end());
+  }
 }
 
 }  // namespace
 
-catalogue::CatalogueEntry EntryFiles::EntryAhead(std::uint32_t n) {
-  return EntryOf(n, data_ahead_.Record(s_.files.data(), n).first<catalogue::kDataRecordLength>(),
-                 has_detail_ ? detail_ahead_.Record(detail_, n) : std::span<const std::uint8_t>(),
-                 has_acquisition_ ? acquisition_ahead_.Record(acquisition_, n) : std::span<const std::uint8_t>());
+const catalogue::CatalogueEntry& EntryFiles::EntryAhead(std::uint32_t n) {
+  FillEntry(n, data_ahead_.Record(s_.files.data(), n),
+            has_detail_ ? detail_ahead_.Record(detail_, n) : std::span<const std::uint8_t>(),
+            has_acquisition_ ? acquisition_ahead_.Record(acquisition_, n) : std::span<const std::uint8_t>(), &entry_);
+  return entry_;
 }
 
-catalogue::CatalogueEntry EntryFiles::Entry(std::uint32_t n) {
+const catalogue::CatalogueEntry& EntryFiles::Entry(std::uint32_t n) {
   catalogue::EntryBytes data{};
   catalogue::DetailBytes detail{};
   catalogue::AcquisitionBytes acquisition{};
   s_.files.data().Read(n, data);
   if (has_detail_) detail_.Read(n, detail);
   if (has_acquisition_) acquisition_.Read(n, acquisition);
-  return EntryOf(n, data, has_detail_ ? std::span<const std::uint8_t>(detail) : std::span<const std::uint8_t>(),
-                 has_acquisition_ ? std::span<const std::uint8_t>(acquisition) : std::span<const std::uint8_t>());
+  FillEntry(n, data, has_detail_ ? std::span<const std::uint8_t>(detail) : std::span<const std::uint8_t>(),
+            has_acquisition_ ? std::span<const std::uint8_t>(acquisition) : std::span<const std::uint8_t>(), &entry_);
+  return entry_;
 }
 
 void ForEachEntry(Session& s, const std::function<void(const catalogue::CatalogueEntry&)>& each) {

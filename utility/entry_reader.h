@@ -33,10 +33,11 @@ class EntryFiles {
   // Every record the data file holds, whatever the entry count says.
   std::uint32_t records() const { return records_; }
   // The status of record n, read ahead; then its entry, read ahead too.
+  // The entries given are valid until the next call.
   std::int16_t StatusAhead(std::uint32_t n);
-  catalogue::CatalogueEntry EntryAhead(std::uint32_t n);
+  const catalogue::CatalogueEntry& EntryAhead(std::uint32_t n);
   // Entry n read on its own, for a pass in another order.
-  catalogue::CatalogueEntry Entry(std::uint32_t n);
+  const catalogue::CatalogueEntry& Entry(std::uint32_t n);
 
  private:
   Session& s_;
@@ -44,6 +45,8 @@ class EntryFiles {
   platform::RecordFile detail_, acquisition_;
   bool has_detail_, has_acquisition_;
   platform::RecordWindow data_ahead_, detail_ahead_, acquisition_ahead_;
+  // The last entry given: its texts' memory serves the next one.
+  catalogue::CatalogueEntry entry_;
 };
 
 // Calls `each` for every record whose status is not 0 (deleted ones and

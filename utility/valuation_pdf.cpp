@@ -448,7 +448,6 @@ class PdfWriter {
       }
     });
     order_->Finish();
-
     Plan plan;
     plan.totals = totals;
     Pages pages(canvas_, setup_, conventions_, table_, false, 0);

@@ -28,10 +28,10 @@ void EntryList::ForEachStored(const std::function<void(const catalogue::Catalogu
   }
 }
 
-catalogue::CatalogueEntry EntryList::Entry(std::uint32_t n) {
+const catalogue::CatalogueEntry& EntryList::Entry(std::uint32_t n) {
   const auto at = std::lower_bound(entries_.begin(), entries_.end(), static_cast<float>(n),
                                    [](const auto& e, float number) { return e.number < number; });
-  return at != entries_.end() && at->number == static_cast<float>(n) ? *at : catalogue::CatalogueEntry{};
+  return at != entries_.end() && at->number == static_cast<float>(n) ? *at : none_;
 }
 
 void WalkGroups(const EntryOrder& order, GroupVisitor& visitor) {

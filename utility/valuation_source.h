@@ -31,8 +31,8 @@ class ReportEntries {
   virtual ~ReportEntries() = default;
   // Every stored entry, in number order.
   virtual void ForEachStored(const std::function<void(const catalogue::CatalogueEntry&)>& each) = 0;
-  // Entry n, which ForEachStored gave.
-  virtual catalogue::CatalogueEntry Entry(std::uint32_t n) = 0;
+  // Entry n, which ForEachStored gave; valid until the next call.
+  virtual const catalogue::CatalogueEntry& Entry(std::uint32_t n) = 0;
 };
 
 // The entries of the session's catalogue (loaded). Throws DosError for a
@@ -41,7 +41,7 @@ class CatalogueEntries final : public ReportEntries {
  public:
   explicit CatalogueEntries(Session& s) : files_(s) {}
   void ForEachStored(const std::function<void(const catalogue::CatalogueEntry&)>& each) override;
-  catalogue::CatalogueEntry Entry(std::uint32_t n) override { return files_.Entry(n); }
+  const catalogue::CatalogueEntry& Entry(std::uint32_t n) override { return files_.Entry(n); }
 
  private:
   EntryFiles files_;
@@ -53,10 +53,11 @@ class EntryList final : public ReportEntries {
  public:
   explicit EntryList(std::vector<catalogue::CatalogueEntry> entries);
   void ForEachStored(const std::function<void(const catalogue::CatalogueEntry&)>& each) override;
-  catalogue::CatalogueEntry Entry(std::uint32_t n) override;
+  const catalogue::CatalogueEntry& Entry(std::uint32_t n) override;
 
  private:
   std::vector<catalogue::CatalogueEntry> entries_;  // by number
+  catalogue::CatalogueEntry none_;
 };
 
 // What a walk through the groups is told, in the report's order.

@@ -142,15 +142,18 @@ void ReportTable::Size(double width) {
 }
 
 std::vector<std::string> ReportTable::CellLines(const Column& c, const std::string& text) const {
-  const double room = c.width - 2 * kPad * size_ / kFontSize;
-  if (c.kind != Kind::kText || canvas_.TextWidth(text, size_) <= room) return {text};
-  return WrapText(canvas_, text, room, size_);
+  if (OnOneLine(c, text)) return {text};
+  return WrapText(canvas_, text, c.width - 2 * kPad * size_ / kFontSize, size_);
+}
+
+bool ReportTable::OnOneLine(const Column& c, const std::string& text) const {
+  return c.kind != Kind::kText || canvas_.TextWidth(text, size_) <= c.width - 2 * kPad * size_ / kFontSize;
 }
 
 int ReportTable::Lines(const std::vector<std::string>& cells) const {
   int lines = 1;
   for (std::size_t i = 0; i < columns_.size(); ++i) {
-    if (columns_[i].kind == Kind::kText) {
+    if (!OnOneLine(columns_[i], cells[i])) {
       lines = std::max(lines, static_cast<int>(CellLines(columns_[i], cells[i]).size()));
     }
   }
@@ -166,13 +169,20 @@ void ReportTable::DrawCell(double left, double y, const Column& c, const std::st
   const double pad = kPad * size_ / kFontSize;
   const double line = kLine * size_ / kFontSize;
   const bool right = c.kind == Kind::kNumber || c.kind == Kind::kAmount;
-  double at = y;
-  for (const std::string& part : CellLines(c, text)) {
+  const auto draw = [&](const std::string& part, double at) {
     if (right) {
       canvas_.Text(left + lefts_[i] + c.width - pad, at, part, size_, bold, platform::PdfCanvas::Align::kRight);
     } else {
       canvas_.Text(left + lefts_[i] + pad, at, part, size_, bold);
     }
+  };
+  if (OnOneLine(c, text)) {
+    draw(text, y);
+    return;
+  }
+  double at = y;
+  for (const std::string& part : CellLines(c, text)) {
+    draw(part, at);
     at += line;
   }
 }

@@ -56,6 +56,7 @@ class ReportTable {
     double width = 0;
     std::vector<std::string> title_lines;
   };
+  bool OnOneLine(const Column& c, const std::string& text) const;
   std::vector<std::string> CellLines(const Column& c, const std::string& text) const;
   void DrawCell(double left, double y, const Column& c, const std::string& text, bool bold) const;
 
