@@ -9,7 +9,6 @@
 namespace utility {
 namespace {
 
-bool ShownAsSpace(unsigned char c) { return c < 32 || (c >= 176 && c <= 223) || c >= 254; }
 
 // Opens a companion file only when it is on the disk.
 bool OpenIfPresent(Session& s, const std::string& name, std::size_t length, platform::RecordFile* f) {
@@ -20,6 +19,8 @@ bool OpenIfPresent(Session& s, const std::string& name, std::size_t length, plat
 }
 
 }  // namespace
+
+bool ShownAsSpace(unsigned char c) { return c < 32 || (c >= 176 && c <= 223) || c >= 254; }
 
 std::string ShownText(std::string_view stored) {
   std::string shown(stored);
@@ -85,6 +86,13 @@ const catalogue::CatalogueEntry& EntryFiles::Entry(std::uint32_t n) {
   if (has_acquisition_) acquisition_.Read(n, acquisition);
   FillEntry(n, data, has_detail_ ? std::span<const std::uint8_t>(detail) : std::span<const std::uint8_t>(),
             has_acquisition_ ? std::span<const std::uint8_t>(acquisition) : std::span<const std::uint8_t>(), &entry_);
+  return entry_;
+}
+
+const catalogue::CatalogueEntry& EntryFiles::GeneralFields(std::uint32_t n) {
+  catalogue::EntryBytes data{};
+  s_.files.data().Read(n, data);
+  FillEntry(n, data, {}, {}, &entry_);
   return entry_;
 }
 

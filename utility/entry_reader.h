@@ -16,6 +16,9 @@
 
 namespace utility {
 
+// Whether the catalogue shows a stored byte as a space.
+bool ShownAsSpace(unsigned char c);
+
 // A stored text as the catalogue shows it, trailing spaces removed: in
 // CP437 bytes, and as UTF-8.
 std::string ShownText(std::string_view stored);
@@ -36,8 +39,10 @@ class EntryFiles {
   // The entries given are valid until the next call.
   std::int16_t StatusAhead(std::uint32_t n);
   const catalogue::CatalogueEntry& EntryAhead(std::uint32_t n);
-  // Entry n read on its own, for a pass in another order.
+  // Entry n read on its own, for a pass in another order; or only its
+  // general fields (its data file's record), the others left empty.
   const catalogue::CatalogueEntry& Entry(std::uint32_t n);
+  const catalogue::CatalogueEntry& GeneralFields(std::uint32_t n);
 
  private:
   Session& s_;

@@ -41,12 +41,13 @@ EntryOrder::~EntryOrder() {
 }
 
 void EntryOrder::Add(std::string_view key, std::uint32_t number, double price, double value,
-                     std::uint8_t lines) {
+                     std::uint8_t lines, std::string_view carried) {
   if (pending_.capacity() == 0) pending_.reserve(run_entries_);
   Entry e;
   std::memcpy(e.order.data(), key.data(), std::min(key.size(), kKeyBytes));
   for (std::size_t b = 0; b < 4; ++b) e.order[kKeyBytes + b] = static_cast<std::uint8_t>(number >> (24 - 8 * b));
   e.lines = lines;
+  std::memcpy(e.carried.data(), carried.data(), std::min(carried.size(), kCarriedBytes));
   e.price = price;
   e.value = value;
   pending_.push_back(e);

@@ -8,8 +8,9 @@
 //
 //   temporary file:  run 1 | run 2 | ...     each run: its entries sorted
 //   entry:           the key, zero-padded to kKeyBytes, the number
-//                    (big-endian), the table lines, the two amounts
-//                    (in the host's order: only this process reads it)
+//                    (big-endian), the table lines, the two amounts, the
+//                    bytes the caller carries with it (in the host's
+//                    order: only this process reads it)
 //
 // so that comparing the first kKeyBytes + 4 bytes orders by key, then by
 // number. Keys hold no zero byte (the shown texts have no control bytes).
@@ -29,12 +30,16 @@ namespace utility {
 class EntryOrder {
  public:
   static constexpr std::size_t kKeyBytes = 30;  // the widest grouping field, MANUFACTURER
+  // Bytes of the entry's fields carried with it, so that the report need
+  // not read them again: the PDF table's caliber, purchase date and amounts.
+  static constexpr std::size_t kCarriedBytes = 15 + 10 + 8 + 8;
   // About 2 MiB of entries in memory while gathering.
   static constexpr std::size_t kRunEntries = 36 * 1024;
 
   struct Entry {
     std::array<std::uint8_t, kKeyBytes + 4> order{};
     std::uint8_t lines = 1;  // the table lines the entry's row takes
+    std::array<char, kCarriedBytes> carried{};
     double price = 0, value = 0;
 
     std::string_view key() const;
@@ -53,7 +58,7 @@ class EntryOrder {
   // The key is cut to kKeyBytes. Throws DosError when a run cannot be
   // written.
   void Add(std::string_view key, std::uint32_t number, double price, double value,
-           std::uint8_t lines = 1);
+           std::uint8_t lines = 1, std::string_view carried = {});
   // Ends the gathering; Read may follow, as often as wanted.
   void Finish();
   std::uint64_t size() const { return count_; }

@@ -46,6 +46,22 @@ constexpr char kDeclarationText[] =
 
 std::string Entries(std::uint32_t n) { return std::to_string(n) + (n == 1 ? " ENTRY" : " ENTRIES"); }
 
+// The table's fields from the detail and purchase records, carried in the
+// entries' order (EntryOrder::kCarriedBytes) so that drawing the table reads
+// only each entry's data file record.
+constexpr EntryField kCarried[] = {EntryField::CaliberGauge, EntryField::PurchDate, EntryField::PurchPrice,
+                                   EntryField::CurrentValue};
+
+std::string Carried(const catalogue::CatalogueEntry& e) {
+  std::string carried;
+  for (EntryField f : kCarried) {
+    std::string text = e[f];
+    text.resize(static_cast<std::size_t>(catalogue::FieldWidth(f)), ' ');  // as stored
+    carried += text;
+  }
+  return carried;
+}
+
 // The groups with the largest current values, as the chart shows them:
 // kept as they come, so that the chart needs no list of every group.
 class TopGroups {
@@ -269,7 +285,17 @@ class TableGroups final : public GroupVisitor {
   void Item(const EntryOrder::Entry& e) override {
     const double h = table_.RowHeight(e.lines);
     pages_.Ensure(h);
-    if (pages_.drawing()) table_.DrawRow(pages_.left(), Baseline(), table_.Cells(entries_.Entry(e.number())));
+    if (pages_.drawing()) {
+      // The fields of other records came with the entry in its order.
+      row_ = entries_.GeneralFields(e.number());
+      std::size_t at = 0;
+      for (EntryField f : kCarried) {
+        const std::size_t width = static_cast<std::size_t>(catalogue::FieldWidth(f));
+        row_[f].assign(e.carried.data() + at, width);
+        at += width;
+      }
+      table_.DrawRow(pages_.left(), Baseline(), table_.Cells(row_));
+    }
     pages_.Down(h);
   }
 
@@ -297,6 +323,7 @@ class TableGroups final : public GroupVisitor {
   PdfCanvas& canvas_;
   const std::string group_name_;
   TopGroups chart_;
+  catalogue::CatalogueEntry row_;  // the entry being drawn
 };
 
 // The grand total, or the line that says there is nothing to total.
@@ -437,9 +464,9 @@ class PdfWriter {
     entries_.ForEachStored([&](const catalogue::CatalogueEntry& e) {
       const double price = catalogue::NumericValue(e[EntryField::PurchPrice]);
       const double value = catalogue::NumericValue(e[EntryField::CurrentValue]);
-      const int lines = std::min(table_.Lines(table_.Cells(e)), 255);
+      const int lines = std::min(table_.Lines(e), 255);
       order_->Add(ShownText(e[group]), static_cast<std::uint32_t>(e.number), price, value,
-                  static_cast<std::uint8_t>(lines));
+                  static_cast<std::uint8_t>(lines), Carried(e));
       totals.Add(price, value);
       if (setup_.options.schedule) {
         const double h = schedule_.Height(e, PicturesOf(static_cast<std::uint32_t>(e.number)));

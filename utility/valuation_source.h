@@ -33,6 +33,9 @@ class ReportEntries {
   virtual void ForEachStored(const std::function<void(const catalogue::CatalogueEntry&)>& each) = 0;
   // Entry n, which ForEachStored gave; valid until the next call.
   virtual const catalogue::CatalogueEntry& Entry(std::uint32_t n) = 0;
+  // The same with only its general fields (its data file's record) read;
+  // the others as they come.
+  virtual const catalogue::CatalogueEntry& GeneralFields(std::uint32_t n) { return Entry(n); }
 };
 
 // The entries of the session's catalogue (loaded). Throws DosError for a
@@ -42,6 +45,7 @@ class CatalogueEntries final : public ReportEntries {
   explicit CatalogueEntries(Session& s) : files_(s) {}
   void ForEachStored(const std::function<void(const catalogue::CatalogueEntry&)>& each) override;
   const catalogue::CatalogueEntry& Entry(std::uint32_t n) override { return files_.Entry(n); }
+  const catalogue::CatalogueEntry& GeneralFields(std::uint32_t n) override { return files_.GeneralFields(n); }
 
  private:
   EntryFiles files_;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "catalogue/files/numeric_value.h"
+#include "platform/cp437.h"
 #include "utility/entry_reader.h"
 #include "utility/field_names.h"
 #include "utility/valuation_money.h"
@@ -41,6 +42,32 @@ ReportTable::ReportTable(platform::PdfCanvas& canvas, const ReportSetup& setup,
   add(FieldName(EntryField::PurchPrice, l), Kind::kAmount, EntryField::PurchPrice);
   add(FieldName(EntryField::CurrentValue, l), Kind::kAmount, EntryField::CurrentValue);
   add("GAIN OR LOSS", Kind::kAmount, EntryField::Misc);
+  for (int b = 0; b < 256; ++b) {
+    advance_[static_cast<std::size_t>(b)] =
+        canvas.TextWidth(platform::Cp437ToUtf8(std::string(1, ShownAsSpace(static_cast<unsigned char>(b))
+                                                                ? ' '
+                                                                : static_cast<char>(b))),
+                         kFontSize);
+  }
+}
+
+double ReportTable::ShownWidth(std::string_view stored) const {
+  std::size_t end = stored.size();
+  while (end > 0 && (stored[end - 1] == ' ' || ShownAsSpace(static_cast<unsigned char>(stored[end - 1])))) --end;
+  double width = 0;
+  for (std::size_t i = 0; i < end; ++i) width += advance_[static_cast<unsigned char>(stored[i])];
+  return width;
+}
+
+// What a text cell shows of the entry, as stored; the serial number may be
+// masked.
+std::string_view ReportTable::CellText(const Column& c, const catalogue::CatalogueEntry& e) const {
+  const std::string& stored = e[c.field];
+  if (c.field == EntryField::SerialNo && !setup_.options.serial_numbers &&
+      stored.find_first_not_of(' ') != std::string::npos && ShownWidth(stored) > 0) {
+    return kMasked;
+  }
+  return stored;
 }
 
 std::vector<std::string> ReportTable::Cells(const catalogue::CatalogueEntry& e) const {
@@ -71,10 +98,11 @@ std::vector<std::string> ReportTable::Cells(const catalogue::CatalogueEntry& e) 
 }
 
 void ReportTable::Measure(const catalogue::CatalogueEntry& e) {
-  const std::vector<std::string> cells = Cells(e);
-  for (std::size_t i = 0; i < columns_.size(); ++i) {
-    columns_[i].content = std::max(columns_[i].content, canvas_.TextWidth(cells[i], kFontSize));
+  // The amounts need no measuring: each is within the bound of the sums.
+  for (Column& c : columns_) {
+    if (c.kind == Kind::kText || c.kind == Kind::kWhole) c.content = std::max(c.content, ShownWidth(CellText(c, e)));
   }
+  largest_number_ = std::max(largest_number_, static_cast<std::uint32_t>(e.number));
   const double price = catalogue::NumericValue(e[EntryField::PurchPrice]);
   const double value = catalogue::NumericValue(e[EntryField::CurrentValue]);
   abs_price_ += std::fabs(price);
@@ -86,6 +114,7 @@ void ReportTable::Size(double width) {
   // No sum can be longer than the sum of the amounts' sizes, written as a
   // negative: digits are all as wide as each other.
   for (Column& c : columns_) {
+    if (c.kind == Kind::kNumber) c.content = canvas_.TextWidth(std::to_string(largest_number_), kFontSize);
     if (c.kind != Kind::kAmount) continue;
     const double bound = c.field == EntryField::PurchPrice     ? abs_price_
                          : c.field == EntryField::CurrentValue ? abs_value_
@@ -146,16 +175,21 @@ std::vector<std::string> ReportTable::CellLines(const Column& c, const std::stri
   return WrapText(canvas_, text, c.width - 2 * kPad * size_ / kFontSize, size_);
 }
 
+// Measured at kFontSize and scaled, as Lines measures the stored text, so
+// that the row drawn takes the lines laid out.
 bool ReportTable::OnOneLine(const Column& c, const std::string& text) const {
-  return c.kind != Kind::kText || canvas_.TextWidth(text, size_) <= c.width - 2 * kPad * size_ / kFontSize;
+  return c.kind != Kind::kText ||
+         canvas_.TextWidth(text, kFontSize) * size_ / kFontSize <= c.width - 2 * kPad * size_ / kFontSize;
 }
 
-int ReportTable::Lines(const std::vector<std::string>& cells) const {
+int ReportTable::Lines(const catalogue::CatalogueEntry& e) const {
   int lines = 1;
-  for (std::size_t i = 0; i < columns_.size(); ++i) {
-    if (!OnOneLine(columns_[i], cells[i])) {
-      lines = std::max(lines, static_cast<int>(CellLines(columns_[i], cells[i]).size()));
-    }
+  for (const Column& c : columns_) {
+    if (c.kind != Kind::kText) continue;
+    // Most texts fit: only the others are wrapped to be counted.
+    const std::string_view stored = CellText(c, e);
+    if (ShownWidth(stored) * size_ / kFontSize <= c.width - 2 * kPad * size_ / kFontSize) continue;  // as OnOneLine
+    lines = std::max(lines, static_cast<int>(CellLines(c, DisplayText(stored)).size()));
   }
   return lines;
 }

@@ -9,7 +9,10 @@
 // the unsplittable columns do not fit the page, the table's type is made
 // smaller until they do: nothing is ever cut.
 
+#include <array>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalogue/files/entry_records.h"
@@ -33,7 +36,7 @@ class ReportTable {
   // The entry's texts, one per column.
   std::vector<std::string> Cells(const catalogue::CatalogueEntry& e) const;
   // The lines its row takes.
-  int Lines(const std::vector<std::string>& cells) const;
+  int Lines(const catalogue::CatalogueEntry& e) const;
 
   double font_size() const { return size_; }
   double RowHeight(int lines) const;
@@ -57,6 +60,11 @@ class ReportTable {
     std::vector<std::string> title_lines;
   };
   bool OnOneLine(const Column& c, const std::string& text) const;
+  // The width of a stored text as the cell shows it, at kFontSize, from the
+  // glyphs' advances: as canvas_.TextWidth measures its UTF-8, added in the
+  // same order.
+  double ShownWidth(std::string_view stored) const;
+  std::string_view CellText(const Column& c, const catalogue::CatalogueEntry& e) const;
   std::vector<std::string> CellLines(const Column& c, const std::string& text) const;
   void DrawCell(double left, double y, const Column& c, const std::string& text, bool bold) const;
 
@@ -69,6 +77,8 @@ class ReportTable {
   int heading_lines_ = 1;
   // The sums of the amounts' sizes, which bound every subtotal.
   double abs_price_ = 0, abs_value_ = 0, abs_gain_ = 0;
+  std::uint32_t largest_number_ = 0;
+  std::array<double, 256> advance_{};  // of each CP437 byte as shown, at kFontSize
 };
 
 }  // namespace utility
