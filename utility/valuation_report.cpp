@@ -180,7 +180,7 @@ ReportResult WriteValuationReport(Session& s, ValuationOptions options,
     out.Finish();
     return result;
   }
-  if (!s.printer) s.printer = platform::SystemPrinter::FromEnvironment();
+  if (!s.printer) s.printer = platform::SystemPrinter::FromEnvironment(platform::TextCharset::kUtf8);
   PrinterOutput out(*s.printer);
   result.totals = WriteTextReport(entries, setup, out);
   // The last page pushed out by a form feed.
