@@ -12,6 +12,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/cairo_picture.h"
 #include "platform/cp437.h"
 #include "platform/dos_errors.h"
 
@@ -248,16 +249,8 @@ void PdfCanvas::Line(double x1, double y1, double x2, double y2, double line_wid
 
 void PdfCanvas::Image(double x, double y, double w, double h, const Picture& picture) {
   if (picture.width <= 0 || picture.height <= 0) return;
-  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, picture.width, picture.height);
+  cairo_surface_t* image = ImageSurfaceOf(picture);
   if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
-    unsigned char* data = cairo_image_surface_get_data(image);
-    const int stride = cairo_image_surface_get_stride(image);
-    for (int row = 0; row < picture.height; ++row) {
-      std::memcpy(data + static_cast<std::ptrdiff_t>(row) * stride,
-                  picture.pixels.data() + std::size_t(row) * std::size_t(picture.width),
-                  std::size_t(picture.width) * 4);
-    }
-    cairo_surface_mark_dirty(image);
     if (!picture.jpeg.empty()) {
       // cairo keeps the bytes until it has written the picture, then frees them.
       auto* copy = static_cast<unsigned char*>(std::malloc(picture.jpeg.size()));

@@ -1,10 +1,11 @@
 #include "platform/picture.h"
 
+#include "platform/cairo_picture.h"
+
 // jpeglib.h needs size_t and FILE declared before it.
 #include <cstddef>
 #include <cstdio>
 
-#include <cairo.h>
 #include <jpeglib.h>
 
 #include <algorithm>
@@ -392,20 +393,26 @@ std::vector<std::uint8_t> EncodeJpeg(const Picture& picture, int quality) {
   return bytes;
 }
 
+cairo_surface_t* ImageSurfaceOf(const Picture& picture) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, picture.width, picture.height);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return surface;
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < picture.height; ++y) {
+    std::memcpy(data + static_cast<std::ptrdiff_t>(y) * stride,
+                picture.pixels.data() + std::size_t(y) * std::size_t(picture.width), std::size_t(picture.width) * 4);
+  }
+  cairo_surface_mark_dirty(surface);
+  return surface;
+}
+
 std::vector<std::uint8_t> EncodePng(const Picture& picture) {
   std::vector<std::uint8_t> bytes;
   if (picture.width <= 0 || picture.height <= 0) return bytes;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, picture.width, picture.height);
-  if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < picture.height; ++y) {
-      std::memcpy(data + static_cast<std::ptrdiff_t>(y) * stride,
-                  picture.pixels.data() + std::size_t(y) * std::size_t(picture.width),
-                  std::size_t(picture.width) * 4);
-    }
-    cairo_surface_mark_dirty(surface);
-    if (cairo_surface_write_to_png_stream(surface, AppendPng, &bytes) != CAIRO_STATUS_SUCCESS) bytes.clear();
+  cairo_surface_t* surface = ImageSurfaceOf(picture);
+  if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
+      cairo_surface_write_to_png_stream(surface, AppendPng, &bytes) != CAIRO_STATUS_SUCCESS) {
+    bytes.clear();
   }
   cairo_surface_destroy(surface);
   return bytes;
