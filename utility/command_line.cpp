@@ -43,7 +43,7 @@ constexpr std::string_view kUsage =
     "                         from GUNS.INS, or these options; amounts in the\n"
     "                         locale's currency unless --currency names one\n"
     "  photo-add N FILE       copy the JPEG or PNG picture FILE in as a picture\n"
-    "                         of entry N (GUNS.PIC/N.jpg, then N-2.jpg ...)\n"
+    "                         of entry N (GUNS.PIC/N.JPG, then N-2.JPG ...)\n"
     "  photo-list [N]         list the pictures of every entry, or of entry N\n"
     "  photo-remove N [FILE]  remove the pictures of entry N, or only FILE\n"
     "                         (such as 12-2.png)\n"

@@ -79,7 +79,8 @@ AddedPhoto AddPhoto(Session& s, std::uint32_t entry, const std::string& source_h
   const PhotoFolder listed = ListPhotoFolder(names, folder);
   std::uint32_t next = 1;
   for (const PhotoFile& f : PhotosOf(listed, entry)) next = std::max(next, f.sequence + 1);
-  const std::string extension = added.info.format == platform::PictureFormat::kPng ? ".png" : ".jpg";
+  // In upper case, as every file the programs make (a restore too).
+  const std::string extension = added.info.format == platform::PictureFormat::kPng ? ".PNG" : ".JPG";
   added.name = std::to_string(entry) + (next > 1 ? "-" + std::to_string(next) : "") + extension;
   if (!listed.exists) {
     if (const int err = names.fs().MakeFolder(folder); err != 0) throw platform::ErrorFromErrno(err, true);

@@ -39,13 +39,13 @@ struct PhotoList {
 PhotoList ListPhotos(Session& s, std::optional<std::uint32_t> entry);
 
 struct AddedPhoto {
-  std::string name;     // in the folder, "12-2.jpg"
+  std::string name;     // in the folder, "12-2.JPG"
   std::string refused;  // why nothing was added, or ""
   platform::PictureInfo info;
   std::uint64_t bytes = 0;
 };
 // Copies the picture at source_host in as the entry's next picture, named
-// by its content's format: "12.jpg" for the first, then "12-2.jpg" ...
+// by its content's format: "12.JPG" for the first, then "12-2.JPG" ...
 // Refused without a change when the entry is not a stored one or the file
 // is not a whole, readable JPEG or PNG picture. Throws DosError for a
 // failure of the disk.

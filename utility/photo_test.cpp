@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "platform/picture.h"
 #include "utility/command_runs.h"
@@ -84,11 +85,11 @@ TEST(PhotoCommands, AddListCheckAndRemove) {
 
   const Ran first = RunArgs(cat.dos_names, {"photo-add", "1", photo});
   EXPECT_EQ(first.status, 0) << first.err;
-  EXPECT_EQ(first.out, "ADDED GUNS.PIC/1.jpg: 640 x 480 JPEG, " + std::to_string(photo_size) + " BYTES\n");
+  EXPECT_EQ(first.out, "ADDED GUNS.PIC/1.JPG: 640 x 480 JPEG, " + std::to_string(photo_size) + " BYTES\n");
   EXPECT_EQ(Size(photo), photo_size);
-  EXPECT_EQ(Size(cat.folder / "GUNS.PIC/1.jpg"), photo_size);
+  EXPECT_EQ(Size(cat.folder / "GUNS.PIC/1.JPG"), photo_size);
   EXPECT_EQ(RunArgs(cat.dos_names, {"photo-add", "1", outside / "side.png"}).out.substr(0, 26),
-            "ADDED GUNS.PIC/1-2.png: 8 ");
+            "ADDED GUNS.PIC/1-2.PNG: 8 ");
 
   const struct {
     std::string entry, file, err;
@@ -115,8 +116,8 @@ TEST(PhotoCommands, AddListCheckAndRemove) {
   const Ran list = RunArgs(cat.dos_names, {"photo-list"});
   EXPECT_EQ(list.status, 0);
   const std::string size = std::to_string(photo_size);
-  EXPECT_EQ(list.out, "ENTRY 1: GUNS.PIC/1.jpg  640 x 480 JPEG, " + size + " BYTES\n"
-                      "ENTRY 1: GUNS.PIC/1-2.png  8 x 8 PNG, " + std::to_string(Size(cat.folder / "GUNS.PIC/1-2.png")) +
+  EXPECT_EQ(list.out, "ENTRY 1: GUNS.PIC/1.JPG  640 x 480 JPEG, " + size + " BYTES\n"
+                      "ENTRY 1: GUNS.PIC/1-2.PNG  8 x 8 PNG, " + std::to_string(Size(cat.folder / "GUNS.PIC/1-2.PNG")) +
                       " BYTES\n"
                       "ENTRY 2: GUNS.PIC/2.jpg  640 x 480 JPEG, " + std::to_string(damaged.size()) + " BYTES\n"
                       "ENTRY 3: GUNS.PIC/3.jpg  640 x 480 JPEG, " + size + " BYTES  (ENTRY DELETED)\n"
@@ -135,16 +136,70 @@ TEST(PhotoCommands, AddListCheckAndRemove) {
   EXPECT_NE(check.out.find("     3 PICTURES     REMOVE: UTILITY photo-remove N FILE, OR BY HAND"), std::string::npos)
       << check.out;
 
-  const Ran one = RunArgs(cat.dos_names, {"photo-remove", "1", "1-2.PNG"});
-  EXPECT_EQ(one.out, "REMOVED GUNS.PIC/1-2.png\n");
+  const Ran one = RunArgs(cat.dos_names, {"photo-remove", "1", "1-2.png"});
+  EXPECT_EQ(one.out, "REMOVED GUNS.PIC/1-2.PNG\n");
   const Ran wrong = RunArgs(cat.dos_names, {"photo-remove", "1", "9.jpg"});
   EXPECT_EQ(wrong.status, 1);
   EXPECT_EQ(wrong.err, "UTILITY photo-remove: GUNS.PIC/9.jpg IS NOT A PICTURE OF ENTRY 1\n");
-  EXPECT_EQ(RunArgs(cat.dos_names, {"photo-remove", "1"}).out, "REMOVED GUNS.PIC/1.jpg\n");
+  EXPECT_EQ(RunArgs(cat.dos_names, {"photo-remove", "1"}).out, "REMOVED GUNS.PIC/1.JPG\n");
   const Ran none = RunArgs(cat.dos_names, {"photo-remove", "1"});
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.err, "UTILITY photo-remove: ENTRY 1 HAS NO PICTURES\n");
   EXPECT_TRUE(fs::exists(cat.folder / "GUNS.PIC/9.jpg"));
+}
+
+using Pictures = std::map<std::string, std::vector<std::uint8_t>>;
+
+Pictures PicturesIn(const fs::path& folder) {
+  Pictures pictures;
+  if (!fs::exists(folder)) return pictures;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    std::ifstream in(e.path(), std::ios::binary);
+    pictures[e.path().filename()] = {std::istreambuf_iterator<char>(in), {}};
+  }
+  return pictures;
+}
+
+// The backup carries the pictures as a folder of its own and checks each
+// copy; the restore puts the backup's back, removes those it lacks (in any
+// letter case) and saves the ones it replaces in the backup it makes first;
+// copies left by a restore cut short before its journal go at the next load.
+TEST(PhotoBackups, TheBackupCarriesThePicturesAndTheRestorePutsThemBack) {
+  TestCatalogue cat;
+  cat.Seed({Keyed("RIFLE"), Keyed("PISTOL")});
+  const fs::path pictures = fs::path(cat.folder.path()) / "GUNS.PIC";
+  fs::create_directory(pictures);
+  Write(pictures / "1.JPG", Jpeg(64, 48));
+  Write(pictures / "1-2.PNG", Jpeg(32, 24));
+  Write(pictures / "2.jpg", Jpeg(16, 12));  // named by hand, in lower case
+  std::ofstream(pictures / "notes.txt") << "not carried";
+  const Pictures backed_up = PicturesIn(pictures);
+
+  const Ran backup = RunArgs(cat.dos_names, {"backup"});
+  ASSERT_EQ(backup.status, 0) << backup.err;
+  Pictures in_backup = PicturesIn(fs::path(cat.folder.path()) / "19991231.001/GUNS.PIC");
+  Pictures expected = backed_up;
+  expected.erase("notes.txt");
+  EXPECT_EQ(in_backup, expected);
+
+  fs::remove(pictures / "1-2.PNG");
+  Write(pictures / "1.JPG", Jpeg(100, 100));
+  Write(pictures / "2-2.jpg", Jpeg(8, 8));
+  const Pictures changed = PicturesIn(pictures);
+  const Ran restore = RunArgs(cat.dos_names, {"restore", "19991231.001"});
+  ASSERT_EQ(restore.status, 0) << restore.err;
+  EXPECT_NE(restore.out.find("RESTORED GUNS.PIC\\1-2.PNG\n"), std::string::npos) << restore.out;
+  EXPECT_NE(restore.out.find("REMOVED GUNS.PIC\\2-2.jpg (NOT IN THE BACKUP)\n"), std::string::npos) << restore.out;
+  Pictures now = PicturesIn(pictures);
+  EXPECT_EQ(now, backed_up);
+  Pictures saved = PicturesIn(fs::path(cat.folder.path()) / "19991231.002/GUNS.PIC");
+  Pictures changed_pictures = changed;
+  changed_pictures.erase("notes.txt");
+  EXPECT_EQ(saved, changed_pictures);
+
+  std::ofstream(pictures / "1.JPG.RESTORE") << "a copy of a restore cut short";
+  EXPECT_EQ(RunArgs(cat.dos_names, {"photo-list"}).out.find("RESTORE"), std::string::npos);
+  EXPECT_FALSE(fs::exists(pictures / "1.JPG.RESTORE"));
 }
 
 }  // namespace
