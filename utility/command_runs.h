@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/utf8_lines.h"
 #include "utility/command_line.h"
 #include "utility/commands.h"
 #include "utility/utility.h"
@@ -24,7 +25,11 @@ inline Ran RunArgs(const platform::DosNames& names, const std::vector<std::strin
   EXPECT_EQ(line.kind, CommandLine::kCommand) << line.problem;
   Session s(names, [] { return CalendarTime{1999, 12, 31, 23, 59, 58}; });
   std::ostringstream out, err;
-  const int status = RunCommand(line.command, s, out, err);
+  int status = 0;
+  {
+    platform::Utf8Lines out_lines(out), err_lines(err);  // as main gives them
+    status = RunCommand(line.command, s, out_lines, err_lines);
+  }
   return {status, out.str(), err.str()};
 }
 
