@@ -17,9 +17,13 @@
 #include "platform/dos_errors.h"
 
 // fontconfig, which cairo finds its fonts through, keeps its configuration
-// and caches for the life of the process; the leak checker of sanitizer
+// and caches for the life of the process, and the C library's newlocale
+// does not free the list of folders it makes of LOCPATH (which the tests
+// set to reach the locales they make); the leak checker of sanitizer
 // builds is told so, for every program and test that draws a PDF.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:__argz_add_sep\n";
+}
 
 namespace platform {
 namespace {

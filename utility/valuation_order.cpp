@@ -44,10 +44,11 @@ void EntryOrder::Add(std::string_view key, std::uint32_t number, double price, d
                      std::uint8_t lines, std::string_view carried) {
   if (pending_.capacity() == 0) pending_.reserve(run_entries_);
   Entry e;
-  std::memcpy(e.order.data(), key.data(), std::min(key.size(), kKeyBytes));
+  // (An empty view may hold no pointer, which memcpy must not be given.)
+  if (!key.empty()) std::memcpy(e.order.data(), key.data(), std::min(key.size(), kKeyBytes));
   for (std::size_t b = 0; b < 4; ++b) e.order[kKeyBytes + b] = static_cast<std::uint8_t>(number >> (24 - 8 * b));
   e.lines = lines;
-  std::memcpy(e.carried.data(), carried.data(), std::min(carried.size(), kCarriedBytes));
+  if (!carried.empty()) std::memcpy(e.carried.data(), carried.data(), std::min(carried.size(), kCarriedBytes));
   e.price = price;
   e.value = value;
   pending_.push_back(e);
