@@ -60,7 +60,7 @@ void FuzzFolder::Clear() {
 void FuzzFolder::Lay(std::string_view name, std::string_view bytes) {
   std::FILE* f = std::fopen((*this / name).c_str(), "wb");
   if (f == nullptr) FuzzFailure("the fuzz folder takes no file");
-  const bool whole = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  const bool whole = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   if (std::fclose(f) != 0 || !whole) FuzzFailure("the fuzz folder takes no file");
 }
 
