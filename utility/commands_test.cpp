@@ -90,24 +90,6 @@ TEST(CommandLineParsing, TakesTheOptionsOfEachCommand) {
             platform::Paper::kLetter);
 }
 
-struct Ran {
-  int status;
-  std::string out, err;
-};
-
-Ran RunArgs(const platform::DosNames& names, const std::vector<std::string>& args) {
-  const CommandLine line = ParseCommandLine(args);
-  EXPECT_EQ(line.kind, CommandLine::kCommand) << line.problem;
-  Session s(names, [] { return CalendarTime{1999, 12, 31, 23, 59, 58}; });
-  std::ostringstream out, err;
-  int status = 0;
-  {
-    platform::Utf8Lines out_lines(out), err_lines(err);  // as main gives them
-    status = RunCommand(line.command, s, out_lines, err_lines);
-  }
-  return {status, out.str(), err.str()};
-}
-
 TEST(Commands, CheckRepairAndCheckAgain) {
   TestCatalogue cat;
   cat.SeedIndexed();
