@@ -174,12 +174,12 @@ ValuationTotals WriteValuationReport(Session& s, ValuationOptions options,
         ValuationPdf(report, s.files.names.catalogue, DateText(s.now()),
                      options.paper.value_or(platform::PaperOfEnvironment()));
     if (pdf.empty()) throw platform::DosError(platform::kErrDeviceIo);
-    catalogue::WriteNewFile(s.files.dos_names(), *host_path, pdf);
+    catalogue::ReplaceWholeFile(s.files.dos_names(), *host_path, pdf);
     return report.totals();
   }
   const std::string text = report.Text(s.files.names.catalogue, DateText(s.now()));
   if (host_path) {
-    catalogue::WriteNewFile(s.files.dos_names(), *host_path, std::vector<std::uint8_t>(text.begin(), text.end()));
+    catalogue::ReplaceWholeFile(s.files.dos_names(), *host_path, std::vector<std::uint8_t>(text.begin(), text.end()));
   } else {
     if (!s.printer) s.printer = platform::SystemPrinter::FromEnvironment(platform::TextCharset::kUtf8);
     // One job, the last page pushed out by a form feed.
