@@ -3,10 +3,7 @@
 // way the catalogue program saves them (records, chain, entry count), and a
 // UTILITY run over a fake terminal on it.
 
-#include <gtest/gtest.h>
-
 #include <functional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -18,9 +15,6 @@
 #include "catalogue/files/settings_file.h"
 #include "catalogue/upkeep/index_rebuild.h"
 #include "platform/fake_terminal.h"
-#include "platform/utf8_lines.h"
-#include "utility/command_line.h"
-#include "utility/commands.h"
 #include "utility/utility.h"
 
 namespace utility {
@@ -98,26 +92,6 @@ struct TestCatalogue : catalogue::TestCatalogue {
     files.CloseAll();
   }
 };
-
-// A command of UTILITY's command line run on a test catalogue, with its
-// status and what it printed, as main prints it.
-struct Ran {
-  int status;
-  std::string out, err;
-};
-
-inline Ran RunArgs(const platform::DosNames& names, const std::vector<std::string>& args) {
-  const CommandLine line = ParseCommandLine(args);
-  EXPECT_EQ(line.kind, CommandLine::kCommand) << line.problem;
-  Session s(names, [] { return CalendarTime{1999, 12, 31, 23, 59, 58}; });
-  std::ostringstream out, err;
-  int status = 0;
-  {
-    platform::Utf8Lines out_lines(out), err_lines(err);  // as main gives them
-    status = RunCommand(line.command, s, out_lines, err_lines);
-  }
-  return {status, out.str(), err.str()};
-}
 
 // UTILITY over a fake terminal on a test catalogue.
 struct TestRun {
