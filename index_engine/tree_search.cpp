@@ -104,6 +104,30 @@ int FirstAtMost(const std::uint8_t* first_key, int stride, int k, int limit, Com
   return at;
 }
 
+// FirstAtMost for a character key of at least eight bytes: entries whose
+// first eight bytes, read as one number, are below the key's are passed
+// without a full comparison; `compare` decides the others.
+inline int FirstAtMostByHead(const std::uint8_t* first_key, int stride, int k, int limit,
+                             const WorkKey& key, int* last) {
+  const std::uint64_t head = key.head;
+  const std::uint8_t* rest = key.bytes.data() + 8;
+  const int rest_length = key.length - 8;
+  const std::uint8_t* entry_key = first_key;
+  for (int at = 0; at < k; ++at, entry_key += stride) {
+    std::uint64_t entry_head = 0;
+    std::memcpy(&entry_head, entry_key, 8);
+    entry_head = __builtin_bswap64(entry_head);
+    if (entry_head < head) continue;  // the key is greater
+    const int c = entry_head > head ? -1 : CompareBytes(rest, entry_key + 8, rest_length);
+    if (c <= limit) {
+      *last = c;
+      return at;
+    }
+  }
+  *last = 1;
+  return k;
+}
+
 }  // namespace
 
 inline int Tree::Compare(const WorkKey& key, const std::uint8_t* entry_key) const {
@@ -314,19 +338,7 @@ IndexStatus Tree::Search(const WorkKey& key, bool after_equals, bool* found) {
         at = FirstAtMost(page.Key(0), g.entry_size, k, limit,
                          [this, &key](const std::uint8_t* e) { return Compare(key, e); }, &c);
       } else {
-        const std::uint64_t head = key.head;
-        const std::uint8_t* rest = key.bytes.data() + 8;
-        const int rest_length = key.length - 8;
-        at = FirstAtMost(
-            page.Key(0), g.entry_size, k, limit,
-            [head, rest, rest_length](const std::uint8_t* e) {
-              std::uint64_t entry_head = 0;
-              std::memcpy(&entry_head, e, 8);
-              entry_head = __builtin_bswap64(entry_head);
-              if (entry_head != head) return head < entry_head ? -1 : 1;
-              return CompareBytes(rest, e + 8, rest_length);
-            },
-            &c);
+        at = FirstAtMostByHead(page.Key(0), g.entry_size, k, limit, key, &c);
       }
       i = at;
       // The entry just before the place is the last equal key, if any; in
