@@ -52,7 +52,9 @@ class IndexFileWriter {
   // Receives each complete page: its number and its kPageSize bytes.
   using PageSink = std::function<void(std::uint32_t page, const std::uint8_t* bytes)>;
 
-  // Plans the tree of `count` keys of `key_length` bytes.
+  // Plans the tree of `count` keys of `key_length` bytes. Its pages keep
+  // an eighth of their room free for later inserts, unless the tree needs
+  // them packed full to fit the page numbers.
   IndexFileWriter(std::uint64_t count, int key_length, const std::string& key_expression,
                   PageSink sink);
   ~IndexFileWriter();
