@@ -100,11 +100,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // An entry added with a key the file holds (or a plain one), then taken
-  // away again.
+  // away again. Its record number is one no entry of that key has: of two
+  // equal entries, either may be the one deleted.
   const std::string key = !forward.empty() ? forward.front().first
                           : character_keys  ? std::string(static_cast<std::size_t>(std::max(description.key_length, 0)), 'K')
                                             : std::string("1");
-  const std::uint32_t record = 1 + static_cast<std::uint32_t>(size % 60000);
+  std::uint32_t record = 1 + static_cast<std::uint32_t>(size % 60000);
+  while (std::find(forward.begin(), forward.end(), Entry(key, record)) != forward.end()) ++record;
   const IndexStatus inserted = engine.InsertKey(h, key, record);
   const IndexStatus deleted_status =
       inserted == IndexStatus::kDone ? engine.DeleteKey(h, key, record) : IndexStatus::kDone;
@@ -112,7 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!sound) return 0;
   FuzzCheck(closed == IndexStatus::kDone, "a sound file that does not close");
   FuzzCheck(inserted == IndexStatus::kDone || inserted == IndexStatus::kDuplicateKey ||
-                inserted == IndexStatus::kIndexFull || inserted == IndexStatus::kBadKeyLength,
+                inserted == IndexStatus::kIndexFull || inserted == IndexStatus::kBadKeyLength ||
+                inserted == IndexStatus::kRecordNoTooLarge,
             "an insert refused in a sound file");
   FuzzCheck(deleted_status == IndexStatus::kDone, "the entry just added cannot be deleted");
   const index_engine::IndexFileReport after = index_engine::CheckIndexFile(fs, folder / "FUZZ.NDX");
