@@ -122,7 +122,7 @@ TEST_F(IndexFiles, UnusableIndexShowsTheScreenAndStaysOn) {
                 "Push any key to continue...\n");
   EXPECT_EQ(term.PendingKeys(), 0u);
   EXPECT_TRUE(cat.state.index_use);
-  EXPECT_EQ(cat.indexes.status, 120);
+  EXPECT_EQ(cat.indexes.status, index_engine::IndexStatus::kNotAnIndex);
   // The classification index works; the two after the failure do not.
   EXPECT_EQ(cat.indexes.handles, (std::array<IndexHandle, 3>{1, 0, 0}));
 }
