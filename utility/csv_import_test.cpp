@@ -14,7 +14,7 @@
 #include "catalogue/files/entry_store.h"
 #include <map>
 
-#include "catalogue/upkeep/index_image.h"
+#include "catalogue/upkeep/index_keys_test_support.h"
 #include "catalogue/upkeep/index_rebuild.h"
 #include "platform/dos_errors.h"
 #include "platform/faulty_file_system.h"
