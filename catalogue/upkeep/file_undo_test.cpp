@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "catalogue/files/file_test_support.h"
+#include "platform/file_snapshot_test_support.h"
 #include "platform/faulty_file_system.h"
 
 namespace catalogue {
@@ -60,7 +61,7 @@ TEST_P(FileUndoForms, PutsBackTheOldBytesAndLength) {
   ASSERT_EQ(t.Load("F.DAT").size(), 5 * kLength);
   EXPECT_TRUE(undo.existed());
   EXPECT_TRUE(undo.Restore());
-  EXPECT_EQ(t.Load("F.DAT"), old);
+  EXPECT_TRUE(platform::SameFile("F.DAT", t.Load("F.DAT"), old));
 }
 
 TEST_P(FileUndoForms, RemovesAFileThatWasNotThere) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "catalogue/files/file_test_support.h"
+#include "platform/file_snapshot_test_support.h"
 
 namespace catalogue {
 namespace {
@@ -47,8 +48,8 @@ TEST(ImportJournal, AWholeJournalPutsTheFilesBackAndGoes) {
   const ByteVector data = t.Load("GUNS.DAT"), control = t.Load("GUNS.MDR");
   t.Import();
   EXPECT_TRUE(PutBackUnfinishedImport(t.files));
-  EXPECT_EQ(t.Load("GUNS.DAT"), data);
-  EXPECT_EQ(t.Load("GUNS.MDR"), control);
+  EXPECT_TRUE(platform::SameFile("GUNS.DAT", t.Load("GUNS.DAT"), data));
+  EXPECT_TRUE(platform::SameFile("GUNS.MDR", t.Load("GUNS.MDR"), control));
   EXPECT_FALSE(t.Exists("GUNS.DA2"));
   EXPECT_FALSE(t.Exists("GUNS.IMP"));
   EXPECT_FALSE(PutBackUnfinishedImport(t.files)) << "no journal, nothing to put back";
@@ -63,8 +64,8 @@ TEST(ImportJournal, AJournalCutShortAnywhereGoesAndTouchesNothing) {
     t.Store("GUNS.IMP", ByteVector(journal.begin(), journal.begin() + static_cast<std::ptrdiff_t>(cut)));
     EXPECT_FALSE(PutBackUnfinishedImport(t.files));
     EXPECT_FALSE(t.Exists("GUNS.IMP"));
-    EXPECT_EQ(t.Load("GUNS.DAT"), data);
-    EXPECT_EQ(t.Load("GUNS.MDR"), control);
+    EXPECT_TRUE(platform::SameFile("GUNS.DAT", t.Load("GUNS.DAT"), data));
+    EXPECT_TRUE(platform::SameFile("GUNS.MDR", t.Load("GUNS.MDR"), control));
     EXPECT_TRUE(t.Exists("GUNS.DA2"));
   }
 }
