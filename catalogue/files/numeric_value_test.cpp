@@ -50,7 +50,9 @@ TEST(NumericValue, CommaDecimalLocaleChangesNothing) {
   }
   if (!comma) {
     std::setlocale(LC_NUMERIC, before.c_str());
-    GTEST_SKIP() << "no comma-decimal locale installed";
+    GTEST_SKIP() << "no comma-decimal locale installed: make one with localedef, as .ci/run "
+                    "does (localedef -i de_DE -f UTF-8 DIR/de_DE.UTF-8, then LOCPATH=DIR:/usr/lib/locale), "
+                    "or as root for the whole system (localedef -i de_DE -f UTF-8 de_DE.UTF-8)";
   }
   EXPECT_DOUBLE_EQ(NumericValue("450.50"), 450.5);
   for (const auto& c : kCases) EXPECT_DOUBLE_EQ(NumericValue(c.text), c.value) << c.text;
