@@ -14,7 +14,7 @@
 
 #include "platform/faulty_file_system.h"
 #include "utility/backup.h"
-#include "utility/command_runs.h"
+#include "utility/command_runs_test_support.h"
 #include "utility/load_catalogue.h"
 #include "utility/restore.h"
 #include "utility/test_catalogue.h"
