@@ -1,11 +1,14 @@
-// Any bytes as a CSV file to import, checked against field labels that
-// are themselves any bytes (the control file's). The check must end with
-// entries that fit their fields or with problems, whose messages hold no
-// control character (they are shown on a terminal); cutting long texts
-// must settle exactly the problems counted as long texts.
+// Any bytes as a CSV file to import, read with any separator and character
+// set asked for and checked against field labels that are themselves any
+// bytes (the control file's). The check must end with entries that fit
+// their fields or with problems, whose messages hold no control character
+// (they are shown on a terminal); cutting long texts must settle exactly
+// the problems counted as long texts. A plan that can be imported must
+// hand over, read again, the entries it counted, each fitting its fields.
 //
-// The input is the CSV file alone, or the labels (a line each, CP437), the
-// part mark, then the CSV file.
+// The input is the way of reading (a byte: separator and character set),
+// then the CSV file alone, or the labels (a line each, CP437), the part
+// mark, then the CSV file.
 
 #include <cstdint>
 #include <string>
@@ -40,31 +43,41 @@ bool Printable(const std::string& utf8) {
   return true;
 }
 
-void CheckPlan(const utility::ImportPlan& plan, bool cut) {
+void CheckPlan(const utility::ImportPlan& plan) {
   using platform::FuzzCheck;
   for (const auto* list : {&plan.problems, &plan.cut_texts, &plan.warnings}) {
     for (const utility::ImportProblem& p : *list) {
       FuzzCheck(p.line >= 1, "a problem without its line");
-      FuzzCheck(Printable(utility::DescribeProblem(p)), "a message with a control character");
+      for (const utility::Advice advice : {utility::Advice::kCommandLine, utility::Advice::kMenu}) {
+        FuzzCheck(Printable(utility::DescribeProblem(p, advice)), "a message with a control character");
+      }
     }
   }
   for (const std::string& column : plan.unknown_columns) {
     FuzzCheck(Printable(column), "an unknown column shown with a control character");
   }
-  if (!plan.problems.empty() && !cut) return;
-  for (const catalogue::CatalogueEntry& entry : plan.entries) {
+  if (!utility::CanImport(plan)) return;
+  std::size_t handed = 0;
+  const utility::Replay replay = utility::ReplayPlannedEntries(plan, [&](const catalogue::CatalogueEntry& entry) {
+    ++handed;
     for (int f = 0; f < catalogue::kEntryFieldCount; ++f) {
       const auto field = static_cast<catalogue::EntryField>(f);
       FuzzCheck(entry[field].size() <= static_cast<std::size_t>(catalogue::FieldWidth(field)),
                 "a text longer than its field");
     }
-  }
+    return true;
+  });
+  FuzzCheck(replay == utility::Replay::kDone && handed == plan.entries,
+            "the file read again hands over other entries than the plan counted");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  if (size < 1) return 0;
+  constexpr char kSeparators[] = {0, ',', ';', '\t'};
+  const utility::CsvFormat format{kSeparators[data[0] & 3], static_cast<utility::TextEncoding>((data[0] >> 2) % 7)};
+  const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
   const bool has_labels = input.find(platform::kFuzzPartMark) != std::string_view::npos;
   const auto parts = platform::SplitFuzzInput(input, 2);
   const catalogue::FieldLabels labels =
@@ -72,16 +85,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view csv = has_labels ? parts[1] : input;
 
   const auto every_row = [](std::uint32_t) { return true; };
-  const utility::ImportPlan whole = utility::PlanCsvImport(csv, labels, {}, every_row);
+  const utility::ImportPlan whole = utility::PlanCsvImport(csv, labels, {.format = format}, every_row);
   const utility::ImportPlan cut =
-      utility::PlanCsvImport(csv, labels, {.cut_long_texts = true}, every_row);
-  CheckPlan(whole, false);
-  CheckPlan(cut, true);
+      utility::PlanCsvImport(csv, labels, {.cut_long_texts = true, .format = format}, every_row);
+  CheckPlan(whole);
+  CheckPlan(cut);
   using platform::FuzzCheck;
   FuzzCheck(cut.long_texts == 0, "long texts counted while they are cut");
-  FuzzCheck(cut.cut_texts.size() == whole.long_texts, "cut texts other than the long ones");
-  FuzzCheck(cut.problems.size() + whole.long_texts == whole.problems.size(),
+  FuzzCheck(cut.cut_texts.count() == whole.long_texts, "cut texts other than the long ones");
+  FuzzCheck(cut.problems.count() + whole.long_texts == whole.problems.count(),
             "cutting settles other problems than the long texts");
-  FuzzCheck(cut.entries.size() == whole.entries.size(), "cutting changes the rows taken");
+  FuzzCheck(cut.entries == whole.entries, "cutting changes the rows taken");
   return 0;
 }
