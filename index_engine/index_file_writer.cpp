@@ -5,6 +5,7 @@
 
 #include "index_engine/index_file.h"
 #include "index_engine/page_format.h"
+#include "platform/precondition.h"
 
 namespace index_engine {
 
@@ -34,6 +35,8 @@ class IndexFileWriter::Plan {
     std::uint64_t filled = 0;
     PageBytes bytes{};
   };
+  // Plans the levels, the leaves first; returns the page after the root.
+  std::uint64_t Lay(std::uint64_t count, bool packed_full);
   // How many items page `j` of the level gets.
   static std::uint64_t PageItems(const Level& level, std::uint64_t j);
   // Adds a subtree to the page being filled at `level` (above the leaves).
@@ -46,16 +49,30 @@ class IndexFileWriter::Plan {
   PageSink sink_;
   std::vector<Level> levels_;  // the leaves first
   bool fits_ = true;
+  std::uint64_t count_;
+  std::uint64_t added_ = 0;
+  bool finished_ = false;
+  std::array<std::uint8_t, 100> last_key_{};  // of the last Add
 };
 
 IndexFileWriter::Plan::Plan(std::uint64_t count, int key_length, const std::string& key_expression,
                             PageSink sink)
     : header_(NewHeader(true, key_length, 0, false, key_expression)),
       geometry_(GeometryOf(header_)),
-      sink_(std::move(sink)) {
-  const auto max_keys = static_cast<std::uint64_t>(geometry_.max_keys);
+      sink_(std::move(sink)),
+      count_(count) {
+  std::uint64_t next_page = Lay(count, false);
+  if (next_page - 1 > kMaxPageNumber) next_page = Lay(count, true);
+  fits_ = next_page - 1 <= kMaxPageNumber;
+  header_.root_page = static_cast<std::uint32_t>(next_page - 1);
+  header_.next_free_page = static_cast<std::uint32_t>(next_page);
+}
+
+std::uint64_t IndexFileWriter::Plan::Lay(std::uint64_t count, bool packed_full) {
+  levels_.clear();
+  const auto max_keys = static_cast<std::size_t>(geometry_.max_keys);
   std::uint64_t items = count;
-  std::uint64_t per_page = max_keys;
+  std::uint64_t per_page = RebuiltItems(max_keys, packed_full);
   std::uint64_t next_page = 1;
   while (true) {
     Level level;
@@ -65,13 +82,10 @@ IndexFileWriter::Plan::Plan(std::uint64_t count, int key_length, const std::stri
     level.first_page = static_cast<std::uint32_t>(std::min<std::uint64_t>(next_page, UINT32_MAX));
     next_page += level.pages;
     levels_.push_back(level);
-    if (level.pages == 1) break;
+    if (level.pages == 1) return next_page;
     items = level.pages;
-    per_page = max_keys + 1;  // k + 1 subtrees under k entries
+    per_page = RebuiltItems(max_keys + 1, packed_full);  // k + 1 subtrees under k entries
   }
-  fits_ = next_page - 1 <= kMaxPageNumber;
-  header_.root_page = static_cast<std::uint32_t>(next_page - 1);
-  header_.next_free_page = static_cast<std::uint32_t>(next_page);
 }
 
 std::uint64_t IndexFileWriter::Plan::PageItems(const Level& level, std::uint64_t j) {
@@ -86,13 +100,20 @@ std::uint64_t IndexFileWriter::Plan::PageItems(const Level& level, std::uint64_t
 }
 
 void IndexFileWriter::Plan::Add(const std::uint8_t* key, std::uint32_t record) {
+  const auto length = static_cast<std::size_t>(geometry_.key_length);
+  platform::Require(fits_, "no key is added to a tree that does not fit");
+  platform::Require(added_ < count_ && !finished_, "no more keys are added than planned");
+  platform::Require(added_ == 0 || std::memcmp(last_key_.data(), key, length) <= 0,
+                    "keys are added in ascending order");
+  std::memcpy(last_key_.data(), key, length);
+  ++added_;
   Level& leaf = levels_.front();
   TreePage page(leaf.bytes.data(), geometry_);
   page.InsertEntry(static_cast<int>(leaf.filled++), 0, record, key);
   if (leaf.filled < PageItems(leaf, leaf.page_at)) return;
   Bound bound;
   bound.record = record;
-  std::memcpy(bound.key.data(), key, static_cast<std::size_t>(geometry_.key_length));
+  std::memcpy(bound.key.data(), key, length);
   Complete(0, bound);
 }
 
@@ -119,6 +140,8 @@ void IndexFileWriter::Plan::Complete(std::size_t level_no, Bound bound) {
 }
 
 void IndexFileWriter::Plan::Finish() {
+  platform::Require(added_ == count_ && !finished_, "Finish follows the last of the keys planned, once");
+  finished_ = true;
   if (levels_.front().items == 0) Complete(0, Bound{});  // the empty root leaf
   PageBytes first{};
   EncodeHeader(header_, &first);

@@ -7,19 +7,20 @@
 # option is one entry there.
 
 # UTILITY: its commands, the options every command takes, the options of
-# each command, what each option's value is (a word of a list, a
-# catalogue, or a text to type), and what each command's operands are, in
-# order (file, backup, drive, picture, an entry's picture, or number: a
+# each command, what each option's value is (a word of a list, a folder,
+# a catalogue, or a text to type), and what each command's operands are,
+# in order (file, backup, drive, picture, an entry's picture, or number: a
 # number to type).
 _armothek_utility_commands="check rebuild repair backup restore export-csv import-csv valuation-report
   photo-add photo-list photo-remove"
-_armothek_utility_options="--catalogue"
+_armothek_utility_options="--data --catalogue"
 declare -gA _armothek_utility_command_options=(
   [repair]="--yes"
   [import-csv]="--dry-run --cut-long-texts"
   [valuation-report]="--by --serials --paper --no-schedule --no-photos --currency --basis --owner --policy"
 )
 declare -gA _armothek_utility_values=(
+  [--data]=folder
   [--catalogue]=catalogue
   [--by]="classification type manufacturer"
   [--paper]="a4 letter"
@@ -109,6 +110,7 @@ _armothek_UTILITY() {
   case $value in
     "") ;;
     catalogue) _armothek_catalogues "$cur"; return ;;
+    folder) compopt -o filenames 2>/dev/null; mapfile -t COMPREPLY < <(compgen -d -- "$cur"); return ;;
     text) return ;;
     *) _armothek_words "$cur" "$value"; return ;;
   esac

@@ -37,11 +37,11 @@ expect() {
 expect "check rebuild repair backup restore export-csv import-csv valuation-report photo-add photo-list photo-remove" UTILITY ""
 expect "export-csv" UTILITY ex
 expect "repair restore rebuild" UTILITY re
-expect "--help --version --catalogue" UTILITY -
-expect "--catalogue" UTILITY check --
-expect "--catalogue --yes" UTILITY repair -
-expect "--catalogue --dry-run --cut-long-texts" UTILITY import-csv in.csv -
-expect "--catalogue --by --serials --paper --no-schedule --no-photos --currency --basis --owner --policy" \
+expect "--help --version --data --catalogue" UTILITY -
+expect "--data --catalogue" UTILITY check --
+expect "--data --catalogue --yes" UTILITY repair -
+expect "--data --catalogue --dry-run --cut-long-texts" UTILITY import-csv in.csv -
+expect "--data --catalogue --by --serials --paper --no-schedule --no-photos --currency --basis --owner --policy" \
   UTILITY valuation-report -
 expect "--no-schedule --no-photos" UTILITY valuation-report out.pdf --no
 expect "" UTILITY valuation-report out.pdf --owner ""
@@ -51,6 +51,8 @@ expect "manufacturer" UTILITY valuation-report out.pdf --by m
 expect "letter" UTILITY valuation-report out.pdf --paper l
 expect "GUNS ARMS" UTILITY --catalogue ""
 expect "check" UTILITY --catalogue ARMS ch
+expect "20241222.001 20241223.002 photos GUNS.PIC" UTILITY --data ""
+expect "check" UTILITY --data photos ch
 expect "20241222.001 20241223.002" UTILITY restore ""
 expect "in.csv" UTILITY import-csv i
 expect "notes.txt" UTILITY export-csv n
