@@ -16,7 +16,7 @@ _armothek_utility_commands="check rebuild repair backup restore export-csv impor
 _armothek_utility_options="--data --catalogue"
 declare -gA _armothek_utility_command_options=(
   [repair]="--yes"
-  [import-csv]="--dry-run --cut-long-texts"
+  [import-csv]="--dry-run --cut-long-texts --skip-unknown-columns --separator --encoding"
   [valuation-report]="--by --serials --paper --no-schedule --no-photos --currency --basis --owner --policy"
 )
 declare -gA _armothek_utility_values=(
@@ -28,6 +28,8 @@ declare -gA _armothek_utility_values=(
   [--basis]=text
   [--owner]=text
   [--policy]=text
+  [--separator]="comma semicolon tab"
+  [--encoding]="cp1252 latin1 cp437"
 )
 declare -gA _armothek_utility_operands=(
   [backup]=drive
