@@ -142,3 +142,33 @@ TEST_F(NdxtoolTest, CheckAcceptsInteriorEntriesWithRecordNumberZero) {
 }
 
 }  // namespace
+
+// The 528-byte undo journal of the layout before the common one, with a
+// right checksum, page 3,000,000 and an old length of 1.5 GB: find leaves
+// the index as it is, says once why the journal is not used and keeps it
+// aside.
+TEST_F(NdxtoolTest, AJournalThatCannotBeUsedIsKeptAsideAndNamedOnce) {
+  ASSERT_EQ(Tool("create j.ndx").exit, 0);
+  ASSERT_EQ(Tool("insert j.ndx", "RIFLE\t3\n").exit, 0);
+  const std::string before = Bytes("J.NDX");
+  std::string journal(528, 'x');
+  auto put = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) journal[at + i] = static_cast<char>(v >> (8 * i));
+  };
+  put(0, 3000000);
+  put(8, 1500000000);
+  put(12, 1);
+  std::uint32_t h = 2166136261u;
+  for (std::size_t i = 0; i < journal.size(); ++i) {
+    if (i < 4 || i >= 8) h = (h ^ static_cast<unsigned char>(journal[i])) * 16777619u;
+  }
+  put(4, h);
+  std::ofstream(folder_ / "J.JNL", std::ios::binary) << journal;
+  const ToolResult find = Tool("find j.ndx first");
+  EXPECT_EQ(find.exit, 0);
+  EXPECT_EQ(find.out, "ndxtool: the undo journal of j.ndx cannot be used (an old length past 65,536 pages) and is kept as ./J.JNL.DAMAGED\n"
+                      "RIFLE     \t3\n");
+  EXPECT_EQ(Bytes("J.NDX"), before);
+  EXPECT_EQ(Bytes("J.JNL.DAMAGED"), journal);
+  EXPECT_EQ(Tool("find j.ndx first").out, "RIFLE     \t3\n");
+}

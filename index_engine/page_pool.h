@@ -7,6 +7,12 @@
 // when the file system gives one (the kernel's cache of the file, shared
 // with every other reader, not memory of ours), and read by a call
 // otherwise. Writing is never done through the view.
+//
+// While writes are held (HoldWrites), the pages write-through handles
+// release are kept in order beside the pool instead of written, and a page
+// missing from the pool is taken from there before the view or the file,
+// which do not have it yet: every read of a page's bytes goes through
+// GetPage.
 
 #include <array>
 #include <cstdint>
@@ -95,6 +101,26 @@ class PagePool {
   // Lets go of the view of the slot's file and closes the file.
   void CloseFile(int slot);
 
+  // Holding writes: from HoldWrites on, a write-through slot's page writes
+  // are kept (in order, each write as made) instead of made. WriteHeld
+  // makes them in order and, when all succeed, ends the holding; the
+  // first that fails stays held with those after it, and holding goes on
+  // so that later writes queue behind them. DropHeld forgets the writes
+  // held since the last HoldWrites and marks the slots they came from in
+  // *touched; their units are freed, since they hold the forgotten bytes.
+  struct HeldWrite {
+    int slot = 0;
+    std::uint32_t page = 0;
+    PageBytes bytes{};
+  };
+  void HoldWrites();
+  bool holding() const { return holding_; }
+  const std::vector<HeldWrite>& held() const { return held_; }
+  [[nodiscard]] IndexStatus WriteHeld();
+  void DropHeld(std::array<bool, kHandleCount>* touched);
+  // Forgets the held writes of a slot whose file is being closed.
+  void ForgetHeld(int slot);
+
   // The slot's path stack.
   [[nodiscard]] IndexStatus Push(int slot, PathEntry entry);
   // False when the stack is empty; the position is then reset to the root.
@@ -114,6 +140,8 @@ class PagePool {
   // when there is no view or the page lies beyond the file's known end.
   bool CopyFromView(int slot, std::uint64_t offset, std::uint8_t* into);
   [[nodiscard]] IndexStatus WriteUnit(int u);
+  // Copies the latest held write of the slot's page; false when none.
+  bool CopyHeld(int slot, std::uint32_t page, std::uint8_t* into) const;
   void FreeUnit(int u);
   std::uint8_t* Buffer(int u) { return buffers_[static_cast<std::size_t>(u)].data(); }
   const std::uint8_t* Buffer(int u) const { return buffers_[static_cast<std::size_t>(u)].data(); }
@@ -136,6 +164,9 @@ class PagePool {
   std::array<FileView, kHandleCount> views_{};
   std::array<UndoJournal, kHandleCount> journals_{};
   int hand_ = 0;
+  bool holding_ = false;
+  std::vector<HeldWrite> held_;
+  std::size_t held_from_ = 0;  // the first write of the present HoldWrites
 };
 
 }  // namespace index_engine

@@ -3,6 +3,7 @@
 // status other than 0, 2 bad usage.
 
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -47,10 +48,16 @@ const platform::ProgramHelp& Help() {
       "Environment: none is read.\n"
       "\n"
       "Files: FILE, a host path that must have an extension; an existing file is\n"
-      "found whatever the case of its name. dump and check only read it. create,\n"
-      "insert and delete first lock FILE's catalogue, as the catalogue programs\n"
-      "do (FILE's name without its two last characters before the dot, with\n"
-      ".LCK: GUNSXX01.NDX gives GUNSXX.LCK), and refuse a catalogue in use.\n"
+      "found whatever the case of its name. find, dump and check only read it,\n"
+      "but for the undo below. create, insert and delete first lock FILE's\n"
+      "catalogue, as the catalogue programs do (FILE's name without its two last\n"
+      "characters before the dot, with .LCK: GUNSXX01.NDX gives GUNSXX.LCK), and\n"
+      "refuse a catalogue in use; they force what they wrote to the disk before\n"
+      "they end. An update cut short\n"
+      "leaves FILE's undo journal (FILE's name with .JNL), and every command first\n"
+      "undoes that update (find, dump and check when the catalogue is not in\n"
+      "use); a journal that cannot be used is never obeyed, but kept as\n"
+      "FILE.JNL.DAMAGED and named on standard error.\n"
       "\n"
       "Exit status: 0 success, 1 failed check or engine status, 2 bad usage.\n"};
   return help;
@@ -93,16 +100,17 @@ bool SplitTarget(const std::string& path, Target* t, std::string* why) {
 // command writes to it: the catalogue's three index names are its lock
 // file's stem followed by "01" to "03". False, after saying why, when the
 // catalogue is in use or cannot be locked.
-bool LockCatalogue(const Target& t, platform::FileLock* lock) {
+bool LockCatalogue(const Target& t, platform::FileLock* lock, bool quiet = false) {
   std::string stem = t.name.substr(0, t.name.find('.'));
   if (stem.size() > 2) stem.resize(stem.size() - 2);
   const platform::DosNames names(platform::HostFileSystem(), t.folder);
   std::string path;
   if (int err = names.Resolve(stem + ".LCK", &path); err != 0) {
-    std::cerr << "ndxtool: cannot lock the catalogue of " << t.path << "\n";
+    if (!quiet) std::cerr << "ndxtool: cannot lock the catalogue of " << t.path << "\n";
     return false;
   }
   const platform::LockAttempt a = platform::FileLock::Take(path, lock);
+  if (quiet) return a.outcome == platform::LockOutcome::kTaken;
   switch (a.outcome) {
     case platform::LockOutcome::kTaken: return true;
     case platform::LockOutcome::kHeld:
@@ -116,10 +124,42 @@ bool LockCatalogue(const Target& t, platform::FileLock* lock) {
   return false;
 }
 
+// Undoes the update cut short that FILE's undo journal describes, saying
+// so when the journal cannot be obeyed. Only while the catalogue is locked:
+// a journal beside an index that another program is updating is its own.
+void RecoverJournal(const Target& t) {
+  const platform::DosNames names(platform::HostFileSystem(), t.folder);
+  const index_engine::IndexJournalRecovery r = index_engine::RecoverIndexJournal(names, t.name);
+  if (!r.aside.empty()) {
+    std::cerr << "ndxtool: the undo journal of " << t.path << " cannot be used (" << r.problem
+              << ") and is kept as " << r.aside << "\n";
+  }
+  if (r.error != 0) {
+    std::cerr << "ndxtool: cannot undo the update cut short in " << t.path << ": "
+              << std::strerror(r.error) << "\n";
+  }
+}
+
+// For the commands that only read: the journal is recovered when the
+// catalogue can be locked for the moment.
+void RecoverJournalIfFree(const Target& t) {
+  const platform::DosNames names(platform::HostFileSystem(), t.folder);
+  std::string journal;
+  bool exists = false;
+  if (names.Resolve(index_engine::UndoJournalName(t.name), &journal) != 0 ||
+      platform::HostFileSystem().Exists(journal, &exists) != 0 || !exists) {
+    return;
+  }
+  platform::FileLock lock;
+  if (LockCatalogue(t, &lock, true)) RecoverJournal(t);
+}
+
 class Session {
  public:
   explicit Session(const Target& t)
-      : names_(platform::HostFileSystem(), t.folder), engine_(names_), target_(t) {}
+      : names_(platform::HostFileSystem(), t.folder),
+        engine_(names_, index_engine::EngineOptions{.synced_journals = true}),
+        target_(t) {}
   ~Session() {
     if (handle_ != 0) (void)engine_.CloseIndex(&handle_);
   }
@@ -128,6 +168,11 @@ class Session {
     return engine_.OpenIndex(&handle_, target_.name, mode, d);
   }
   IndexStatus Close() { return engine_.CloseIndex(&handle_); }
+  IndexStatus FlushAndClose() {
+    const IndexStatus flushed = engine_.FlushIndex(handle_);
+    const IndexStatus closed = Close();
+    return flushed != IndexStatus::kDone ? flushed : closed;
+  }
   index_engine::IndexEngine& engine() { return engine_; }
   index_engine::IndexHandle handle() const { return handle_; }
 
@@ -192,6 +237,7 @@ int Create(const Target& t, const std::vector<std::string>& args) {
 int Update(const Target& t, bool insert) {
   platform::FileLock lock;
   if (!LockCatalogue(t, &lock)) return kExitFailed;
+  RecoverJournal(t);
   Session session(t);
   index_engine::IndexDescription d;
   if (IndexStatus st = session.Open(index_engine::kOpenExisting, &d); st != IndexStatus::kDone) {
@@ -213,9 +259,12 @@ int Update(const Target& t, bool insert) {
     }
     const IndexStatus st = insert ? session.engine().InsertKey(session.handle(), key, record)
                                   : session.engine().DeleteKey(session.handle(), key, record);
-    if (st != IndexStatus::kDone) return Failed(st, "line " + std::to_string(number) + ": ");
+    if (st != IndexStatus::kDone) {
+      (void)session.FlushAndClose();
+      return Failed(st, "line " + std::to_string(number) + ": ");
+    }
   }
-  if (IndexStatus st = session.Close(); st != IndexStatus::kDone) return Failed(st);
+  if (IndexStatus st = session.FlushAndClose(); st != IndexStatus::kDone) return Failed(st);
   return 0;
 }
 
@@ -234,6 +283,7 @@ int Find(const Target& t, const std::vector<std::string>& args) {
   } else {
     return Usage("unknown find mode: " + args[0]);
   }
+  RecoverJournalIfFree(t);
   Session session(t);
   index_engine::IndexDescription d;
   if (IndexStatus st = session.Open(index_engine::kOpenExisting, &d); st != IndexStatus::kDone) {
@@ -254,6 +304,7 @@ void PrintProblems(const index_engine::IndexFileReport& r) {
 }
 
 int Dump(const Target& t) {
+  RecoverJournalIfFree(t);
   const index_engine::IndexFileReport r =
       index_engine::CheckIndexFile(platform::HostFileSystem(), t.path);
   if (!r.readable) {
@@ -277,6 +328,7 @@ int Dump(const Target& t) {
 }
 
 int Check(const Target& t) {
+  RecoverJournalIfFree(t);
   const index_engine::IndexFileReport r =
       index_engine::CheckIndexFile(platform::HostFileSystem(), t.path);
   PrintProblems(r);
