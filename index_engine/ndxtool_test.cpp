@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
+#include "platform/journal_format.h"
 #include "platform/test_folder.h"
 
 namespace {
@@ -171,4 +173,21 @@ TEST_F(NdxtoolTest, AJournalThatCannotBeUsedIsKeptAsideAndNamedOnce) {
   EXPECT_EQ(Bytes("J.NDX"), before);
   EXPECT_EQ(Bytes("J.JNL.DAMAGED"), journal);
   EXPECT_EQ(Tool("find j.ndx first").out, "RIFLE     \t3\n");
+}
+
+// A save journal beside the index's catalogue that holds a save: its next
+// start would write that save over what ndxtool changed, so the writing
+// commands refuse; reading goes on.
+TEST_F(NdxtoolTest, WritingWaitsForTheCataloguesSaves) {
+  ASSERT_EQ(Tool("create GUNSXX01.NDX").exit, 0);
+  std::vector<std::uint8_t> j = platform::JournalHeader(platform::JournalKind::kSave, 1);
+  platform::AppendJournalRecord(1, 1, 1, std::vector<std::uint8_t>{8, 0, 'G', 'U', 'N', 'S', '.', 'D', 'A', 'T'}, &j);
+  std::ofstream(folder_ / "GUNSXX.SAV", std::ios::binary).write(reinterpret_cast<const char*>(j.data()),
+                                                              static_cast<std::streamsize>(j.size()));
+  const ToolResult insert = Tool("insert GUNSXX01.NDX", "RIFLE\t3\n");
+  EXPECT_EQ(insert.exit, 1);
+  EXPECT_NE(insert.out.find("has saves not yet in its files"), std::string::npos) << insert.out;
+  EXPECT_EQ(Tool("check GUNSXX01.NDX").exit, 0);
+  std::filesystem::remove(folder_ / "GUNSXX.SAV");
+  EXPECT_EQ(Tool("insert GUNSXX01.NDX", "RIFLE\t3\n").exit, 0);
 }

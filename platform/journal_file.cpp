@@ -34,6 +34,12 @@ int RetireJournal(FileSystem& fs, const std::string& path) {
   return err != 0 ? err : fs.Remove(path);
 }
 
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 int SetAsideJournal(FileSystem& fs, const std::string& path, std::string* aside) {
   for (int n = 1; n <= 99; ++n) {
     const std::string name = path + std::string(kSetAsideSuffix) + (n == 1 ? "" : std::to_string(n));
@@ -42,7 +48,7 @@ int SetAsideJournal(FileSystem& fs, const std::string& path, std::string* aside)
     if (taken) continue;
     if (int err = fs.Rename(path, name); err != 0) return err;
     *aside = name;
-    return 0;
+    return fs.SyncFolder(FolderOf(path));
   }
   return EEXIST;
 }
@@ -68,10 +74,11 @@ int JournalFile::Create(FileSystem& fs, const std::string& path, JournalKind kin
   path_ = path;
   kind_ = kind;
   growth_ = growth;
+  name_synced_ = false;
   generation_ = 1;
-  sequence_ = written_sequence_ = 1;
+  sequence_ = written_sequence_ = last_sequence_ = 1;
   buffer_.clear();
-  end_ = length_ = header.size();
+  end_ = last_end_ = length_ = header.size();
   return 0;
 }
 
@@ -81,13 +88,21 @@ void JournalFile::Add(std::uint16_t type, std::span<const std::uint8_t> payload)
 
 int JournalFile::Write() {
   // The zeros that lengthen the file go with the records, in the same write.
-  const std::uint64_t records_end = end_ + buffer_.size();
+  const std::size_t records = buffer_.size();
+  const std::uint64_t records_end = end_ + records;
   if (growth_ > 0 && records_end > length_) {
     buffer_.resize(static_cast<std::size_t>(std::max(records_end, length_ + growth_) - end_), 0);
   }
-  const int err = buffer_.empty() ? 0 : fs_->Write(id_, end_, buffer_.data(), buffer_.size());
+  int err = buffer_.empty() ? 0 : fs_->Write(id_, end_, buffer_.data(), buffer_.size());
+  if (err == ENOSPC && buffer_.size() > records) {
+    // A disk without room for the zeros may still have it for the records.
+    buffer_.resize(records);
+    err = fs_->Write(id_, end_, buffer_.data(), buffer_.size());
+  }
   if (err == 0) {
     length_ = std::max(length_, end_ + buffer_.size());
+    last_end_ = end_;
+    last_sequence_ = written_sequence_;
     end_ = records_end;
     written_sequence_ = sequence_;
   } else {
@@ -97,15 +112,27 @@ int JournalFile::Write() {
   return err;
 }
 
-int JournalFile::Sync() { return fs_->Sync(id_); }
+void JournalFile::Unwrite() {
+  end_ = last_end_;
+  sequence_ = written_sequence_ = last_sequence_;
+}
+
+int JournalFile::Sync() {
+  if (int err = fs_->Sync(id_); err != 0) return err;
+  if (!name_synced_) {
+    if (int err = fs_->SyncFolder(FolderOf(path_)); err != 0) return err;
+    name_synced_ = true;
+  }
+  return 0;
+}
 
 int JournalFile::Empty() {
   const std::vector<std::uint8_t> header = JournalHeader(kind_, generation_ + 1);
   if (int err = fs_->Write(id_, 0, header.data(), header.size()); err != 0) return err;
   ++generation_;
-  sequence_ = written_sequence_ = 1;
+  sequence_ = written_sequence_ = last_sequence_ = 1;
   buffer_.clear();
-  end_ = header.size();
+  end_ = last_end_ = header.size();
   return 0;
 }
 

@@ -26,13 +26,17 @@ int ReadJournalFile(FileSystem& fs, const std::string& path, std::uint64_t max_b
 // errno value.
 int RetireJournal(FileSystem& fs, const std::string& path);
 
+// The folder a host path lies in.
+std::string FolderOf(const std::string& path);
+
 // The suffix a journal that must not be obeyed is kept under.
 inline constexpr std::string_view kSetAsideSuffix = ".DAMAGED";
 
 // Renames the journal at path to path + ".DAMAGED" (".DAMAGED2", ... when
 // that is taken, up to ".DAMAGED99"), so that it is kept for the user to
-// look at and never found as a journal again. *aside receives the new
-// path. 0 or an errno value (EEXIST when every name is taken).
+// look at and never found as a journal again, and forces the rename to the
+// disk. *aside receives the new path. 0 or an errno value (EEXIST when
+// every name is taken).
 int SetAsideJournal(FileSystem& fs, const std::string& path, std::string* aside);
 
 // A journal that records are appended to. It is written in place: emptying
@@ -64,6 +68,11 @@ class JournalFile {
     Add(type, payload);
     return Write();
   }
+  // Takes back the records of the last Write (they are not known to be on
+  // the disk): the next Write puts its records in their place.
+  void Unwrite();
+  // Forces what was written to the disk; the first time after Create,
+  // also the journal's name in its folder.
   int Sync();
   // The header of the next generation; the records written so far no
   // longer count.
@@ -83,11 +92,14 @@ class JournalFile {
   std::string path_;
   JournalKind kind_ = JournalKind::kSave;
   std::uint64_t growth_ = 0;
+  bool name_synced_ = false;
   std::uint32_t generation_ = 1;
   std::uint32_t sequence_ = 1;  // of the next record added
   std::uint32_t written_sequence_ = 1;  // of the first record not yet written
+  std::uint32_t last_sequence_ = 1;     // of the first record of the last Write
   std::uint64_t end_ = 0;
-  std::uint64_t length_ = 0;  // of the file
+  std::uint64_t last_end_ = 0;  // where the last Write began
+  std::uint64_t length_ = 0;    // of the file
   std::vector<std::uint8_t> buffer_;
 };
 

@@ -8,6 +8,7 @@
 #include "catalogue/files/entry_store.h"
 #include "catalogue/files/index_names.h"
 #include "catalogue/indexes/entry_indexes.h"
+#include "catalogue/indexes/held_save.h"
 
 namespace catalogue {
 namespace {
@@ -88,6 +89,8 @@ EntryScreenEnd SaveEntry(Catalogue& cat) {
   s.WriteText("   SAVING ENTRY " + std::string(30, ' '));
 
   const CatalogueEntry texts = FormTexts(cat);
+  // Nothing reaches a file before the save journal holds the whole save.
+  HeldSave save(cat);
   // A new entry's records lie past the ends of the files: their space is
   // taken before the chain changes. An edited entry's are there already.
   if (mode == NewEntry) ReserveEntryRecords(cat.files, n, level);
@@ -115,6 +118,7 @@ EntryScreenEnd SaveEntry(Catalogue& cat) {
   if (mode == NewEntry) WriteEntryCount(cat.files, cat.state.entry_total);
 
   UpdateEntryIndexes(cat, n, IndexUpdateOf(mode), cat.indexes.old_fields, KeyFieldsOf(record));
+  save.Commit();
 
   if (IsSearchResultMode(mode)) return SearchCommand::kShowCurrentMatch;
   if (mode == EditEntry) return Next::Screen(Step::kEditEntry);

@@ -119,20 +119,22 @@ TEST_F(SavedEntryKeys, IndexFilesMatchTheSavedEntries) {
   }
 }
 
-// What a run wrote reaches the disk when it is back at the main menu, each
+// A save forces only its record in the save journal to the disk; what a
+// run wrote in place reaches the disk when it is back at the main menu, each
 // file once (the three records' files, the control and settings files and
-// the classification index, the only one that took keys), and never at a
-// save.
-TEST_F(SavedEntryKeys, WrittenFilesReachTheDiskAtTheMenuNotAtEachSave) {
+// the classification index, the only one that took keys), and then the
+// emptied journal.
+TEST_F(SavedEntryKeys, EachSaveSyncsItsJournalAndTheMenuTheFiles) {
   ASSERT_FALSE(RunWith({}));  // what the start wrote reaches the disk first
   faulty.Arm(1000, EIO, platform::FaultyFileSystem::kSync);
   ASSERT_FALSE(RunWith({"1", "RIFLE", "F5", "PISTOL", "F5"}));
-  EXPECT_EQ(faulty.calls_seen(), 0);
+  EXPECT_EQ(faulty.calls_seen(), 2);
   ASSERT_FALSE(RunWith({"F10"}, Next::Screen(Step::kNewEntryCycle)));
   EXPECT_EQ(At(18, 30, 19), "Select a function: ");
-  EXPECT_EQ(faulty.calls_seen(), 6);
+  // The count's save, the six files, the emptied journal.
+  EXPECT_EQ(faulty.calls_seen(), 2 + 1 + 6 + 1);
   ASSERT_EQ(RunWith({"Esc"}), Next::End());
-  EXPECT_EQ(faulty.calls_seen(), 6);  // nothing was written since
+  EXPECT_EQ(faulty.calls_seen(), 10);  // nothing was written since
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "catalogue/console/masks.h"
+#include "catalogue/indexes/held_save.h"
 #include "catalogue/state/next.h"
 
 namespace catalogue {
@@ -39,6 +40,9 @@ void ShowCannotRemove(Catalogue& cat, int status) {
 }
 
 [[noreturn]] void FailAdding(Catalogue& cat, int status) {
+  // The entry is saved, and says so: its save (with the keys added so
+  // far) is made before the message.
+  if (SaveHeld(cat)) CommitSave(cat);
   console::Screen& s = cat.screen;
   s.ClearPage();
   s.WriteLine("7470 - INDEXING PROBLEM - ENTRY WAS SAVED IN CATALOG, BUT NOT IN INDEX.");

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "catalogue/files/index_names.h"
+#include "platform/dos_errors.h"
+#include "platform/journal_file.h"
 
 namespace catalogue {
 namespace {
@@ -81,14 +83,31 @@ void OpenIndexes(Catalogue& cat) {
   }
 }
 
-void CloseIndexes(Catalogue& cat) noexcept {
+bool CloseIndexes(Catalogue& cat) noexcept {
   IndexState& x = cat.indexes;
+  bool flushed = true;
   for (index_engine::IndexHandle& h : x.handles) {
     if (h != 0) {
-      (void)x.engine.FlushIndex(h);
-      (void)x.engine.CloseIndex(&h);
+      flushed = x.engine.FlushIndex(h) == IndexStatus::kDone && flushed;
+      flushed = x.engine.CloseIndex(&h) == IndexStatus::kDone && flushed;
     }
     h = 0;
+  }
+  return flushed;
+}
+
+void RecoverIndexJournals(Catalogue& cat) {
+  const std::optional<IndexNames> names = DeriveIndexNames(cat.files.names.data);
+  if (!names) return;
+  for (const std::string& name : *names) {
+    const index_engine::IndexJournalRecovery r = index_engine::RecoverIndexJournal(cat.files.dos_names(), name);
+    if (!r.aside.empty()) {
+      const std::string journal = index_engine::UndoJournalName(name + ".NDX");
+      const std::string base = journal.substr(journal.find_last_of("\\:") + 1);
+      cat.session.journal_notices.push_back(
+          {base, r.aside.substr(platform::FolderOf(r.aside).size() + 1), r.problem});
+    }
+    if (r.error != 0) throw platform::ErrorFromErrno(r.error, false);
   }
 }
 

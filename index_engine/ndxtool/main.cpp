@@ -16,6 +16,7 @@
 #include "platform/dos_names.h"
 #include "platform/file_lock.h"
 #include "platform/file_system.h"
+#include "platform/journal_file.h"
 
 namespace {
 
@@ -57,7 +58,9 @@ const platform::ProgramHelp& Help() {
       "leaves FILE's undo journal (FILE's name with .JNL), and every command first\n"
       "undoes that update (find, dump and check when the catalogue is not in\n"
       "use); a journal that cannot be used is never obeyed, but kept as\n"
-      "FILE.JNL.DAMAGED and named on standard error.\n"
+      "FILE.JNL.DAMAGED and named on standard error. create, insert and delete\n"
+      "refuse an index whose catalogue has saves not yet written into its files\n"
+      "(the lock's name with .SAV: GUNSXX.SAV), which its next start writes.\n"
       "\n"
       "Exit status: 0 success, 1 failed check or engine status, 2 bad usage.\n"};
   return help;
@@ -154,6 +157,28 @@ void RecoverJournalIfFree(const Target& t) {
   if (LockCatalogue(t, &lock, true)) RecoverJournal(t);
 }
 
+// True, after saying so, when the catalogue's save journal (the lock's
+// name with .SAV) holds saves that its program has not yet written into
+// the files: it would write them over whatever this command changed.
+bool SavesPending(const Target& t) {
+  std::string stem = t.name.substr(0, t.name.find('.'));
+  if (stem.size() > 2) stem.resize(stem.size() - 2);
+  const platform::DosNames names(platform::HostFileSystem(), t.folder);
+  std::string path;
+  std::vector<std::uint8_t> bytes;
+  bool too_long = false;
+  if (names.Resolve(stem + ".SAV", &path) != 0 ||
+      platform::ReadJournalFile(platform::HostFileSystem(), path, 1 << 23, &bytes, &too_long) != 0 || too_long) {
+    return false;
+  }
+  const platform::JournalContents c =
+      platform::ReadJournal(bytes, platform::JournalKind::kSave, {1 << 23, 1 << 23});
+  if (c.state != platform::JournalState::kRead || c.records.empty()) return false;
+  std::cerr << "ndxtool: the catalogue of " << t.path << " has saves not yet in its files (" << path
+            << "): start the catalogue program or UTILITY on it first\n";
+  return true;
+}
+
 class Session {
  public:
   explicit Session(const Target& t)
@@ -212,7 +237,7 @@ int Create(const Target& t, const std::vector<std::string>& args) {
   if (d.unique && d.layout == 2) return Usage("--unique needs layout 3: layout 2 stores no unique flag");
   if (numeric) d.key_type = d.key_length;
   platform::FileLock lock;
-  if (!LockCatalogue(t, &lock)) return kExitFailed;
+  if (!LockCatalogue(t, &lock) || SavesPending(t)) return kExitFailed;
   // Make the file under its own host name first, so that the engine (which
   // matches existing names whatever their case) fills this very file.
   platform::FileSystem& fs = platform::HostFileSystem();
@@ -236,7 +261,7 @@ int Create(const Target& t, const std::vector<std::string>& args) {
 
 int Update(const Target& t, bool insert) {
   platform::FileLock lock;
-  if (!LockCatalogue(t, &lock)) return kExitFailed;
+  if (!LockCatalogue(t, &lock) || SavesPending(t)) return kExitFailed;
   RecoverJournal(t);
   Session session(t);
   index_engine::IndexDescription d;
