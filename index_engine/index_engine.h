@@ -176,12 +176,6 @@ class IndexEngine {
   std::unique_ptr<Impl> impl_;
 };
 
-// The DOS name of the undo journal kept beside an index: the index's name
-// with the extension JNL. A program that replaces an index file whole
-// removes its journal first, so that no update of the old file is undone
-// on the new one.
-std::string UndoJournalName(const std::string& index_dos_name);
-
 // What became of the undo journal beside an index.
 struct IndexJournalRecovery {
   int error = 0;        // an errno value: the journal is kept for the next try

@@ -34,12 +34,6 @@ int RetireJournal(FileSystem& fs, const std::string& path) {
   return err != 0 ? err : fs.Remove(path);
 }
 
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 int SetAsideJournal(FileSystem& fs, const std::string& path, std::string* aside) {
   for (int n = 1; n <= 99; ++n) {
     const std::string name = path + std::string(kSetAsideSuffix) + (n == 1 ? "" : std::to_string(n));

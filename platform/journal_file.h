@@ -26,9 +26,6 @@ int ReadJournalFile(FileSystem& fs, const std::string& path, std::uint64_t max_b
 // errno value.
 int RetireJournal(FileSystem& fs, const std::string& path);
 
-// The folder a host path lies in.
-std::string FolderOf(const std::string& path);
-
 // The suffix a journal that must not be obeyed is kept under.
 inline constexpr std::string_view kSetAsideSuffix = ".DAMAGED";
 

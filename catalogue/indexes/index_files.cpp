@@ -102,7 +102,7 @@ void RecoverIndexJournals(Catalogue& cat) {
   for (const std::string& name : *names) {
     const index_engine::IndexJournalRecovery r = index_engine::RecoverIndexJournal(cat.files.dos_names(), name);
     if (!r.aside.empty()) {
-      const std::string journal = index_engine::UndoJournalName(name + ".NDX");
+      const std::string journal = platform::UndoJournalName(name + ".NDX");
       const std::string base = journal.substr(journal.find_last_of("\\:") + 1);
       cat.session.journal_notices.push_back(
           {base, r.aside.substr(platform::FolderOf(r.aside).size() + 1), r.problem});

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "index_engine/index_engine.h"
-#include "index_engine/tree_check.h"
+#include "index_engine/index_file.h"
 #include "platform/command_line.h"
 #include "platform/dos_names.h"
 #include "platform/file_lock.h"
@@ -149,7 +149,7 @@ void RecoverJournalIfFree(const Target& t) {
   const platform::DosNames names(platform::HostFileSystem(), t.folder);
   std::string journal;
   bool exists = false;
-  if (names.Resolve(index_engine::UndoJournalName(t.name), &journal) != 0 ||
+  if (names.Resolve(platform::UndoJournalName(t.name), &journal) != 0 ||
       platform::HostFileSystem().Exists(journal, &exists) != 0 || !exists) {
     return;
   }
