@@ -84,6 +84,10 @@ bool OpenCatalogue(const Command& c, Session& s, std::ostream& err) {
   // A restore cut short is finished first, as the menu's load does.
   s.files.CloseAll();
   if (CompleteRestore(s) && c.catalogue.empty()) LoadSettings(s);
+  for (const catalogue::JournalNotice& n : s.loaded.journal_notices) {
+    err << "UTILITY " << Word(c.name) << ": " << catalogue::LineText(n) << '\n';
+  }
+  s.loaded.journal_notices.clear();
   LoadControl(s);
   s.files.CloseAll();
   return true;

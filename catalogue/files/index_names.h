@@ -80,4 +80,16 @@ std::string KeyExpression(std::string_view data_file_name, IndexKind kind);
 // gives false.
 bool NamesAnotherDataFile(std::string_view expression, std::string_view data_file_name);
 
+// The files of one catalogue as its journals number them: the DataFile,
+// DetailFile, AcquisitionFile and ControlFile, the three index files and
+// the installation's settings file. The DOS name of one, for the catalogue
+// of `data_file_name`; "" for an index of a catalogue that has none.
+inline constexpr int kJournaledFileCount = 8;
+std::string JournaledFileName(std::string_view data_file_name, int file);
+
+// A data file name a journal may name as its catalogue's: an optional
+// drive, a name of at most eight characters that begins with a letter or
+// digit and holds no dot, no "/" and no control character, then ".DAT".
+bool IsPlausibleDataFileName(std::string_view name);
+
 }  // namespace catalogue

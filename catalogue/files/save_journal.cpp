@@ -51,19 +51,6 @@ std::string UpperLock(std::string_view data_file_name) {
   return lock;
 }
 
-// A data file name a save journal may name: an optional drive, a name
-// that the catalogue name rules let through (digits aside, which only cost
-// a catalogue its indexes), ".DAT".
-bool PlausibleDataFileName(std::string_view name) {
-  if (name.size() < 5 || name.substr(name.size() - 4) != ".DAT") return false;
-  const std::string_view stem = name.substr(0, name.size() - 4);
-  if (stem.empty() || !CatalogueNameLengthFits(stem) || static_cast<unsigned char>(stem[0]) < '0') return false;
-  return std::all_of(stem.begin(), stem.end(), [](char c) {
-    const auto code = static_cast<unsigned char>(c);
-    return code > 32 && code < 128 && c != '.' && c != '/';
-  });
-}
-
 SavePlan Damaged(std::string problem) {
   SavePlan p;
   p.verdict = SavePlan::Verdict::kDamaged;
@@ -75,16 +62,6 @@ SavePlan Damaged(std::string problem) {
 // it, over a catalogue of `entries`.
 std::uint64_t LargestRecord(const CatalogueSize& size, std::size_t saves) {
   return std::min<std::uint64_t>(size.entries + saves, static_cast<std::uint64_t>(kLargestEntryNo));
-}
-
-// The host file of each file a journal writes, for its catalogue.
-std::array<std::string, kSavedFileCount> DosNamesOf(std::string_view data_file_name) {
-  const FileNames f = DeriveFileNames(data_file_name);
-  std::array<std::string, kSavedFileCount> n = {f.data, f.detail, f.acquisition, f.control};
-  if (const std::optional<IndexNames> index = DeriveIndexNames(data_file_name)) {
-    for (int i = 0; i < kIndexCount; ++i) n[static_cast<std::size_t>(4 + i)] = (*index)[static_cast<std::size_t>(i)] + ".NDX";
-  }
-  return n;
 }
 
 // The record count of a file, 0 when it is not there.
@@ -197,7 +174,7 @@ SavePlan ReadSaveJournal(std::span<const std::uint8_t> bytes, std::string_view d
     SavePlan::Save& save = plan.saves.emplace_back();
     if (!in.TakeText(kLongestDataFileName, &save.data_file_name)) return Damaged("a save without its catalogue");
     const std::string& name = save.data_file_name;
-    if (name != data_file_name && (!PlausibleDataFileName(name) || UpperLock(name) != UpperLock(data_file_name))) {
+    if (name != data_file_name && (!IsPlausibleDataFileName(name) || UpperLock(name) != UpperLock(data_file_name))) {
       return Damaged("a save of another catalogue");
     }
     auto size = sizes.find(name);
@@ -235,18 +212,24 @@ namespace {
 int WritePlan(const platform::DosNames& names, const SavePlan& plan) {
   platform::FileSystem& fs = names.fs();
   std::map<std::string, platform::FileId> open;  // by host path; 0: not there
+  std::vector<std::string> made;
   int err = 0;
   for (const SavePlan::Save& save : plan.saves) {
-    const std::array<std::string, kSavedFileCount> dos = DosNamesOf(save.data_file_name);
     for (const SavedWrite& w : save.writes) {
-      const std::string& name = dos[static_cast<std::size_t>(w.file)];
+      const std::string name = JournaledFileName(save.data_file_name, static_cast<int>(w.file));
       if (name.empty()) continue;  // an index of a catalogue that has none
       const std::string host = HostPath(names, name);
       auto at = open.find(host);
       if (at == open.end()) {
         platform::FileId id = 0;
-        // Only files that are there: a missing index stays missing.
-        const int open_err = fs.Open(host, platform::OpenHow::kExisting, true, &id);
+        // A record file is made when it is missing, as opening the
+        // catalogue makes it; a missing index stays missing.
+        const bool index = kFiles[static_cast<std::size_t>(w.file)].index;
+        int open_err = fs.Open(host, platform::OpenHow::kExisting, true, &id);
+        if (open_err == ENOENT && !index) {
+          open_err = fs.Open(host, platform::OpenHow::kCreateNew, true, &id);
+          if (open_err == 0) made.push_back(host);
+        }
         if (open_err != 0 && open_err != ENOENT) {
           err = open_err;
           break;
@@ -265,6 +248,10 @@ int WritePlan(const platform::DosNames& names, const SavePlan& plan) {
     if (id == 0) continue;
     if (err == 0) err = fs.Sync(id);
     fs.Close(id);
+  }
+  // The names of the files made, before the journal that made them goes.
+  for (const std::string& host : made) {
+    if (err == 0) err = fs.SyncFolder(platform::FolderOf(host));
   }
   return err;
 }

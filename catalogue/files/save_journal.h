@@ -124,9 +124,9 @@ SavePlan ReadSaveJournal(std::span<const std::uint8_t> bytes, std::string_view d
                          const CatalogueSizeOf& size_of);
 
 // Writes again the saves that the save journal of the catalogue of
-// `data_file_name` holds, into the files of the catalogue they are of
-// (only files that are there), forces them to the disk and removes the
-// journal; a journal that cannot be obeyed is set aside and named in
+// `data_file_name` holds, into the files of the catalogue they are of (a
+// missing record file is made, a missing index is not), forces them to
+// the disk and removes the journal; a journal that cannot be obeyed is set aside and named in
 // *notices. Runs before anything of the catalogue is read, with the
 // catalogue locked and none of its files open. Throws DosError for a
 // failure of the disk, leaving the journal for the next try.

@@ -3,8 +3,6 @@
 #include <string>
 
 #include "catalogue/files/index_names.h"
-#include "platform/dos_errors.h"
-#include "platform/journal_file.h"
 
 namespace catalogue {
 namespace {
@@ -94,21 +92,6 @@ bool CloseIndexes(Catalogue& cat) noexcept {
     h = 0;
   }
   return flushed;
-}
-
-void RecoverIndexJournals(Catalogue& cat) {
-  const std::optional<IndexNames> names = DeriveIndexNames(cat.files.names.data);
-  if (!names) return;
-  for (const std::string& name : *names) {
-    const index_engine::IndexJournalRecovery r = index_engine::RecoverIndexJournal(cat.files.dos_names(), name);
-    if (!r.aside.empty()) {
-      const std::string journal = platform::UndoJournalName(name + ".NDX");
-      const std::string base = journal.substr(journal.find_last_of("\\:") + 1);
-      cat.session.journal_notices.push_back(
-          {base, r.aside.substr(platform::FolderOf(r.aside).size() + 1), r.problem});
-    }
-    if (r.error != 0) throw platform::ErrorFromErrno(r.error, false);
-  }
 }
 
 std::optional<Next> ReopenIndexes(Catalogue& cat) {

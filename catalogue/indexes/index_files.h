@@ -26,12 +26,6 @@ void OpenIndexes(Catalogue& cat);
 // once. False when what was written may not all have reached the disk.
 bool CloseIndexes(Catalogue& cat) noexcept;
 
-// Undoes the index updates cut short that the undo journals beside the
-// catalogue's index files describe, before the indexes are opened; a
-// journal that cannot be obeyed is set aside and named in the session's
-// journal notices. Throws DosError for a failure of the disk.
-void RecoverIndexJournals(Catalogue& cat);
-
 // Closes the indexes, derives their names from the data file name and
 // opens them. A data file name with a digit 1 to 9 before its dot shows
 // the filename screen, waits for a key and gives the catalogue name

@@ -6,6 +6,7 @@
 #include "catalogue/indexes/index_files.h"
 #include "catalogue/startup/lock_catalogue.h"
 #include "catalogue/upkeep/import_journal.h"
+#include "catalogue/upkeep/index_rebuild.h"
 
 namespace catalogue {
 
@@ -56,11 +57,12 @@ Next StartupPass(Catalogue& cat, StartupFrom from) {
   if (!journal.is_open()) {
     RecoverSaveJournal(cat.files.dos_names(), cat.files.names.data, &cat.session.journal_notices);
   }
-  PutBackUnfinishedImport(cat.files);
-  if (FinishRestore(cat.files.dos_names()) == JournalFound::kFinished) {
+  PutBackUnfinishedImport(cat.files, &cat.session.journal_notices);
+  if (FinishRestore(cat.files.dos_names(), cat.files.names.data, &cat.session.journal_notices) ==
+      JournalFound::kFinished) {
     return StartupPass(cat, StartupFrom::kAfterPageSetup);
   }
-  RecoverIndexJournals(cat);
+  UndoInterruptedIndexUpdates(cat.files, &cat.session.journal_notices);
   if (std::optional<Next> elsewhere = ReopenIndexes(cat)) return *elsewhere;
 
   ControlData control = ReadControl(cat.files);
