@@ -21,7 +21,8 @@ platform::ProgramEnd RunCatalogue(platform::TerminalBackend& terminal) {
   platform::DosNames names(platform::HostFileSystem(), ".");
   catalogue::Catalogue cat(con, names);
   cat.lock.TakeOverHandedOn();
-  cat.reports.printer = platform::SystemPrinter::FromEnvironment();
+  cat.reports.printer = platform::SystemPrinter::FromEnvironment(platform::TextCharset::kCodePage437);
+  cat.reports.file.set_charset(platform::ReportFile::CharsetOfEnvironment());
 
   catalogue::Next end;
   try {

@@ -3,9 +3,9 @@
 // cancelled part-way: a FileUndo remembers a file's length (or that it was
 // missing) and the old bytes of every record the change will overwrite
 // inside that length, and Restore writes those bytes back and cuts the file
-// to its old length (or removes it). What it keeps can be stored in a
-// journal (import_journal.h) and read back, so that a change cut short by a
-// kill is put back later.
+// to its old length (or removes it), on the disk before it returns. What
+// it keeps can be stored in a journal (import_journal.h) and read back, so
+// that a change cut short by a kill is put back later.
 
 #include <cstdint>
 #include <optional>
