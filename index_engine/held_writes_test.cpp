@@ -15,12 +15,6 @@ namespace {
 
 using platform::FaultyFileSystem;
 
-std::string Numbered(int i) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "K%05d", i);
-  return Padded(buf);
-}
-
 // The smallest pool, so that the held pages leave it between the calls
 // that use them.
 constexpr EngineOptions kSmallPool{.pool_bytes = 4096};

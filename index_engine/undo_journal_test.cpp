@@ -19,12 +19,6 @@ namespace {
 
 using platform::FaultyFileSystem;
 
-std::string Numbered(int i) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "K%05d", i);
-  return Padded(buf);
-}
-
 // A record of the layout before the common one: page, FNV-1a checksum,
 // old length, serial, the page.
 std::string OldRecord(std::uint32_t page, std::uint32_t old_length, std::uint32_t serial,

@@ -58,6 +58,10 @@ std::string LockFileName(std::string_view data_file_name) {
   return IndexStem(data_file_name, &digit) + std::string(kLockExtension);
 }
 
+bool SharesLock(std::string_view data_file_name, std::string_view other) {
+  return EqualIgnoringCase(LockFileName(data_file_name), LockFileName(other));
+}
+
 std::string IndexKey(std::string_view field_text) {
   std::string key(field_text.substr(0, std::min<std::size_t>(field_text.size(), kIndexKeyLength)));
   key.resize(kIndexKeyLength, ' ');

@@ -54,6 +54,9 @@ std::optional<IndexNames> DeriveIndexNames(std::string_view data_file_name);
 // are locked all the same.
 inline constexpr std::string_view kLockExtension = ".LCK";
 std::string LockFileName(std::string_view data_file_name);
+// True when the two data files' catalogues share one lock (whatever the
+// letter case of their names).
+bool SharesLock(std::string_view data_file_name, std::string_view other);
 
 // The key of a field in an index: its first 10 characters as stored,
 // padded with spaces when the text is shorter. Case is kept.

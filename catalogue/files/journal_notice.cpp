@@ -11,7 +11,16 @@ std::string Upper(std::string s) {
   return s;
 }
 
+std::string NameAlone(std::string_view path) {
+  const std::size_t cut = path.find_last_of("/\\:");
+  return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
+}
+
 }  // namespace
+
+JournalNotice NoticeOf(std::string_view journal, std::string_view aside, std::string problem) {
+  return {NameAlone(journal), NameAlone(aside), std::move(problem)};
+}
 
 std::string ScreenText(const JournalNotice& notice) {
   return Upper(notice.journal) + " NOT USED: KEPT AS " + Upper(notice.aside);

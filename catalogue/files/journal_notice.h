@@ -3,6 +3,7 @@
 // be obeyed and was set aside, said once, in each program's usual way.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace catalogue {
@@ -13,6 +14,10 @@ struct JournalNotice {
   std::string problem;  // why it was not obeyed, in a few words
 };
 using JournalNotices = std::vector<JournalNotice>;
+
+// The notice of the journal named `journal` (a DOS name or a host path)
+// kept aside at host path `aside`: both told by their names alone.
+JournalNotice NoticeOf(std::string_view journal, std::string_view aside, std::string problem);
 
 // "GUNSXX.SAV NOT USED: KEPT AS GUNSXX.SAV.DAMAGED", for a screen row.
 std::string ScreenText(const JournalNotice& notice);

@@ -64,12 +64,6 @@ RestoreJournalRead ReadOldLayout(std::string_view text, std::string_view data_fi
   return Problem("cut short");
 }
 
-std::string UpperLock(std::string_view data_file_name) {
-  std::string lock = LockFileName(data_file_name);
-  std::transform(lock.begin(), lock.end(), lock.begin(), Upper);
-  return lock;
-}
-
 }  // namespace
 
 std::vector<std::uint8_t> RestoreJournalBytes(const RestoreJournal& journal, std::string_view data_file_name) {
@@ -113,7 +107,7 @@ RestoreJournalRead ReadRestoreJournal(std::span<const std::uint8_t> bytes, std::
       }
     } else if (r.type == kEndRecord && in.Take8(&file) && file == 0 && in.AtEnd() && i + 1 == c.records.size()) {
       RestoreJournalRead read;
-      read.other_catalogue = UpperLock(catalogue) != UpperLock(data_file_name);
+      read.other_catalogue = !SharesLock(catalogue, data_file_name);
       if (!read.other_catalogue) read.journal = std::move(j);
       return read;
     } else if ((r.type == kPutRecord || r.type == kRemoveRecord) && in.Take8(&file) && in.AtEnd() &&
@@ -178,7 +172,7 @@ JournalFound FinishRestore(const platform::DosNames& names, std::string_view dat
   if (int err = platform::SetAsideJournal(names.fs(), journal, &aside); err != 0) {
     throw platform::ErrorFromErrno(err, false);
   }
-  notices->push_back({std::string(kRestoreJournal), aside.substr(platform::FolderOf(aside).size() + 1), read.problem});
+  notices->push_back(NoticeOf(kRestoreJournal, aside, read.problem));
   return JournalFound::kSetAside;
 }
 

@@ -43,13 +43,6 @@ constexpr std::array<FileRule, kSavedFileCount> kFiles = {{
     {kIndexPage, true},
 }};
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string UpperLock(std::string_view data_file_name) {
-  std::string lock = LockFileName(data_file_name);
-  std::transform(lock.begin(), lock.end(), lock.begin(), Upper);
-  return lock;
-}
 
 SavePlan Damaged(std::string problem) {
   SavePlan p;
@@ -174,7 +167,7 @@ SavePlan ReadSaveJournal(std::span<const std::uint8_t> bytes, std::string_view d
     SavePlan::Save& save = plan.saves.emplace_back();
     if (!in.TakeText(kLongestDataFileName, &save.data_file_name)) return Damaged("a save without its catalogue");
     const std::string& name = save.data_file_name;
-    if (name != data_file_name && (!IsPlausibleDataFileName(name) || UpperLock(name) != UpperLock(data_file_name))) {
+    if (name != data_file_name && (!IsPlausibleDataFileName(name) || !SharesLock(name, data_file_name))) {
       return Damaged("a save of another catalogue");
     }
     auto size = sizes.find(name);
@@ -278,7 +271,7 @@ void RecoverSaveJournal(const platform::DosNames& names, std::string_view data_f
     if (int err = platform::SetAsideJournal(fs, journal, &aside); err != 0) {
       throw platform::ErrorFromErrno(err, false);
     }
-    notices->push_back({journal_name, aside.substr(platform::FolderOf(aside).size() + 1), plan.problem});
+    notices->push_back(NoticeOf(journal_name, aside, plan.problem));
     return;
   }
   if (plan.verdict == SavePlan::Verdict::kWrite) {

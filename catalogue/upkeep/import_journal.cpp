@@ -192,8 +192,7 @@ bool PutBackUnfinishedImport(CatalogueFiles& files, JournalNotices* notices) {
     if (int err = platform::SetAsideJournal(names.fs(), host, &aside); err != 0) {
       throw platform::ErrorFromErrno(err, false);
     }
-    notices->push_back({journal_name.substr(journal_name.find_last_of("\\:") + 1),
-                        aside.substr(platform::FolderOf(aside).size() + 1), read.problem});
+    notices->push_back(NoticeOf(journal_name, aside, read.problem));
     return false;
   }
   // The journal stays until every file is back and the indexes agree with

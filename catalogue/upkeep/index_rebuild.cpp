@@ -196,11 +196,7 @@ void UndoInterruptedIndexUpdates(const CatalogueFiles& files, JournalNotices* no
   for (const std::string& name : *index_names) {
     const std::string index = IndexFileName(name);
     const index_engine::IndexJournalRecovery r = index_engine::RecoverIndexJournal(files.dos_names(), index);
-    if (!r.aside.empty()) {
-      const std::string journal = platform::UndoJournalName(index);
-      notices->push_back({journal.substr(journal.find_last_of("\\:") + 1),
-                          r.aside.substr(platform::FolderOf(r.aside).size() + 1), r.problem});
-    }
+    if (!r.aside.empty()) notices->push_back(NoticeOf(platform::UndoJournalName(index), r.aside, r.problem));
     if (r.error != 0) throw platform::ErrorFromErrno(r.error, false);
   }
 }
