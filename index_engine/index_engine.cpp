@@ -77,6 +77,10 @@ class IndexEngine::Impl {
   std::vector<HeldPage> HeldWrites() const;
   IndexStatus WriteHeldWrites();
   void DropHeldWrites();
+  IndexStatus ReserveInsert(IndexHandle handle, std::string_view key);
+  void ReserveAhead(IndexHandle handle);
+  HandleSlot* Slot(IndexHandle handle) { return OpenSlot(handle); }
+  platform::FileSystem& fs() { return names_->fs(); }
 
  private:
   // The slot of an open handle, or null.
@@ -174,6 +178,16 @@ void IndexEngine::Impl::DropHeldWrites() {
     s.current_index = kBeforeFirst;
     s.resting_before = false;
   }
+}
+
+IndexStatus IndexEngine::ReserveInsert(IndexHandle handle, std::string_view key) {
+  return impl_->ReserveInsert(handle, key);
+}
+
+void IndexEngine::ReserveAhead(IndexHandle handle) { impl_->ReserveAhead(handle); }
+
+void IndexEngine::GiveBackReserved(IndexHandle handle) {
+  if (HandleSlot* s = impl_->Slot(handle)) (void)s->reserved.GiveBack(impl_->fs(), s->file);
 }
 
 HandleSlot* IndexEngine::Impl::OpenSlot(IndexHandle handle) {
@@ -476,6 +490,22 @@ IndexStatus IndexEngine::Impl::Update(IndexHandle handle, std::string_view key, 
   Tree tree(pool_, handle);
   const IndexStatus st = insert ? tree.Insert(work, record) : tree.Delete(work, record);
   return FinishUpdate(handle, st);
+}
+
+IndexStatus IndexEngine::Impl::ReserveInsert(IndexHandle handle, std::string_view key) {
+  if (!pool_.ok()) return IndexStatus::kNoPoolMemory;
+  HandleSlot* s = OpenSlot(handle);
+  if (s == nullptr) return IndexStatus::kBadHandle;
+  WorkKey work;
+  if (IndexStatus st = PrepareKey(*s, key, true, &work); st != IndexStatus::kDone) return st;
+  Tree tree(pool_, handle);
+  const IndexStatus st = tree.ReserveInsert(work);
+  pool_.ClearStack(handle);
+  return st;
+}
+
+void IndexEngine::Impl::ReserveAhead(IndexHandle handle) {
+  if (OpenSlot(handle) != nullptr) Tree(pool_, handle).ReserveAhead();
 }
 
 IndexStatus IndexEngine::Impl::FinishUpdate(int slot_no, IndexStatus result) {

@@ -142,6 +142,19 @@ void UndoJournal::Capture(std::uint32_t page, const std::uint8_t* bytes) {
   std::memcpy(i.bytes.data(), bytes, kPageSize);
 }
 
+
+int UndoJournal::Reserve(platform::FileSystem& fs, int images) {
+  const std::uint64_t bytes = platform::kJournalHeaderBytes +
+                              static_cast<std::uint64_t>(images) * (platform::kJournalRecordHeadBytes + kImagePayload);
+  if (path_.empty() || suspended_ || bytes <= reserved_) return 0;
+  if (!file_.is_open()) {
+    if (int err = file_.Create(fs, path_, platform::JournalKind::kIndexUndo); err != 0) return err;
+  }
+  if (int err = file_.Reserve(bytes); err != 0) return err;
+  reserved_ = bytes;
+  return 0;
+}
+
 int UndoJournal::BeforeWrite(platform::FileSystem& fs, platform::FileId index) {
   if (!protecting_) return 0;
   if (!journaling_) {
@@ -198,7 +211,7 @@ void UndoJournal::Reset() {
   file_.Close(false);
   path_.clear();
   synced_ = suspended_ = protecting_ = kept_ = journaling_ = false;
-  old_length_ = 0;
+  old_length_ = reserved_ = 0;
   images_.clear();
 }
 

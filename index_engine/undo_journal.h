@@ -89,6 +89,11 @@ class UndoJournal {
   // While suspended (the caller journals the pages itself), no update
   // writes the journal.
   void Suspend(bool suspended) { suspended_ = suspended; }
+  // Takes the disk space of the records of an update that keeps up to
+  // `images` before-images, so that writing them cannot fail for want of
+  // space (the journal is made when it is not there yet); nothing while
+  // suspended. 0 or an errno value.
+  int Reserve(platform::FileSystem& fs, int images);
   // The update about to write will write more than one page.
   void Protect() { protecting_ = !path_.empty() && !suspended_; }
   // Keeps the before-image of a page the protected update is about to
@@ -123,6 +128,7 @@ class UndoJournal {
   platform::JournalFile file_;
   std::uint64_t old_length_ = 0;  // learnt at the update's first journal write
   bool journaling_ = false;       // records of this update are in the file
+  std::uint64_t reserved_ = 0;    // the file's bytes whose space is taken
   std::vector<Image> images_;
 };
 

@@ -65,6 +65,9 @@ class JournalFile {
     Add(type, payload);
     return Write();
   }
+  // Takes the disk space of the file's first `bytes` bytes, so that
+  // records written there cannot fail for want of it; the length stays.
+  int Reserve(std::uint64_t bytes) { return fs_->Reserve(id_, 0, bytes); }
   // Takes back the records of the last Write (they are not known to be on
   // the disk): the next Write puts its records in their place.
   void Unwrite();

@@ -12,6 +12,7 @@
 #include "catalogue/console/screen_text.h"
 #include "platform/command_line.h"
 #include "platform/program_main.h"
+#include "platform/utf8_lines.h"
 #include "utility/command_line.h"
 #include "utility/commands.h"
 #include "utility/run.h"
@@ -49,7 +50,9 @@ int RunOnCatalogue(const utility::CommandLine& line) {
   platform::DosNames names(platform::HostFileSystem(), ".");
   if (line.kind == utility::CommandLine::kCommand) {
     utility::Session s(names);
-    return utility::RunCommand(line.command, s, std::cout, std::cerr);
+    platform::Utf8Lines out(std::cout);
+    platform::Utf8Lines err(std::cerr);
+    return utility::RunCommand(line.command, s, out, err);
   }
   return platform::RunProgram("UTILITY", [&](platform::TerminalBackend& terminal) {
     return RunMenu(terminal, names);
