@@ -69,6 +69,13 @@ Key Keyboard::PollKey() {
   return k;
 }
 
+Key Keyboard::PollUntilKey() {
+  for (;;) {
+    Key k = PollKey();
+    if (!k.IsNone()) return k;
+  }
+}
+
 Key Keyboard::WaitAnyKey() {
   for (;;) {
     Key k = Translate(NextEvent(true));
