@@ -196,7 +196,7 @@ TEST_F(NdxtoolTest, AJournalThatCannotBeUsedIsKeptAsideAndNamedOnce) {
   EXPECT_EQ(find.out,
             "ndxtool find: j.ndx: its undo journal cannot be used (an old length past 65,536 pages) "
             "and is kept as ./J.JNL.DAMAGED\n"
-                      "RIFLE     \t3\n");
+            "RIFLE     \t3\n");
   EXPECT_EQ(Bytes("J.NDX"), before);
   EXPECT_EQ(Bytes("J.JNL.DAMAGED"), journal);
   EXPECT_EQ(Tool("find j.ndx first").out, "RIFLE     \t3\n");

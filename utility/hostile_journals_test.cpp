@@ -11,8 +11,11 @@
 #include <sstream>
 #include <string>
 
+#include "catalogue/console/screen_text.h"
+#include "platform/fake_terminal.h"
 #include "utility/command_line.h"
 #include "utility/commands.h"
+#include "utility/run.h"
 #include "utility/test_catalogue.h"
 
 namespace utility {
@@ -98,6 +101,16 @@ TEST_F(Regression, ARestoreJournalThatNamesAFileOneFolderUp) {
                  "files); it is kept as RESTORE.JNL.DAMAGED and the files are left as they are\n");
   EXPECT_TRUE(std::filesystem::exists(victim));
   std::filesystem::remove(victim);
+}
+
+// The menu says so on its row 2, the first time it is drawn after the load.
+TEST_F(Regression, TheMenuSaysSoOnce) {
+  Plant("GUNSXX.SAV", "HELLO");
+  for (const char* told : {"GUNSXX.SAV NOT USED: KEPT AS GUNSXX.SAV.DAMAGED", ""}) {
+    TestRun run(cat.dos_names);
+    EXPECT_THROW(RunUtility(run.u), platform::ScriptExhausted);
+    EXPECT_EQ(console::VisibleRowText(run.con.screen, 2), told);
+  }
 }
 
 }  // namespace
