@@ -112,6 +112,7 @@ EntryScreenEnd EntryKeyLoop(Catalogue& cat) {
   for (;;) {
     cat.screen.UseNormalStyle();
     cat.screen.MoveCursor(cat.form.row, cat.form.col, true);
+    CheckpointWhenDue(cat);
     const Key key = cat.keys.PollUntilKey();
     if (Outcome end = Dispatch(cat, key)) return *end;
   }

@@ -139,8 +139,8 @@ TEST_F(SavedEntryKeys, EachSaveSyncsItsJournalAndTheMenuTheFiles) {
 }
 
 // However long the new entries run without a visit to the main menu, the
-// save journal stays small: the save that takes it past 1 MiB flushes the
-// files and empties it, and every entry is there.
+// save journal stays small: once it is past 1 MiB, the next wait for a key
+// flushes the files and empties it, and every entry is there.
 TEST_F(SavedEntryKeys, TheSaveJournalIsEmptiedOnceItHasGrown) {
   constexpr int kSaves = 800;
   std::vector<std::string> texts;

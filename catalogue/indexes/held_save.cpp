@@ -5,9 +5,11 @@
 namespace catalogue {
 namespace {
 
-// Past this size the journal is emptied after the save that grew it, so
-// that it stays small to write again however long the entry screens run.
+// Past this size the journal is emptied at the next wait for a key, so
+// that it stays small to write again however long the entry screens run;
+// past the second, by the save that grew it.
 constexpr std::uint64_t kJournalCheckpoint = 1024 * 1024;
+constexpr std::uint64_t kJournalMustEmpty = 3 * 1024 * 1024;
 
 }  // namespace
 
@@ -42,7 +44,7 @@ void CommitSave(Catalogue& cat) {
     journal.MarkUnwritten();
     throw platform::DosError(platform::kErrDeviceIo);
   }
-  if (journal.size() > kJournalCheckpoint) Checkpoint(cat);
+  if (journal.size() > kJournalMustEmpty) Checkpoint(cat);
 }
 
 void AbandonSave(Catalogue& cat) noexcept {
@@ -58,6 +60,10 @@ void Checkpoint(Catalogue& cat) {
     }
   }
   if (!cat.files.journal().unwritten()) cat.files.journal().Empty();
+}
+
+void CheckpointWhenDue(Catalogue& cat) {
+  if (cat.files.journal().size() > kJournalCheckpoint && !cat.files.journal().unwritten()) Checkpoint(cat);
 }
 
 }  // namespace catalogue

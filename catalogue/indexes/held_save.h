@@ -22,8 +22,10 @@ bool SaveHeld(const Catalogue& cat);
 // Journals the held writes as one save and makes them in place. Throws
 // DosError: before the journal holds the save, nothing of it is written;
 // after, the writes in place that failed are made again from the journal
-// by the next start-up pass. A journal grown past its size is emptied
-// here, after a flush of every file (Checkpoint).
+// by the next start-up pass. A journal that saves made with no wait for a
+// key between them (CheckpointWhenDue) have grown past 3 MiB is emptied
+// here, after a flush of every file (Checkpoint), so that it never grows
+// past what recovery reads.
 void CommitSave(Catalogue& cat);
 // Forgets the held writes of a save that failed before its commit, and
 // every change they made to the indexes.
@@ -49,5 +51,9 @@ class HeldSave {
 // journal then stays as it was. A journal whose writes in place failed is
 // left for the next start-up pass to write again.
 void Checkpoint(Catalogue& cat);
+// The Checkpoint of a journal grown past 1 MiB, called as the entry
+// screens wait for a key, so that however long they run the journal stays
+// short and no save pays for the flush.
+void CheckpointWhenDue(Catalogue& cat);
 
 }  // namespace catalogue
