@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "catalogue/files/file_names.h"
 #include "catalogue/files/host_files.h"
 #include "catalogue/files/index_names.h"
 #include "platform/dos_errors.h"
@@ -17,6 +18,9 @@ constexpr std::uint16_t kCatalogueRecord = 1;
 constexpr std::uint16_t kPutRecord = 2;
 constexpr std::uint16_t kRemoveRecord = 3;
 constexpr std::uint16_t kEndRecord = 4;
+constexpr std::uint16_t kPutPictureRecord = 5;
+constexpr std::uint16_t kRemovePictureRecord = 6;
+constexpr std::size_t kLongestPictureName = 64;
 constexpr platform::JournalLimits kLimits{64 * 1024, 64};
 constexpr std::size_t kLongestDataFileName = 14;
 
@@ -41,6 +45,29 @@ int FileNumber(std::string_view data_file_name, std::string_view dos_name) {
   return -1;
 }
 
+// The DOS name of the catalogue's picture folder, with its "\": GUNS.PIC\.
+std::string PictureFolder(std::string_view data_file_name) {
+  return DeriveFileNames(data_file_name).catalogue + ".PIC\\";
+}
+
+// A picture's name as the folder holds it: letters, digits, "-" and ".",
+// beginning with a digit, so that it names a file inside the folder only.
+bool IsPictureName(std::string_view name) {
+  return !name.empty() && name.size() <= kLongestPictureName && name[0] >= '0' && name[0] <= '9' &&
+         std::all_of(name.begin(), name.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' ||
+                  c == '.';
+         });
+}
+
+// The picture a DOS name names in the catalogue's folder, or "".
+std::string PictureNamed(std::string_view data_file_name, std::string_view dos_name) {
+  const std::string folder = PictureFolder(data_file_name);
+  if (dos_name.size() <= folder.size() || !SameName(dos_name.substr(0, folder.size()), folder)) return "";
+  const std::string_view name = dos_name.substr(folder.size());
+  return IsPictureName(name) ? std::string(name) : "";
+}
+
 RestoreJournalRead Problem(std::string problem) {
   RestoreJournalRead r;
   r.problem = std::move(problem);
@@ -58,8 +85,9 @@ RestoreJournalRead ReadOldLayout(std::string_view text, std::string_view data_fi
     if (list == nullptr) return Problem("not a journal");
     const std::string name = line.substr(list == &j.put ? kOldPut.size() : kOldRemove.size());
     const int f = FileNumber(data_file_name, name);
-    if (f < 0) return Problem("a name that is not one of the catalogue's files");
-    list->push_back(JournaledFileName(data_file_name, f));
+    const std::string picture = PictureNamed(data_file_name, name);
+    if (f < 0 && picture.empty()) return Problem("a name that is not one of the catalogue's files");
+    list->push_back(f >= 0 ? JournaledFileName(data_file_name, f) : PictureFolder(data_file_name) + picture);
   }
   return Problem("cut short");
 }
@@ -72,12 +100,19 @@ std::vector<std::uint8_t> RestoreJournalBytes(const RestoreJournal& journal, std
   platform::PayloadWriter catalogue;
   catalogue.PutText(data_file_name);
   platform::AppendJournalRecord(1, sequence++, kCatalogueRecord, catalogue.bytes(), &j);
-  for (const auto& [type, names] : {std::pair{kPutRecord, &journal.put}, {kRemoveRecord, &journal.remove}}) {
+  for (const auto& [put, names] : {std::pair{true, &journal.put}, {false, &journal.remove}}) {
     for (const std::string& n : *names) {
       const int f = FileNumber(data_file_name, n);
-      if (f < 0) throw platform::DosError(platform::kErrBadFileName);
+      const std::string picture = PictureNamed(data_file_name, n);
+      if (f < 0 && picture.empty()) throw platform::DosError(platform::kErrBadFileName);
       platform::PayloadWriter file;
-      file.Put8(static_cast<std::uint8_t>(f));
+      if (f >= 0) {
+        file.Put8(static_cast<std::uint8_t>(f));
+      } else {
+        file.PutText(picture);
+      }
+      const std::uint16_t type = f >= 0 ? (put ? kPutRecord : kRemoveRecord)
+                                        : (put ? kPutPictureRecord : kRemovePictureRecord);
       platform::AppendJournalRecord(1, sequence++, type, file.bytes(), &j);
     }
   }
@@ -113,6 +148,10 @@ RestoreJournalRead ReadRestoreJournal(std::span<const std::uint8_t> bytes, std::
     } else if ((r.type == kPutRecord || r.type == kRemoveRecord) && in.Take8(&file) && in.AtEnd() &&
                file < kJournaledFileCount && !JournaledFileName(catalogue, file).empty()) {
       (r.type == kPutRecord ? j.put : j.remove).push_back(JournaledFileName(catalogue, file));
+    } else if (std::string picture; (r.type == kPutPictureRecord || r.type == kRemovePictureRecord) &&
+                                    in.TakeText(kLongestPictureName, &picture) && in.AtEnd() &&
+                                    IsPictureName(picture)) {
+      (r.type == kPutPictureRecord ? j.put : j.remove).push_back(PictureFolder(catalogue) + picture);
     } else {
       return Problem("a record out of place");
     }

@@ -15,7 +15,11 @@
 //   type 3, a file of the catalogue the backup does not have, removed: the
 //           file (1 byte)
 //   type 4, the end: 0 (1 byte)
-// The catalogue first, then its files, then the end. A file is named by
+//   type 5, a picture whose copy moves over it, and type 6, a picture the
+//           backup does not have, removed: its name in the catalogue's
+//           picture folder (a length, then the name: letters, digits, "-"
+//           and ".", beginning with a digit)
+// The catalogue first, then its files and pictures, then the end. A file is named by
 // its number among the catalogue's files (JournaledFileName: 0 to 3 the
 // record and control files, 4 to 6 the indexes, 7 the settings file), so
 // that a journal can name no other file. It is finished only by a program

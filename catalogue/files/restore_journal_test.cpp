@@ -19,7 +19,7 @@ using Bytes = std::vector<std::uint8_t>;
 Bytes Of(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 TEST(RestoreJournal, NamesTheCataloguesFilesByNumber) {
-  const RestoreJournal j{{"GUNS.MDR", "GUNSXX02.NDX", "GUNCAT.KSV"}, {"GUNS.DA3"}};
+  const RestoreJournal j{{"GUNS.MDR", "GUNSXX02.NDX", "GUNCAT.KSV", "GUNS.PIC\\12-2.jpg"}, {"GUNS.DA3", "GUNS.PIC\\3.PNG"}};
   const RestoreJournalRead back = ReadRestoreJournal(RestoreJournalBytes(j, "GUNS.DAT"), "GUNS.DAT");
   ASSERT_TRUE(back.journal) << back.problem;
   EXPECT_EQ(back.journal->put, j.put);
@@ -30,6 +30,7 @@ TEST(RestoreJournal, NamesTheCataloguesFilesByNumber) {
   EXPECT_FALSE(other.journal);
   EXPECT_TRUE(other.other_catalogue);
   EXPECT_THROW(RestoreJournalBytes({{"ARMS.DAT"}, {}}, "GUNS.DAT"), platform::DosError);
+  EXPECT_THROW(RestoreJournalBytes({{"GUNS.PIC\\..\\X"}, {}}, "GUNS.DAT"), platform::DosError);
 }
 
 // REMOVE ..\VICTIM.TXT in the journal of a catalogue folder: the file one
@@ -93,6 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"a_catalogue_one_folder_up",
                     [] { return Journal({{1, Catalogue("..\\GUNS.DAT")}, {2, {0}}, {4, {0}}}); }},
         HostileCase{"no_catalogue", [] { return Journal({{2, {0}}, {4, {0}}}); }},
+        HostileCase{"a_picture_one_folder_up",
+                    [] { return Journal({{1, Catalogue("GUNS.DAT")}, {6, Catalogue("..\\X")}, {4, {0}}}); }},
+        HostileCase{"old_layout_picture_with_a_folder", [] { return Of("REMOVE GUNS.PIC\\1\\..\\X\nEND\n"); }},
         HostileCase{"no_end", [] { return Journal({{1, Catalogue("GUNS.DAT")}, {2, {0}}}); }},
         HostileCase{"a_record_after_the_end",
                     [] { return Journal({{1, Catalogue("GUNS.DAT")}, {4, {0}}, {2, {0}}}); }},
