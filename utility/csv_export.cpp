@@ -50,7 +50,7 @@ std::uint32_t ExportCsv(Session& s, const std::string& host_path) {
     csv += CsvRow(entry);
     ++rows;
   });
-  catalogue::WriteNewFile(s.files.dos_names(), host_path, std::vector<std::uint8_t>(csv.begin(), csv.end()));
+  catalogue::ReplaceWholeFile(s.files.dos_names(), host_path, std::vector<std::uint8_t>(csv.begin(), csv.end()));
   return rows;
 }
 
