@@ -539,7 +539,7 @@ IndexJournalRecovery RecoverIndexJournal(const platform::DosNames& names, std::s
   bool exists = false;
   if ((r.error = fs.Exists(journal, &exists)) != 0 || !exists) return r;
   platform::FileId index = 0;
-  if (int err = fs.Open(path, platform::OpenHow::kExisting, true, &index); err != 0) {
+  if (int err = fs.Open(path, platform::OpenHow::kExisting, true, &index, platform::Links::kFollowed); err != 0) {
     if (err != ENOENT) r.error = err;
     return r;
   }

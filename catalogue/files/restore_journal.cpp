@@ -198,7 +198,7 @@ JournalFound FinishRestore(const platform::DosNames& names, std::string_view dat
   std::vector<std::uint8_t> bytes;
   bool too_long = false;
   if (int err = platform::ReadJournalFile(names.fs(), journal, kLimits.max_file_bytes, &bytes, &too_long); err != 0) {
-    throw platform::ErrorFromErrno(err, false);
+    throw platform::ErrorFromErrno(err, false, journal);
   }
   const RestoreJournalRead read = too_long ? Problem("longer than a journal can be")
                                            : ReadRestoreJournal(bytes, data_file_name);
@@ -209,7 +209,7 @@ JournalFound FinishRestore(const platform::DosNames& names, std::string_view dat
   if (read.other_catalogue) return JournalFound::kNone;
   std::string aside;
   if (int err = platform::SetAsideJournal(names.fs(), journal, &aside); err != 0) {
-    throw platform::ErrorFromErrno(err, false);
+    throw platform::ErrorFromErrno(err, false, journal);
   }
   notices->push_back(NoticeOf(kRestoreJournal, aside, read.problem));
   return JournalFound::kSetAside;

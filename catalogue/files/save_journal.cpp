@@ -62,7 +62,7 @@ std::uint64_t RecordsIn(const platform::DosNames& names, const std::string& dos_
   platform::FileSystem& fs = names.fs();
   const std::string host = HostPath(names, dos_name);
   platform::FileId id = 0;
-  if (fs.Open(host, platform::OpenHow::kExisting, false, &id) != 0) return 0;
+  if (fs.Open(host, platform::OpenHow::kExisting, false, &id, platform::Links::kFollowed) != 0) return 0;
   std::uint64_t bytes = 0;
   const int err = fs.Size(id, &bytes);
   fs.Close(id);
@@ -73,7 +73,9 @@ std::uint64_t RecordsIn(const platform::DosNames& names, const std::string& dos_
 std::uint64_t StoredEntryCount(const platform::DosNames& names, const std::string& control) {
   platform::FileSystem& fs = names.fs();
   platform::FileId id = 0;
-  if (fs.Open(HostPath(names, control), platform::OpenHow::kExisting, false, &id) != 0) return 0;
+  if (fs.Open(HostPath(names, control), platform::OpenHow::kExisting, false, &id, platform::Links::kFollowed) != 0) {
+    return 0;
+  }
   std::array<std::uint8_t, kControlRecordLength> record{};
   std::size_t got = 0;
   const int err = fs.Read(id, 0, record.data(), record.size(), &got);
@@ -118,15 +120,17 @@ void SaveJournal::Commit(const platform::DosNames& names, std::string_view data_
   if (!file_.is_open()) {
     const std::string host = HostPath(names, SaveJournalName(data_file_name));
     if (int err = file_.Create(names.fs(), host, platform::JournalKind::kSave, kGrowth); err != 0) {
-      throw platform::ErrorFromErrno(err, true);
+      throw platform::ErrorFromErrno(err, true, host);
     }
   }
-  if (int err = file_.Append(kSaveRecord, w.bytes()); err != 0) throw platform::ErrorFromErrno(err, false);
+  if (int err = file_.Append(kSaveRecord, w.bytes()); err != 0) {
+    throw platform::ErrorFromErrno(err, false, file_.path());
+  }
   if (int err = file_.Sync(); err != 0) {
     // Not known to be on the disk: the next save takes its place, so
     // that no save computed without this one ever follows it.
     file_.Unwrite();
-    throw platform::ErrorFromErrno(err, false);
+    throw platform::ErrorFromErrno(err, false, file_.path());
   }
 }
 
@@ -134,7 +138,7 @@ void SaveJournal::Empty() {
   if (!holds_saves()) return;
   int err = file_.Empty();
   if (err == 0) err = file_.Sync();
-  if (err != 0) throw platform::ErrorFromErrno(err, false);
+  if (err != 0) throw platform::ErrorFromErrno(err, false, file_.path());
 }
 
 void SaveJournal::Close() noexcept {
@@ -201,8 +205,9 @@ SavePlan ReadSaveJournal(std::span<const std::uint8_t> bytes, std::string_view d
 namespace {
 
 // Makes every write of the plan into the files that are there, in order,
-// and forces each file written to the disk. 0 or an errno value.
-int WritePlan(const platform::DosNames& names, const SavePlan& plan) {
+// and forces each file written to the disk. 0 or an errno value, with the
+// host path of the file it concerns in *failed.
+int WritePlan(const platform::DosNames& names, const SavePlan& plan, std::string* failed) {
   platform::FileSystem& fs = names.fs();
   std::map<std::string, platform::FileId> open;  // by host path; 0: not there
   std::vector<std::string> made;
@@ -218,13 +223,15 @@ int WritePlan(const platform::DosNames& names, const SavePlan& plan) {
         // A record file is made when it is missing, as opening the
         // catalogue makes it; a missing index stays missing.
         const bool index = kFiles[static_cast<std::size_t>(w.file)].index;
-        int open_err = fs.Open(host, platform::OpenHow::kExisting, true, &id);
+        // The catalogue's own files may be links (onto another disk, say).
+        int open_err = fs.Open(host, platform::OpenHow::kExisting, true, &id, platform::Links::kFollowed);
         if (open_err == ENOENT && !index) {
           open_err = fs.Open(host, platform::OpenHow::kCreateNew, true, &id);
           if (open_err == 0) made.push_back(host);
         }
         if (open_err != 0 && open_err != ENOENT) {
           err = open_err;
+          *failed = host;
           break;
         }
         at = open.emplace(host, open_err == 0 ? id : 0).first;
@@ -233,18 +240,21 @@ int WritePlan(const platform::DosNames& names, const SavePlan& plan) {
       const FileRule& rule = kFiles[static_cast<std::size_t>(w.file)];
       const std::uint64_t offset =
           (rule.index ? std::uint64_t{w.number} : std::uint64_t{w.number} - 1) * rule.length + w.within;
-      if ((err = fs.Write(at->second, offset, w.bytes.data(), w.bytes.size())) != 0) break;
+      if ((err = fs.Write(at->second, offset, w.bytes.data(), w.bytes.size())) != 0) {
+        *failed = host;
+        break;
+      }
     }
     if (err != 0) break;
   }
   for (const auto& [host, id] : open) {
     if (id == 0) continue;
-    if (err == 0) err = fs.Sync(id);
+    if (err == 0 && (err = fs.Sync(id)) != 0) *failed = host;
     fs.Close(id);
   }
   // The names of the files made, before the journal that made them goes.
   for (const std::string& host : made) {
-    if (err == 0) err = fs.SyncFolder(platform::FolderOf(host));
+    if (err == 0 && (err = fs.SyncFolder(platform::FolderOf(host))) != 0) *failed = host;
   }
   return err;
 }
@@ -260,7 +270,7 @@ void RecoverSaveJournal(const platform::DosNames& names, std::string_view data_f
   std::vector<std::uint8_t> bytes;
   bool too_long = false;
   if (int err = platform::ReadJournalFile(fs, journal, kLimits.max_file_bytes, &bytes, &too_long); err != 0) {
-    throw platform::ErrorFromErrno(err, false);
+    throw platform::ErrorFromErrno(err, false, journal);
   }
   const SavePlan plan = too_long ? Damaged("longer than a journal can be")
                                  : ReadSaveJournal(bytes, data_file_name, [&](std::string_view name) {
@@ -269,15 +279,16 @@ void RecoverSaveJournal(const platform::DosNames& names, std::string_view data_f
   if (plan.verdict == SavePlan::Verdict::kDamaged) {
     std::string aside;
     if (int err = platform::SetAsideJournal(fs, journal, &aside); err != 0) {
-      throw platform::ErrorFromErrno(err, false);
+      throw platform::ErrorFromErrno(err, false, journal);
     }
     notices->push_back(NoticeOf(journal_name, aside, plan.problem));
     return;
   }
   if (plan.verdict == SavePlan::Verdict::kWrite) {
-    if (int err = WritePlan(names, plan); err != 0) throw platform::ErrorFromErrno(err, false);
+    std::string failed;
+    if (int err = WritePlan(names, plan, &failed); err != 0) throw platform::ErrorFromErrno(err, false, failed);
   }
-  if (int err = platform::RetireJournal(fs, journal); err != 0) throw platform::ErrorFromErrno(err, false);
+  if (int err = platform::RetireJournal(fs, journal); err != 0) throw platform::ErrorFromErrno(err, false, journal);
 }
 
 }  // namespace catalogue

@@ -83,7 +83,7 @@ std::string FileUndo::Implausible(std::size_t record_length) const {
     platform::FileSystem& fs = names_->fs();
     platform::FileId id = 0;
     std::uint64_t now = 0;
-    int err = fs.Open(host_, platform::OpenHow::kExisting, false, &id);
+    int err = fs.Open(host_, platform::OpenHow::kExisting, false, &id, platform::Links::kFollowed);
     if (err == 0) {
       err = fs.Size(id, &now);
       fs.Close(id);

@@ -100,7 +100,7 @@ std::uint64_t PresentSize(const platform::DosNames& names, const std::string& do
   platform::FileSystem& fs = names.fs();
   platform::FileId id = 0;
   std::uint64_t size = 0;
-  if (fs.Open(HostPath(names, dos_name), platform::OpenHow::kExisting, false, &id) == 0) {
+  if (fs.Open(HostPath(names, dos_name), platform::OpenHow::kExisting, false, &id, platform::Links::kFollowed) == 0) {
     if (fs.Size(id, &size) != 0) size = 0;
     fs.Close(id);
   }
@@ -179,7 +179,7 @@ bool PutBackUnfinishedImport(CatalogueFiles& files, JournalNotices* notices) {
   std::vector<std::uint8_t> bytes;
   bool too_long = false;
   if (int err = platform::ReadJournalFile(names.fs(), host, LargestJournal(present), &bytes, &too_long); err != 0) {
-    throw platform::ErrorFromErrno(err, false);
+    throw platform::ErrorFromErrno(err, false, host);
   }
   ImportJournalRead read;
   if (too_long) {
@@ -190,7 +190,7 @@ bool PutBackUnfinishedImport(CatalogueFiles& files, JournalNotices* notices) {
   if (!read.undos) {
     std::string aside;
     if (int err = platform::SetAsideJournal(names.fs(), host, &aside); err != 0) {
-      throw platform::ErrorFromErrno(err, false);
+      throw platform::ErrorFromErrno(err, false, host);
     }
     notices->push_back(NoticeOf(journal_name, aside, read.problem));
     return false;

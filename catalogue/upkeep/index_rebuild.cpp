@@ -199,7 +199,9 @@ void UndoInterruptedIndexUpdates(const CatalogueFiles& files, JournalNotices* no
     const std::string index = IndexFileName(name);
     const index_engine::IndexJournalRecovery r = index_engine::RecoverIndexJournal(files.dos_names(), index);
     if (!r.aside.empty()) notices->push_back(NoticeOf(platform::UndoJournalName(index), r.aside, r.problem));
-    if (r.error != 0) throw platform::ErrorFromErrno(r.error, false);
+    if (r.error != 0) {
+      throw platform::ErrorFromErrno(r.error, false, HostPath(files.dos_names(), platform::UndoJournalName(index)));
+    }
   }
 }
 
