@@ -148,4 +148,6 @@ void FileLock::Release() noexcept {
   path_.clear();
 }
 
+bool LockHandedOn() { return std::getenv(kHandOverVariable) != nullptr; }
+
 }  // namespace platform

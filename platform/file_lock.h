@@ -72,4 +72,9 @@ class FileLock {
   std::string path_;
 };
 
+// Whether the program that started this one handed it a lock (before
+// FileLock::Inherited takes it over): the program runs on for the one that
+// started it, in its folder.
+bool LockHandedOn();
+
 }  // namespace platform

@@ -10,7 +10,7 @@ namespace utility {
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: UTILITY [--catalogue NAME] [COMMAND]\n"
+    "usage: UTILITY [--data DIR] [--catalogue NAME] [COMMAND]\n"
     "       UTILITY --help | --version\n"
     "With no command UTILITY runs its menu. Commands:\n"
     "  check                  list every problem of the catalogue, one a line\n"
@@ -20,7 +20,8 @@ constexpr std::string_view kUsage =
     "  backup [DRIVE:]        back the catalogue up; prints the folder made\n"
     "  export-csv FILE        write every entry to FILE as CSV\n"
     "  restore FOLDER         restore the backup FOLDER (20241222.001, A:20241222.001)\n"
-    "                         after backing the catalogue up; asks nothing\n"
+    "                         after backing the catalogue up; asks nothing; also\n"
+    "                         into a lost catalogue or an empty data folder\n"
     "  import-csv FILE [--dry-run] [--cut-long-texts]\n"
     "                         add the rows of the CSV file FILE as new entries;\n"
     "                         with --dry-run only check it and say what it would\n"
@@ -48,8 +49,11 @@ constexpr std::string_view kUsage =
     "  photo-remove N [FILE]  remove the pictures of entry N, or only FILE\n"
     "                         (such as 12-2.png)\n"
     "Options:\n"
+    "  --data DIR             the data folder; without it $ARMOTHEK_DATA, else this\n"
+    "                         folder when it holds a catalogue, else the default\n"
+    "                         data folder (~/.local/share/armothek)\n"
     "  --catalogue NAME       the catalogue NAME (ARMS, B:ARMS) instead of the one\n"
-    "                         GUNCAT.KSV in this folder names\n"
+    "                         GUNCAT.KSV in the data folder names\n"
     "Exit status: 0 done, 1 the work failed or the check found problems,\n"
     "2 bad usage.\n";
 
@@ -143,7 +147,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool has_value = i + 1 < args.size();
-    if (a == "--catalogue") {
+    if (a == "--data") {
+      if (!has_value || args[i + 1].empty()) return Bad("--data needs a folder");
+      line.data_folder = args[++i];
+    } else if (a == "--catalogue") {
       if (!has_value) return Bad("--catalogue needs a catalogue name");
       c.catalogue = args[++i];
       if (c.catalogue.empty() || !catalogue::IsValidCatalogueName(c.catalogue)) {
@@ -190,6 +197,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       operands.push_back(a);
     }
   }
+  if (!verb && args.size() == 2 && !line.data_folder.empty()) return line;  // the menu
   if (!verb) return Bad("no command given");
   const std::string word(verb->word);
   if (operands.size() < verb->operands_min) return Bad(word + " needs " + std::string(verb->operand));

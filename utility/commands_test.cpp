@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "platform/faulty_file_system.h"
@@ -43,6 +44,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Usage{{}, CommandLine::kMenu, ""},
         Usage{{"check"}, CommandLine::kCommand, ""},
+        Usage{{"--data", "/srv/guns"}, CommandLine::kMenu, ""},
+        Usage{{"check", "--data", "d"}, CommandLine::kCommand, ""},
+        Usage{{"--data"}, CommandLine::kBadUsage, "--data needs a folder"},
+        Usage{{"--data", "d", "--yes"}, CommandLine::kBadUsage, "no command given"},
         Usage{{"--catalogue", "B:ARMS", "repair", "--yes"}, CommandLine::kCommand, ""},
         Usage{{"valuation-report", "--by", "type", "v.txt", "--serials"}, CommandLine::kCommand, ""},
         Usage{{"backup", "a:"}, CommandLine::kCommand, ""},
@@ -167,9 +172,27 @@ TEST(Commands, CheckRepairAndCheckAgain) {
 TEST(Commands, CheckUndoesAnIndexUpdateAKillLeftHalfDone) {
   TestCatalogue cat;
   std::vector<SeedEntry> entries;
-  for (int i = 0; i < 60; ++i) entries.push_back(Keyed("K" + std::to_string(100 + i)));
+  for (int i = 0; i < 63; ++i) entries.push_back(Keyed("K" + std::to_string(100 + i)));
   cat.Seed(entries);
-  cat.BuildIndexes();  // packed full: the next key splits its leaf
+  cat.BuildIndexes();
+  {
+    // The rebuild leaves room for three more keys in a leaf: entries 61 to
+    // 63 edited to K105 fill its leaf, so that the next key splits it.
+    const platform::DosNames names(platform::HostFileSystem(), cat.folder.path(),
+                                   [](char) { return std::string(); });
+    index_engine::IndexEngine engine(names);
+    index_engine::IndexHandle h = 0;
+    index_engine::IndexDescription d;
+    ASSERT_EQ(engine.OpenIndex(&h, "GUNSXX01.NDX", index_engine::kOpenExisting, &d),
+              index_engine::IndexStatus::kDone);
+    for (int r = 61; r <= 63; ++r) {
+      cat.ChangeRecord(static_cast<float>(r), [](auto& e) { e.classification = "K105"; });
+      ASSERT_EQ(engine.DeleteKey(h, "K" + std::to_string(99 + r) + "      ", r),
+                index_engine::IndexStatus::kDone);
+      ASSERT_EQ(engine.InsertKey(h, "K105      ", r), index_engine::IndexStatus::kDone);
+    }
+    ASSERT_EQ(engine.CloseIndex(&h), index_engine::IndexStatus::kDone);
+  }
   const catalogue::ByteVector sound = cat.Load("GUNSXX01.NDX");
   bool cut_mid_update = false;
   for (int n = 1;; ++n) {
@@ -183,7 +206,7 @@ TEST(Commands, CheckUndoesAnIndexUpdateAKillLeftHalfDone) {
       ASSERT_EQ(killed.OpenIndex(&h, "GUNSXX01.NDX", index_engine::kOpenExisting, &d),
                 index_engine::IndexStatus::kDone);
       faulty.Arm(n, EIO, platform::FaultyFileSystem::kWrite | platform::FaultyFileSystem::kTruncate, true);
-      (void)killed.InsertKey(h, "K105      ", 61);
+      (void)killed.InsertKey(h, "K105      ", 64);
       if (faulty.calls_seen() < n) break;  // the update finished before the cut
       faulty.Disarm();
     }  // abandoned, as by a kill: the handle is never closed
@@ -248,6 +271,37 @@ TEST(Commands, RestoreAndAPdfReport) {
   EXPECT_EQ(report.out, "Entries in the report: 1\n") << report.err;
   const catalogue::ByteVector bytes = cat.Load("v.pdf");
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 5), "%PDF-");
+}
+
+// A restore is what a lost catalogue needs: with its data file gone, in an
+// empty folder and in a data folder not made yet, the backup comes back
+// whole, and a catalogue with no files is not backed up first.
+TEST(Commands, RestoreBringsBackALostCatalogue) {
+  TestCatalogue cat;
+  cat.Seed({Keyed("RIFLE", "BOLT"), Keyed("PISTOL", "", "COLT")});
+  ASSERT_EQ(RunArgs(cat.dos_names, {"backup"}).status, 0);
+  const catalogue::ByteVector data = cat.Load("GUNS.DAT"), control = cat.Load("GUNS.MDR");
+  const auto drive_a = [&](char letter) { return letter == 'A' ? cat.folder.path() : std::string(); };
+
+  fs::remove(cat.folder / "GUNS.DAT");
+  const Ran lost = RunArgs(cat.dos_names, {"restore", "19991231.001"});
+  EXPECT_EQ(lost.status, 0) << lost.err;
+  EXPECT_TRUE(lost.out.starts_with("CATALOG SAVED FIRST TO ")) << lost.out;  // its control file
+  EXPECT_EQ(cat.Load("GUNS.DAT"), data);
+
+  platform::TestFolder elsewhere;
+  for (const std::string& folder : {elsewhere.path(), elsewhere / "new/data"}) {
+    const platform::DosNames names(platform::HostFileSystem(), folder, drive_a);
+    const Ran r = RunArgs(names, {"restore", "A:19991231.001"});
+    EXPECT_EQ(r.status, 0) << folder << ": " << r.err;
+    EXPECT_TRUE(r.out.starts_with("NOTHING SAVED FIRST: THE CATALOG HAD NO FILES\nRESTORED GUNS.DAT\n")) << r.out;
+    for (const auto& [name, bytes] : {std::pair{"GUNS.DAT", data}, {"GUNS.MDR", control}}) {
+      std::ifstream in(folder + "/" + name, std::ios::binary);
+      EXPECT_EQ(catalogue::ByteVector(std::istreambuf_iterator<char>(in), {}), bytes) << folder << "/" << name;
+    }
+    EXPECT_FALSE(fs::exists(folder + "/19991231.001"));
+    EXPECT_EQ(RunArgs(names, {"check"}).out, RunArgs(cat.dos_names, {"check"}).out);
+  }
 }
 
 TEST(Commands, ImportCsvChecksFirstAndWritesOnlyAGoodFileWithoutDryRun) {
@@ -316,9 +370,9 @@ TEST(Commands, FailuresNameTheFileAndWhatToDoWithTheErrorNumber) {
     const Ran r = RunArgs(empty.dos_names, {"check"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err,
-              "UTILITY check: GUNS.DAT: no such catalogue in this folder; run UTILITY in the data folder "
-              "or name the catalogue with --catalogue NAME (ERROR CODE 53)\n");
+    EXPECT_EQ(r.err, "UTILITY check: GUNS.DAT: no such catalogue in " + empty.folder.path() +
+                         "; name the data folder with --data DIR or the catalogue with --catalogue NAME "
+                         "(ERROR CODE 53)\n");
     EXPECT_TRUE(fs::is_empty(empty.folder.path()));
   }
   platform::FaultyFileSystem faulty(platform::HostFileSystem());
@@ -377,8 +431,8 @@ TEST(Commands, NamesFromTheFilesArePrintedInUtf8) {
     return RunArgs(cat.dos_names, {"check"}).err;
   };
   EXPECT_EQ(run_on("ARMS.D\x9aT"),  // "Ü"
-            "UTILITY check: ARMS.D\xc3\x9cT: no such catalogue in this folder; run UTILITY in the data "
-            "folder or name the catalogue with --catalogue NAME (ERROR CODE 53)\n");
+            "UTILITY check: ARMS.D\xc3\x9cT: no such catalogue in " + cat.folder.path() +
+                "; name the data folder with --data DIR or the catalogue with --catalogue NAME (ERROR CODE 53)\n");
   EXPECT_EQ(run_on("ARMS.D\x9a\x07"), "UTILITY check: ARMS.D\xc3\x9c?: not a valid file name (ERROR CODE 64)\n");
 }
 

@@ -11,10 +11,13 @@
 
 #include "catalogue/console/screen_text.h"
 #include "platform/command_line.h"
+#include "platform/data_folder.h"
+#include "platform/dos_errors.h"
 #include "platform/program_main.h"
 #include "platform/utf8_lines.h"
 #include "utility/command_line.h"
 #include "utility/commands.h"
+#include "utility/data_folder.h"
 #include "utility/run.h"
 #include "utility/utility_help.h"
 
@@ -44,16 +47,37 @@ platform::ProgramEnd RunMenu(platform::TerminalBackend& terminal, const platform
   return {0, console::LeaveBehindText(con.screen, 0), {}};
 }
 
-// The menu or the command, on the catalogue files of the current folder:
-// the one place where UTILITY starts to work on them, either way.
-int RunOnCatalogue(const utility::CommandLine& line) {
-  platform::DosNames names(platform::HostFileSystem(), ".");
+// The menu or the command, on the catalogue files of the data folder: the
+// one place where UTILITY starts to work on them, either way. A command
+// works on the folder by its path, its own file named as typed; the menu
+// makes the folder its current one (and makes it when it is missing, as
+// the armothek command does), so that what the user types at its prompts
+// and the catalogue program it returns to are both in the data folder.
+int RunOnCatalogue(utility::CommandLine line) {
+  platform::FileSystem& fs = platform::HostFileSystem();
+  const utility::DataFolder data = utility::ChooseDataFolder(
+      utility::ProcessFolderChoices(line.data_folder, line.command.catalogue), fs);
+  if (data.path.empty()) {
+    std::cerr << "UTILITY: no data folder: HOME is not set; set ARMOTHEK_DATA or give --data DIR\n";
+    return 1;
+  }
   if (line.kind == utility::CommandLine::kCommand) {
+    platform::DosNames names(fs, data.path);
     utility::Session s(names);
+    s.folder_source = utility::SourceWords(data.source);
+    if (!line.command.file.empty()) line.command.file = platform::AbsolutePath(line.command.file);
     platform::Utf8Lines out(std::cout);
     platform::Utf8Lines err(std::cerr);
     return utility::RunCommand(line.command, s, out, err);
   }
+  int err = utility::MakeFolders(fs, data.path);
+  if (err == 0) err = platform::EnterFolder(data.path);
+  if (err != 0) {
+    std::cerr << "UTILITY: " << data.path << " (" << utility::SourceWords(data.source)
+              << "): " << platform::PlainWords(platform::ErrorFromErrno(err, true, data.path)) << "\n";
+    return 1;
+  }
+  platform::DosNames names(fs, ".");
   return platform::RunProgram("UTILITY", [&](platform::TerminalBackend& terminal) {
     return RunMenu(terminal, names);
   });
