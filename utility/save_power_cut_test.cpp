@@ -169,7 +169,7 @@ TEST_P(SavePowerCut, EverySaveIsThereWholeOrNotAtAll) {
   SaveRecording r(GetParam());
   r.Record(Saves(GetParam()));
   ASSERT_FALSE(HasFailure());
-  r.JudgeEveryCut(64, 60);
+  r.JudgeEveryCut(64, 80);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, SavePowerCut,
