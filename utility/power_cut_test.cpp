@@ -19,7 +19,7 @@
 #include "utility/entry_import.h"
 #include "utility/index_switch.h"
 #include "utility/label_records.h"
-#include "utility/power_cut_support.h"
+#include "utility/power_cut_test_support.h"
 #include "utility/rebuild_indexes.h"
 #include "utility/restore.h"
 

@@ -22,7 +22,7 @@
 #include "catalogue/testing/keys_when_waiting.h"
 #include "platform/power_cut_file_system.h"
 #include "utility/index_switch.h"
-#include "utility/power_cut_support.h"
+#include "utility/power_cut_test_support.h"
 
 namespace utility {
 namespace {

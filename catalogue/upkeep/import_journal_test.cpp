@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 
 #include "catalogue/files/file_test_support.h"
 #include "platform/case_name.h"
+#include "platform/file_snapshot_test_support.h"
 #include "platform/journal_format.h"
 
 namespace catalogue {
@@ -69,6 +71,70 @@ TEST(ImportJournal, AnImportCutShortIsPutBack) {
   EXPECT_TRUE(notices.empty());
   EXPECT_EQ(c.All(), before);
   EXPECT_FALSE(c.Exists("GUNS.IMP"));
+}
+
+// GUNS.DAT and GUNS.MDR with a record each, no detail or purchase file;
+// Import journals the four files as they are, then changes them as an
+// import does (record 2 of the data file and a detail file added, the
+// control record rewritten) and gives the journal's bytes.
+struct TwoFileCatalogue : TestCatalogue {
+  TwoFileCatalogue() {
+    files.names = DeriveFileNames("GUNS.DAT");
+    Store("GUNS.DAT", ByteVector(kDataRecordLength, 'D'));
+    Store("GUNS.MDR", ByteVector(kControlRecordLength, 'C'));
+  }
+  ByteVector Import() {
+    FileUndo data(dos_names, "GUNS.DAT"), detail(dos_names, "GUNS.DA2"),
+        acquisition(dos_names, "GUNS.DA3"), control(dos_names, "GUNS.MDR");
+    platform::RecordFile d, c;
+    d.Open(dos_names, "GUNS.DAT", kDataRecordLength);
+    c.Open(dos_names, "GUNS.MDR", kControlRecordLength);
+    data.Keep(d, 2);
+    control.Keep(c, 1);
+    WriteImportJournal(dos_names, files.names, {&data, &detail, &acquisition, &control});
+    d.Write(2, ByteVector(kDataRecordLength, 'N'));
+    c.Write(1, ByteVector(kControlRecordLength, 'N'));
+    d.Close();
+    c.Close();
+    Store("GUNS.DA2", ByteVector(kDetailRecordLength, 'N'));
+    return Load("GUNS.IMP");
+  }
+};
+
+TEST(ImportJournal, AWholeJournalPutsTheFilesBackAndGoes) {
+  TwoFileCatalogue t;
+  const ByteVector data = t.Load("GUNS.DAT"), control = t.Load("GUNS.MDR");
+  t.Import();
+  JournalNotices notices;
+  EXPECT_TRUE(PutBackUnfinishedImport(t.files, &notices));
+  EXPECT_TRUE(platform::SameFile("GUNS.DAT", t.Load("GUNS.DAT"), data));
+  EXPECT_TRUE(platform::SameFile("GUNS.MDR", t.Load("GUNS.MDR"), control));
+  EXPECT_FALSE(t.Exists("GUNS.DA2"));
+  EXPECT_FALSE(t.Exists("GUNS.IMP"));
+  EXPECT_FALSE(PutBackUnfinishedImport(t.files, &notices)) << "no journal, nothing to put back";
+  EXPECT_TRUE(notices.empty());
+}
+
+// A journal cut short anywhere was being written while nothing had
+// changed yet: it is kept aside and named, and touches nothing.
+TEST(ImportJournal, AJournalCutShortAnywhereIsKeptAsideAndTouchesNothing) {
+  TwoFileCatalogue t;
+  const ByteVector journal = t.Import();
+  const ByteVector data = t.Load("GUNS.DAT"), control = t.Load("GUNS.MDR");
+  for (std::size_t cut = 0; cut < journal.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    const ByteVector cut_short(journal.begin(), journal.begin() + static_cast<std::ptrdiff_t>(cut));
+    t.Store("GUNS.IMP", cut_short);
+    JournalNotices notices;
+    EXPECT_FALSE(PutBackUnfinishedImport(t.files, &notices));
+    EXPECT_FALSE(t.Exists("GUNS.IMP"));
+    EXPECT_EQ(notices.size(), 1u);
+    EXPECT_EQ(t.Load("GUNS.IMP.DAMAGED"), cut_short);
+    std::filesystem::remove(t.folder / "GUNS.IMP.DAMAGED");
+    EXPECT_TRUE(platform::SameFile("GUNS.DAT", t.Load("GUNS.DAT"), data));
+    EXPECT_TRUE(platform::SameFile("GUNS.MDR", t.Load("GUNS.MDR"), control));
+    EXPECT_TRUE(t.Exists("GUNS.DA2"));
+  }
 }
 
 // The layout before the common one: the line, then each file's flag, old
