@@ -3,13 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 
 #include "catalogue/files/file_test_support.h"
 #include "platform/case_name.h"
 #include "platform/dos_errors.h"
 #include "platform/faulty_file_system.h"
 #include "platform/journal_format.h"
+#include "platform/power_cut_file_system.h"
+#include "platform/test_folder.h"
 
 namespace catalogue {
 namespace {
@@ -131,6 +138,59 @@ TEST(SaveJournal, RecoveryStoppedPartWayIsDoneAgainWhole) {
     RecoverSaveJournal(c.dos_names, "GUNS.DAT", &notices);
     EXPECT_TRUE(notices.empty());
     EXPECT_EQ(c.All(), once);
+  }
+}
+
+// A power cut at any moment of a recovery: the recovery that follows leaves
+// the same files as one that was never cut, and no journal.
+TEST(SaveJournal, ACutRecoveryIsDoneAgainWhole) {
+  // Each state is laid out and recovered: in memory where the machine has
+  // a folder there, since the recoveries' syncs then cost nothing.
+  if (std::filesystem::is_directory("/dev/shm")) ::setenv("TMPDIR", "/dev/shm", 1);
+  const auto all = [](const std::string& folder) {
+    std::map<std::string, ByteVector> files;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+      std::ifstream in(e.path(), std::ios::binary);
+      files[e.path().filename().string()] = ByteVector(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+  };
+  SavedCatalogue c;
+  {
+    SaveJournal j;
+    j.Commit(c.dos_names, "GUNS.DAT", NewEntryFour());
+    const ByteVector x = Filled(340, 'X');
+    j.Commit(c.dos_names, "GUNS.DAT", std::vector<SavedWrite>{{SavedFile::kDetail, 4, 0, x}});
+  }
+  std::map<std::string, ByteVector> recovered;
+  {
+    platform::TestFolder copy;
+    std::filesystem::copy(c.folder.path(), copy.path(), std::filesystem::copy_options::recursive |
+                                                            std::filesystem::copy_options::overwrite_existing);
+    const platform::DosNames names(platform::HostFileSystem(), copy.path(), [](char) { return std::string(); });
+    JournalNotices notices;
+    RecoverSaveJournal(names, "GUNS.DAT", &notices);
+    recovered = all(copy.path());
+  }
+  platform::PowerCutFileSystem cuts(platform::HostFileSystem(), c.folder.path());
+  {
+    const platform::DosNames names(cuts, c.folder.path(), [](char) { return std::string(); });
+    JournalNotices notices;
+    RecoverSaveJournal(names, "GUNS.DAT", &notices);
+  }
+  ASSERT_EQ(all(c.folder.path()), recovered);
+  std::mt19937_64 rng(platform::PowerCutSeed());
+  for (std::size_t m = 0; m <= cuts.moments(); ++m) {
+    const platform::PowerCut cut = cuts.CutAt(m);
+    platform::VisitStates(cut, 64, 16, rng, [&](const platform::CutState& s) {
+      platform::TestFolder again;
+      cut.LayOut(s, again.path());
+      const platform::DosNames names(platform::HostFileSystem(), again.path(), [](char) { return std::string(); });
+      JournalNotices notices;
+      RecoverSaveJournal(names, "GUNS.DAT", &notices);
+      EXPECT_TRUE(notices.empty()) << cut.Describe(s);
+      EXPECT_TRUE(all(again.path()) == recovered) << cut.Describe(s);
+    });
   }
 }
 
