@@ -10,6 +10,8 @@
 //   UTILITY [--catalogue NAME] export-csv FILE
 //   UTILITY [--catalogue NAME] restore FOLDER
 //   UTILITY [--catalogue NAME] import-csv FILE [--dry-run] [--cut-long-texts]
+//                              [--skip-unknown-columns] [--separator comma|semicolon|tab]
+//                              [--encoding cp1252|latin1|cp437]
 //   UTILITY [--catalogue NAME] valuation-report FILE
 //                              [--by classification|type|manufacturer] [--serials]
 //                              [--paper a4|letter] [--no-schedule] [--no-photos]
@@ -30,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "utility/csv_reader.h"
 #include "utility/valuation_report.h"
 
 namespace utility {
@@ -50,6 +53,8 @@ struct Command {
   std::string folder;     // restore: the backup's DOS name, "A:20241222.001"
   bool dry_run = false;         // import-csv: check and report, write nothing
   bool cut_long_texts = false;  // import-csv: cut texts too long for their field
+  bool skip_unknown_columns = false;  // import-csv: leave out columns with data that fit no field
+  CsvFormat csv_format;               // import-csv: the separator and character set asked for
   ValuationOptions valuation{Grouping::kClassification, false};
 };
 

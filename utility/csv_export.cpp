@@ -28,7 +28,7 @@ std::string CsvHeader(const catalogue::FieldLabels& labels) {
   std::string line = "NUMBER,STATUS";
   for (int f = 0; f < catalogue::kEntryFieldCount; ++f) {
     line += ',';
-    line += CsvField(FieldName(static_cast<catalogue::EntryField>(f), labels));
+    line += CsvField(CsvColumnName(static_cast<catalogue::EntryField>(f), labels));
   }
   return line + "\r\n";
 }

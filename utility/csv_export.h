@@ -4,7 +4,8 @@
 // RFC 4180 asks (a field holding a comma, a quote or a line end is put in
 // quotes, with each quote doubled). One row per entry (every record whose
 // status is not 0) with its number, its status and all 21 fields; the
-// header names the fields by the catalogue's labels.
+// header names each field by a name of its own that the import places
+// whatever the labels (field_names.h: "KALIBER (CALIBER/GAUGE)").
 
 #include <string>
 #include <string_view>

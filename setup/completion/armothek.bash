@@ -13,7 +13,7 @@ _armothek_utility_commands="check rebuild repair backup restore export-csv impor
 _armothek_utility_options="--data --catalogue"
 declare -gA _armothek_utility_command_options=(
   [repair]="--yes"
-  [import-csv]="--dry-run --cut-long-texts"
+  [import-csv]="--dry-run --cut-long-texts --skip-unknown-columns --separator --encoding"
   [valuation-report]="--by --serials --paper"
 )
 declare -gA _armothek_utility_values=(
@@ -21,6 +21,8 @@ declare -gA _armothek_utility_values=(
   [--catalogue]=catalogue
   [--by]="classification type manufacturer"
   [--paper]="a4 letter"
+  [--separator]="comma semicolon tab"
+  [--encoding]="cp1252 latin1 cp437"
 )
 declare -gA _armothek_utility_operands=(
   [backup]=drive

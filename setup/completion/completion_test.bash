@@ -39,7 +39,9 @@ expect "repair restore rebuild" UTILITY re
 expect "--help --version --data --catalogue" UTILITY -
 expect "--data --catalogue" UTILITY check --
 expect "--data --catalogue --yes" UTILITY repair -
-expect "--data --catalogue --dry-run --cut-long-texts" UTILITY import-csv in.csv -
+expect "--data --catalogue --dry-run --cut-long-texts --skip-unknown-columns --separator --encoding" UTILITY import-csv in.csv -
+expect "semicolon" UTILITY import-csv in.csv --separator s
+expect "cp1252 latin1 cp437" UTILITY import-csv in.csv --encoding ""
 expect "--data --catalogue --by --serials --paper" UTILITY valuation-report -
 expect "classification type manufacturer" UTILITY valuation-report out.pdf --by ""
 expect "manufacturer" UTILITY valuation-report out.pdf --by m
