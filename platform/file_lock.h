@@ -1,18 +1,40 @@
 #pragma once
-// An exclusive advisory lock on a host file, held by the kernel for as long
-// as the lock's descriptor is open: it dies with the process that holds it,
-// so a crash or a kill never leaves a stale lock to clean up. The holder
-// writes its process number into the file, so that a program that finds the
-// lock taken can say who holds it.
+// The one writer's lock on a catalogue, held by the kernel for as long as
+// the holder's descriptors are open: it dies with the process that holds
+// it, so a crash or a kill never leaves a stale lock to clean up.
 //
-// The lock is a whole-file flock(2) on a descriptor of its own. Opening and
-// closing other descriptors of the same file never touches it, unlike a
-// POSIX record lock, which any close of the file would drop.
+// The lock has two parts, and a program holds the catalogue only with both:
+//  - a claim that no file operation can touch: a listening socket in the
+//    kernel's abstract socket namespace, named after the folder (its device
+//    and inode, so any path to the folder gives the same name, and renaming
+//    the folder keeps it) and the lock file's name. Binding the name is the
+//    claim; a second program's bind fails, and connecting to the name tells
+//    it the holder's process number. A name bound by another user's process
+//    is not believed (anyone may bind any name); the lock file then decides
+//    alone.
+//  - an open-file-description lock on the writer byte of the lock file
+//    (GUNSXX.LCK), which holds the holder's process number. It reaches
+//    programs the claim cannot (another network namespace, another machine
+//    on a network file system).
+// So deleting, renaming or replacing the lock file never lets a second
+// writer in; the holder puts a lock file back before its next write
+// (BeginWrite), so that the others find the holder's number there again.
 //
-// Across a program start (platform::StartProgram) the lock can be handed on:
-// HandOnAtStart() keeps the descriptor open through execv and names it in
-// the environment; the started program takes it over with Inherited(), so
-// the catalogue is never unlocked in between.
+// The lock file is opened without following a link and created 0600 (less
+// what the umask takes); a link, a file with other names (hard links) or
+// anything but a plain file at its name is refused and left as it is.
+//
+// Across a program start (platform::StartProgram) the lock is handed on:
+// HandOnAtStart() keeps the descriptors open through execv and names them
+// in the environment; the started program takes them over with Inherited(),
+// so the catalogue is never unlocked in between.
+//
+// The lock file's bytes:
+//   OFFSET  SIZE  WHAT
+//   0       12    the holder's process number, decimal, padded with spaces,
+//                 ended by a line end
+//   100     1     (past the end) the writer byte, locked while a writer holds
+//                 the catalogue
 
 #include <string>
 
@@ -20,15 +42,18 @@ namespace platform {
 
 enum class LockOutcome {
   kTaken,   // the lock is held now
-  kHeld,    // another open file (another program) holds it
+  kHeld,    // another program holds it
   kFailed,  // the system could not lock the file (see LockAttempt::reason)
 };
 
 struct LockAttempt {
   LockOutcome outcome = LockOutcome::kFailed;
   int holder_pid = 0;  // kHeld: the holder's process number, 0 when unknown
-  int error = 0;       // the errno of a failure to open (kFailed: of the lock)
-  std::string reason;  // kFailed: the system's words for the failure
+  // kFailed: the errno of a lock file that cannot be opened at all, for
+  // the caller to report as any file it cannot open; 0 when the file was
+  // refused or could not be locked (then `reason` says why).
+  int error = 0;
+  std::string reason;  // kFailed: the system's words, or why the file was refused
 };
 
 class FileLock {
@@ -40,25 +65,35 @@ class FileLock {
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
 
-  // Locks the host file at `path`, creating it when missing, without
-  // waiting. kTaken: *lock holds it (a lock held there before is released
-  // after the new one is taken) and the file holds this process's number.
-  // kHeld and kFailed leave *lock unchanged. A file that cannot be opened
-  // gives kFailed with `error` set, so that the caller can report it as it
-  // reports any other file it cannot open.
+  // Takes the lock of the host file at `path`, creating the file when
+  // missing, without waiting. kTaken: *lock holds it (a lock held there
+  // before is released after the new one is taken) and the file holds this
+  // process's number. kHeld and kFailed leave *lock unchanged and write
+  // nothing.
   static LockAttempt Take(const std::string& path, FileLock* lock);
 
-  // The lock handed on by the program that started this one, when it is
-  // the lock of a file that is still at the path it was taken at; else an
-  // empty lock. Forgets the hand-over either way.
+  // The lock handed on by the program that started this one, else an empty
+  // lock. A lock file lost in between is put back (as BeginWrite does).
+  // Forgets the hand-over either way.
   static FileLock Inherited();
 
-  bool held() const { return fd_ >= 0; }
+  bool held() const { return file_ >= 0; }
   const std::string& path() const { return path_; }
 
+  // Called before the holder changes any file of the catalogue. Makes sure
+  // the name of the lock file names the file this lock holds: one deleted,
+  // renamed away or replaced by a file nobody holds is put back (a new
+  // file, or the replacement taken over) with this process's number in it.
+  // 0 when the holder may write; EACCES when another program holds the file
+  // now at the name (possible only for one the claim cannot reach): then
+  // nothing may be written. A name that cannot be put back (a link planted
+  // there, a full disk) leaves the holder writing: the claim still keeps
+  // every other writer out. Does nothing when nothing is held.
+  int BeginWrite();
+
   // Leaves the lock to the next program this process starts: the
-  // descriptor stays open, also through execv, and the environment tells
-  // the started program where to find it. This object holds nothing
+  // descriptors stay open, also through execv, and the environment tells
+  // the started program where to find them. This object holds nothing
   // afterwards; the process keeps the lock until it ends or execs.
   void HandOnAtStart();
 
@@ -66,9 +101,9 @@ class FileLock {
   void Release() noexcept;
 
  private:
-  FileLock(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-
-  int fd_ = -1;
+  int file_ = -1;    // the lock file, its writer byte locked
+  int claim_ = -1;   // the listening socket bound to the claim's name
+  int folder_ = -1;  // the lock file's folder (O_PATH)
   std::string path_;
 };
 

@@ -12,6 +12,7 @@
 #include "catalogue/console/screen_text.h"
 #include "platform/command_line.h"
 #include "platform/program_main.h"
+#include "platform/sectioned_file_system.h"
 #include "utility/command_line.h"
 #include "utility/commands.h"
 #include "utility/run.h"
@@ -19,9 +20,12 @@
 
 namespace {
 
-platform::ProgramEnd RunMenu(platform::TerminalBackend& terminal, const platform::DosNames& names) {
+platform::ProgramEnd RunMenu(platform::TerminalBackend& terminal, const platform::DosNames& names,
+                             platform::SectionedFileSystem& files) {
   console::Console con(terminal);
   utility::Utility u(con, names);
+  catalogue::GuardWrites(files, u.lock);
+  con.keys.before_read = [&files] { files.EndSection(); };
   u.lock.TakeOverHandedOn();
 
   utility::Leave leave = utility::Leave::kToDos;
@@ -46,13 +50,15 @@ platform::ProgramEnd RunMenu(platform::TerminalBackend& terminal, const platform
 // The menu or the command, on the catalogue files of the current folder:
 // the one place where UTILITY starts to work on them, either way.
 int RunOnCatalogue(const utility::CommandLine& line) {
-  platform::DosNames names(platform::HostFileSystem(), ".");
+  platform::SectionedFileSystem files(platform::HostFileSystem());
+  platform::DosNames names(files, ".");
   if (line.kind == utility::CommandLine::kCommand) {
     utility::Session s(names);
+    catalogue::GuardWrites(files, s.lock);
     return utility::RunCommand(line.command, s, std::cout, std::cerr);
   }
   return platform::RunProgram("UTILITY", [&](platform::TerminalBackend& terminal) {
-    return RunMenu(terminal, names);
+    return RunMenu(terminal, names, files);
   });
 }
 

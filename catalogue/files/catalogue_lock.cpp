@@ -42,6 +42,10 @@ platform::LockAttempt CatalogueLock::Take(const platform::DosNames& names,
   return attempt;
 }
 
+void GuardWrites(platform::SectionedFileSystem& fs, CatalogueLock& lock) {
+  fs.begin = [&lock] { return lock.BeginWrite(); };
+}
+
 std::vector<std::string> LockProblemLines(const platform::LockAttempt& attempt,
                                           std::string_view catalogue_name) {
   const std::string name = Upper(catalogue_name);

@@ -18,6 +18,7 @@
 
 #include "platform/dos_names.h"
 #include "platform/file_lock.h"
+#include "platform/sectioned_file_system.h"
 
 namespace catalogue {
 
@@ -46,6 +47,8 @@ class CatalogueLock {
     lock_.Release();
     data_file_.clear();
   }
+  // Before the first change of each write section: see FileLock::BeginWrite.
+  int BeginWrite() { return lock_.BeginWrite(); }
   // Leaves the lock to the next program this one starts (see FileLock).
   void HandOnAtStart() {
     lock_.HandOnAtStart();
@@ -60,6 +63,10 @@ class CatalogueLock {
   platform::FileLock lock_;
   std::string data_file_;  // the data file name the lock was taken for
 };
+
+// Has every write section of the program's files begin with the lock's
+// check (CatalogueLock::BeginWrite). The program ends its sections.
+void GuardWrites(platform::SectionedFileSystem& fs, CatalogueLock& lock);
 
 // The lines that tell the user why the catalogue cannot be used: that
 // another program holds it (with its process number when known), or the

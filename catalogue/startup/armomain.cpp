@@ -12,14 +12,18 @@
 #include "catalogue/startup/startup_pass.h"
 #include "catalogue/startup/trampoline.h"
 #include "platform/program_main.h"
+#include "platform/sectioned_file_system.h"
 #include "platform/system_printer.h"
 
 namespace {
 
 platform::ProgramEnd RunCatalogue(platform::TerminalBackend& terminal) {
   console::Console con(terminal);
-  platform::DosNames names(platform::HostFileSystem(), ".");
+  platform::SectionedFileSystem files(platform::HostFileSystem());
+  platform::DosNames names(files, ".");
   catalogue::Catalogue cat(con, names);
+  catalogue::GuardWrites(files, cat.lock);
+  con.keys.before_read = [&files] { files.EndSection(); };
   cat.lock.TakeOverHandedOn();
   cat.reports.printer = platform::SystemPrinter::FromEnvironment();
 
