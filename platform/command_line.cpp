@@ -6,6 +6,7 @@ namespace platform {
 
 const char kPlatformEnvironmentHelp[] =
     "  TERM                 the terminal type; it must be able to place the cursor\n"
+    "  NO_COLOR             set and not empty: no colours (reverse and bold only)\n"
     "  ESCDELAY             milliseconds to wait after Esc for the rest of a key\n"
     "                       sequence (25 by default)\n"
     "  ARMOTHEK_DRIVE_A ... ARMOTHEK_DRIVE_Z\n"

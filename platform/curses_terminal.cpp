@@ -13,9 +13,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
-#include "platform/cp437.h"
+#include "platform/locale_glyphs.h"
 #include "platform/terminal_signals.h"
+#include "platform/too_small_message.h"
 #include "platform/terminal_type.h"
 
 #define NCURSES_NOMACROS
@@ -78,15 +81,17 @@ std::string ResetBytes() {
   return out;
 }
 
-// Without a UTF-8 locale the glyphs are shown as ASCII look-alikes.
-wchar_t AsciiGlyph(char32_t cp) {
-  if (cp < 0x80) return static_cast<wchar_t>(cp);
-  if (cp == 0x2500 || cp == 0x2550) return L'-';
-  if (cp == 0x2502 || cp == 0x2551) return L'|';
-  if (cp > 0x2500 && cp < 0x2580) return L'+';
-  if (cp >= 0x2580 && cp < 0x25A0) return L'#';
-  if (cp == 0x00A0) return L' ';
-  return L'?';
+// NO_COLOR set and not empty asks every program for no colours
+// (no-color.org): the screens are drawn as on a monochrome terminal.
+bool NoColorAsked() {
+  const char* no_color = std::getenv("NO_COLOR");
+  return no_color != nullptr && *no_color != '\0';
+}
+
+// Sends a terminfo string, when the terminal has it.
+void SendCapability(const char* cap) {
+  char* s = tigetstr(cap);
+  if (s != nullptr && s != reinterpret_cast<char*>(-1)) putp(s);
 }
 
 class CursesSource final : public RawKeySource {
@@ -140,15 +145,20 @@ CursesTerminal::CursesTerminal(const CursesOptions& options)
   // catalogue's files and reports always use the decimal point, whatever
   // the locale, so number reading and writing stays in the C locale.
   std::setlocale(LC_NUMERIC, "C");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
+  // The C locale's ASCII is rarely the terminal's character set: it is what
+  // a missing or unset LANG gives (over ssh, in containers), while the
+  // terminal itself is most likely UTF-8. Any other character set is the
+  // user's choice and is drawn in (locale_glyphs.h).
+  if (std::strcmp(nl_langinfo(CODESET), "ANSI_X3.4-1968") == 0) {
     if (std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr &&
         std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) {
       std::fputs("armothek: the locale is not UTF-8; using C.UTF-8 for the screen\n", stderr);
     } else {
+      std::setlocale(LC_CTYPE, "C");
       std::fputs("armothek: no UTF-8 locale; line and block characters are shown as ASCII\n", stderr);
-      utf8_ = false;
     }
   }
+  glyphs_ = LocaleGlyphs();
   // Sizes exported by the shell would pin the screen size for good.
   unsetenv("LINES");
   unsetenv("COLUMNS");
@@ -164,7 +174,7 @@ CursesTerminal::CursesTerminal(const CursesOptions& options)
   SetTtyModes();
   def_prog_mode();
 
-  if (has_colors()) {
+  if (has_colors() && !NoColorAsked()) {
     start_color();
     color_mode_ = COLORS >= 16 ? ColorMode::k16 : ColorMode::k8;
     for (int p = 1; p <= PairCount(color_mode_) && p < COLOR_PAIRS; ++p) {
@@ -197,9 +207,14 @@ void CursesTerminal::DrawRow(int row) {
     if (want == have) continue;
     have = want;
     CellLook look = LookFor(color_mode_, want.fg, want.bg, options_.steady_blink);
-    char32_t cp = look.blank ? U' ' : kCp437[want.ch];
-    wchar_t glyph[2] = {utf8_ ? static_cast<wchar_t>(cp) : AsciiGlyph(cp), L'\0'};
+    const LocaleGlyph& g = glyphs_[look.blank ? ' ' : want.ch];
+    wchar_t glyph[CCHARW_MAX + 1] = {static_cast<wchar_t>(g.cp), L'\0'};
     attr_t attrs = A_NORMAL;
+    if (g.acs != 0) {
+      // The terminal's line-drawing character, or ncurses' ASCII for it.
+      short unused_pair = 0;
+      getcchar(NCURSES_WACS(g.acs), glyph, &attrs, &unused_pair, nullptr);
+    }
     if (look.bold) attrs |= A_BOLD;
     if (look.blink) attrs |= A_BLINK;
     if (look.reverse) attrs |= A_REVERSE;
@@ -261,10 +276,10 @@ void CursesTerminal::Present(const Frame& frame) {
 
 void CursesTerminal::ShowTooSmall() {
   werase(stdscr);
-  char line[160];
-  std::snprintf(line, sizeof line, "Needs 80x25, this terminal is %dx%d - please enlarge the window",
-                COLS, LINES);
-  mvwaddnstr(stdscr, 0, 0, line, COLS);
+  const std::vector<std::string> lines = TooSmallMessage(COLS, LINES);
+  for (std::size_t i = 0; i < lines.size() && static_cast<int>(i) < LINES; ++i) {
+    mvwaddnstr(stdscr, static_cast<int>(i), 0, lines[i].c_str(), COLS);
+  }
   curs_set(0);
   shown_cursor_visibility_ = 0;
   wrefresh(stdscr);
@@ -290,10 +305,19 @@ void CursesTerminal::OnResize() {
 }
 
 void CursesTerminal::OnResume() {
-  // The signal handler gave the terminal back behind curses' back: leave
-  // curses' mode properly too, so that the next update takes the terminal
-  // again (program tty modes, alternate screen, keypad), then repaint all.
-  endwin();
+  // The stop handler gave the terminal back behind curses' back, which
+  // still counts itself in charge: take the terminal again as at the
+  // start (the program's tty modes, the alternate screen, the keypad
+  // mode), then repaint all. endwin() here would first leave the
+  // alternate screen once more, and the terminal would then put the
+  // shell's cursor back where the program first started, so that the last
+  // words on quitting overwrote what the shell printed during the stop.
+  reset_prog_mode();
+  SendCapability("smcup");
+  SendCapability("smkx");
+  std::fflush(stdout);  // putp writes through stdio, curses past it
+  // The stop showed the cursor; curses may still count it hidden.
+  curs_set(1);
   clearok(curscr, TRUE);
   OnResize();
 }

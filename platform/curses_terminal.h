@@ -1,7 +1,7 @@
 #pragma once
 // The real terminal, through ncursesw: the 80x25 page centred in the
 // window (or a message asking for a larger window while it is smaller),
-// CP437 glyphs as Unicode, the 16 DOS colours, keys decoded as the DOS
+// CP437 glyphs in the locale's character set, the 16 DOS colours, keys decoded as the DOS
 // keyboard gave them. The terminal is given back on every way out: Stop,
 // normal exit (atexit), SIGINT/SIGTERM/SIGHUP through the program's
 // orderly end, and crashes through the signal handlers; and for the time
@@ -22,6 +22,7 @@
 #include "platform/bell_queue.h"
 #include "platform/curses_keys.h"
 #include "platform/dos_colors.h"
+#include "platform/locale_glyphs.h"
 #include "platform/terminal_backend.h"
 
 namespace platform {
@@ -66,7 +67,7 @@ class CursesTerminal final : public TerminalBackend {
   CursesOptions options_;
   ColorMode color_mode_ = ColorMode::kMono;
   KeyOptions key_options_;
-  bool utf8_ = true;
+  std::array<LocaleGlyph, 256> glyphs_{};  // how each byte is drawn in the locale
   bool stopped_ = false;
   bool too_small_ = false;
   int top_ = 0;

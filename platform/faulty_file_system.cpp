@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 
 namespace platform {
 
@@ -83,6 +84,10 @@ int FaultyFileSystem::Sync(FileId id) {
   if (int e = Fault(kSync)) return e;
   return inner_->Sync(id);
 }
+int FaultyFileSystem::SyncFolder(const std::string& path) {
+  if (int e = Fault(kSyncFolder)) return e;
+  return inner_->SyncFolder(path);
+}
 int FaultyFileSystem::Remove(const std::string& path) {
   if (int e = Fault(kRemove)) return e;
   reserved_end_.erase(path);
@@ -104,6 +109,15 @@ int FaultyFileSystem::Exists(const std::string& path, bool* exists) {
 int FaultyFileSystem::MakeFolder(const std::string& path) {
   if (int e = Fault(kMakeFolder)) return e;
   return inner_->MakeFolder(path);
+}
+int FaultyFileSystem::RemoveFolder(const std::string& path) {
+  if (int e = Fault(kRemoveFolder)) return e;
+  // The reservations of the files inside go with them.
+  const std::string inside = path + "/";
+  for (auto it = reserved_end_.begin(); it != reserved_end_.end();) {
+    it = it->first.starts_with(inside) ? reserved_end_.erase(it) : std::next(it);
+  }
+  return inner_->RemoveFolder(path);
 }
 int FaultyFileSystem::ListFolder(const std::string& path,
                                  std::vector<std::string>* names) {

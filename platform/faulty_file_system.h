@@ -19,7 +19,7 @@ class FaultyFileSystem final : public FileSystem {
   enum Kind : unsigned {
     kOpen = 1, kClose = 2, kRead = 4, kWrite = 8, kSize = 16, kTruncate = 32,
     kSync = 64, kRemove = 128, kRename = 256, kExists = 512, kMakeFolder = 1024,
-    kList = 2048, kReserve = 4096, kAll = 8191,
+    kList = 2048, kReserve = 4096, kSyncFolder = 8192, kRemoveFolder = 16384, kAll = 32767,
   };
 
   explicit FaultyFileSystem(FileSystem& inner) : inner_(&inner) {}
@@ -53,10 +53,12 @@ class FaultyFileSystem final : public FileSystem {
   int Size(FileId id, std::uint64_t* size) override;
   int Truncate(FileId id, std::uint64_t size) override;
   int Sync(FileId id) override;
+  int SyncFolder(const std::string& path) override;
   int Remove(const std::string& path) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Exists(const std::string& path, bool* exists) override;
   int MakeFolder(const std::string& path) override;
+  int RemoveFolder(const std::string& path) override;
   int ListFolder(const std::string& path, std::vector<std::string>* names) override;
   int Map(FileId id, std::uint64_t span, const std::uint8_t** view) override;
   void Unmap(const std::uint8_t* view, std::uint64_t span) override;

@@ -46,13 +46,23 @@ class FileSystem {
   virtual int Reserve(FileId id, std::uint64_t offset, std::uint64_t len) = 0;
   virtual int Size(FileId id, std::uint64_t* size) = 0;
   virtual int Truncate(FileId id, std::uint64_t size) = 0;
-  // Forces written data to the disk.
+  // Forces the file's written data and its length to the disk. Its name
+  // is not made durable by this: that takes a sync of its folder.
   virtual int Sync(FileId id) = 0;
+  // Forces the names created, renamed or removed in a folder to the disk.
+  // A new or renamed file's name survives a power cut only once the folder
+  // that holds it (both folders, for a rename from one to another) has been
+  // synced; the order of changes in different folders is not kept.
+  virtual int SyncFolder(const std::string& path) = 0;
   virtual int Remove(const std::string& path) = 0;
   virtual int Rename(const std::string& from, const std::string& to) = 0;
   // *exists is true for any file system object at path.
   virtual int Exists(const std::string& path, bool* exists) = 0;
   virtual int MakeFolder(const std::string& path) = 0;
+  // Removes a folder with everything in it. A link inside is removed as a
+  // link, never followed; a link at path itself is refused (ELOOP or
+  // ENOTDIR) and nothing is removed.
+  virtual int RemoveFolder(const std::string& path) = 0;
   // Lists the names in a folder (without "." and "..").
   virtual int ListFolder(const std::string& path,
                          std::vector<std::string>* names) = 0;

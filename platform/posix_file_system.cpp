@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -103,6 +105,14 @@ class PosixFileSystem final : public FileSystem {
     return Retry([&] { return ::fdatasync(id - 1); }) == 0 ? 0 : errno;
   }
 
+  int SyncFolder(const std::string& path) override {
+    const int fd = Retry([&] { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (fd < 0) return errno;
+    const int err = Retry([&] { return ::fsync(fd); }) == 0 ? 0 : errno;
+    ::close(fd);
+    return err;
+  }
+
   int Remove(const std::string& path) override {
     return ::unlink(path.c_str()) == 0 ? 0 : errno;
   }
@@ -126,6 +136,19 @@ class PosixFileSystem final : public FileSystem {
 
   int MakeFolder(const std::string& path) override {
     return ::mkdir(path.c_str(), 0777) == 0 ? 0 : errno;
+  }
+
+  int RemoveFolder(const std::string& path) override {
+    const int fd = Retry([&] {
+      return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    });
+    if (fd < 0) return errno;
+    const int err = EmptyFolder(fd);
+    ::close(fd);
+    if (err != 0) return err;
+    // A link put in the folder's place since it was opened is refused here
+    // (ENOTDIR): rmdir never follows one.
+    return ::rmdir(path.c_str()) == 0 ? 0 : errno;
   }
 
   int ListFolder(const std::string& path,
@@ -154,6 +177,42 @@ class PosixFileSystem final : public FileSystem {
   }
 
  private:
+  // Removes everything in the open folder fd, every name looked up in the
+  // folder it was found in, so that no link met on the way is followed and
+  // a folder swapped for a link part-way is refused instead of entered.
+  static int EmptyFolder(int fd) {
+    const int listing = ::dup(fd);
+    if (listing < 0) return errno;
+    DIR* d = ::fdopendir(listing);
+    if (d == nullptr) {
+      ::close(listing);
+      return errno;
+    }
+    std::vector<std::string> names;
+    while (dirent* e = ::readdir(d)) {
+      const std::string n = e->d_name;
+      if (n != "." && n != "..") names.push_back(n);
+    }
+    ::closedir(d);
+    for (const std::string& n : names) {
+      struct stat st;
+      if (::fstatat(fd, n.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+      if (S_ISDIR(st.st_mode)) {
+        const int sub = Retry([&] {
+          return ::openat(fd, n.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        });
+        if (sub < 0) return errno;
+        const int err = EmptyFolder(sub);
+        ::close(sub);
+        if (err != 0) return err;
+        if (::unlinkat(fd, n.c_str(), AT_REMOVEDIR) != 0) return errno;
+      } else if (::unlinkat(fd, n.c_str(), 0) != 0) {
+        return errno;
+      }
+    }
+    return 0;
+  }
+
   // After a write that failed when `done` bytes were written: a file that
   // now ends where those bytes end was made longer by them (a full disk
   // takes a write part-way only past the old end), so it is cut back to

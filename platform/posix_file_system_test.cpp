@@ -1,9 +1,12 @@
-// The host file layer on a real full disk: a failed write leaves no partial
-// bytes behind, and a reservation takes space that later writes can use.
+// The host file layer: on a real full disk a failed write leaves no partial
+// bytes behind, and a reservation takes space that later writes can use;
+// removing a folder never follows a link.
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/file_system.h"
@@ -50,6 +53,35 @@ TEST(FullDisk, FailedWritesLeaveTheFileAsItWasAndReservedSpaceStaysUsable) {
   EXPECT_EQ(fs.Write(id, 1000, more.data(), more.size()), 0);
   EXPECT_TRUE(Contents(fs, id) == first + more) << Contents(fs, id).size();
   EXPECT_EQ(fs.Close(id), 0);
+}
+
+// A folder removed with what it holds: links inside go as links, and a link
+// in the folder's own place is refused; what the links point to stays.
+TEST(RemoveFolder, RemovesLinksInsideAndRefusesALinkInItsPlace) {
+  namespace fs = std::filesystem;
+  TestFolder dir;
+  fs::create_directories(dir / "victim/inner");
+  std::ofstream(dir / "victim/inner/kept") << "k";
+  std::ofstream(dir / "victim/file") << "v";
+  fs::create_directories(dir / "D/sub");
+  std::ofstream(dir / "D/sub/f") << "f";
+  fs::create_directory_symlink("../victim", dir / "D/to-folder");
+  fs::create_symlink("../victim/file", dir / "D/to-file");
+  fs::create_directory_symlink("victim", dir / "L");
+
+  EXPECT_NE(HostFileSystem().RemoveFolder(dir / "L"), 0);
+  EXPECT_TRUE(fs::is_symlink(dir / "L"));
+  EXPECT_EQ(HostFileSystem().RemoveFolder(dir / "D"), 0);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "D")));
+  EXPECT_TRUE(fs::exists(dir / "victim/inner/kept"));
+  EXPECT_TRUE(fs::exists(dir / "victim/file"));
+  EXPECT_EQ(HostFileSystem().RemoveFolder(dir / "D"), ENOENT);
+}
+
+TEST(SyncFolder, SyncsAFolderAndNamesAMissingOne) {
+  TestFolder dir;
+  EXPECT_EQ(HostFileSystem().SyncFolder(dir.path()), 0);
+  EXPECT_EQ(HostFileSystem().SyncFolder(dir / "missing"), ENOENT);
 }
 
 }  // namespace

@@ -48,4 +48,9 @@ int SectionedFileSystem::MakeFolder(const std::string& path) {
   return inner_->MakeFolder(path);
 }
 
+int SectionedFileSystem::RemoveFolder(const std::string& path) {
+  if (const int err = Enter(); err != 0) return err;
+  return inner_->RemoveFolder(path);
+}
+
 }  // namespace platform

@@ -2,7 +2,7 @@
 // A file system that passes every call on to another one and tells its
 // owner where the program's changes begin: the first call of a section that
 // changes a file or a folder (a write, a reservation, a truncation, an
-// opening that may create, a removal, a rename, a new folder) first calls
+// opening that may create, a removal, a rename, a folder made or removed)
 // `begin`, and EndSection closes the section. The programs end a section
 // whenever they read a key, so that all a save writes lies in one section
 // and no section stays open while the program waits for the user.
@@ -48,10 +48,12 @@ class SectionedFileSystem final : public FileSystem {
   int Size(FileId id, std::uint64_t* size) override { return inner_->Size(id, size); }
   int Truncate(FileId id, std::uint64_t size) override;
   int Sync(FileId id) override { return inner_->Sync(id); }
+  int SyncFolder(const std::string& path) override { return inner_->SyncFolder(path); }
   int Remove(const std::string& path) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Exists(const std::string& path, bool* exists) override { return inner_->Exists(path, exists); }
   int MakeFolder(const std::string& path) override;
+  int RemoveFolder(const std::string& path) override;
   int ListFolder(const std::string& path, std::vector<std::string>* names) override {
     return inner_->ListFolder(path, names);
   }

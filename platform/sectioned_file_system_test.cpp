@@ -59,6 +59,7 @@ TEST_F(Sections, TheFirstChangeBeginsASectionAndReadsNeverDo) {
       {"create", [&] { FileId n = 0; return fs.Open(dir / "B", OpenHow::kCreateNew, true, &n) || fs.Close(n); }},
       {"rename", [&] { return fs.Rename(dir / "B", dir / "C"); }},
       {"remove", [&] { return fs.Remove(dir / "C"); }},
+      {"remove folder", [&] { return fs.RemoveFolder(dir / "F"); }},
   };
   for (const auto& ch : changes) {
     const int before = begun;

@@ -184,6 +184,9 @@ TEST(SuspendEndToEnd, CtrlZGivesTheTerminalBackAndFgRedrawsIt) {
   ASSERT_TRUE(s.WaitFor("Stopped"));
   EXPECT_FALSE(s.WaitFor("Select a function:", std::chrono::milliseconds(100)));
 
+  s.Text("echo said-while-stopped");
+  s.Keys({"Enter"});
+  ASSERT_TRUE(s.WaitFor("$ echo said-while-stopped"));
   s.Text("fg");
   s.Keys({"Enter"});
   ASSERT_TRUE(s.WaitFor("Select a function:"));
@@ -192,6 +195,18 @@ TEST(SuspendEndToEnd, CtrlZGivesTheTerminalBackAndFgRedrawsIt) {
   // The keyboard works as before: F10 leaves.
   s.Keys({"F10"});
   ASSERT_TRUE(s.WaitFor("A R M O T H E K   Finished"));
+  // What the shell printed during the stop is still there, and the last
+  // words follow it.
+  const std::vector<std::string> rows = s.Screen();
+  const auto row_of = [&](const std::string& text) {
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      if (rows[r].find(text) != std::string::npos) return static_cast<int>(r);
+    }
+    return -1;
+  };
+  EXPECT_GE(row_of("Stopped"), 0);
+  EXPECT_GE(row_of("said-while-stopped"), 0);
+  EXPECT_GT(row_of("A R M O T H E K   Finished"), row_of("$ fg"));
   s.Text("exit");
   s.Keys({"Enter"});
   EXPECT_EQ(s.WaitForExit(), 0);

@@ -113,6 +113,16 @@ void TmuxSession::Text(const std::string& text) {
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
+void TmuxSession::Bytes(const std::string& hex) {
+  Tmux("send-keys -H " + hex);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+void TmuxSession::Resize(int cols, int rows) {
+  Tmux("set -g window-size manual \\; resize-window -x " + std::to_string(cols) + " -y " +
+       std::to_string(rows));
+}
+
 std::vector<std::string> TmuxSession::Screen() {
   std::vector<std::string> rows;
   std::istringstream in(Tmux("capture-pane -p"));
@@ -123,6 +133,10 @@ std::vector<std::string> TmuxSession::Screen() {
 }
 
 std::string TmuxSession::Row(int row) { return Screen()[row - 1]; }
+
+std::string TmuxSession::RowWithAttributes(int row) {
+  return Tmux("capture-pane -p -e -S " + std::to_string(row - 1) + " -E " + std::to_string(row - 1));
+}
 
 bool TmuxSession::WaitFor(const std::string& text, std::chrono::milliseconds timeout) {
   auto until = std::chrono::steady_clock::now() + timeout;

@@ -26,10 +26,17 @@ class TmuxSession {
   // with `literal`.
   void Keys(const std::vector<std::string>& keys);
   void Text(const std::string& text);
+  // Raw bytes as the terminal would send them, given in hex ("f6": a
+  // Latin-1 ö).
+  void Bytes(const std::string& hex);
+  // The window's size, as a user drags it.
+  void Resize(int cols, int rows);
 
   // The screen as 25 lines (UTF-8, trailing spaces removed).
   std::vector<std::string> Screen();
   std::string Row(int row);  // 1-25
+  // Row `row` with its attributes and colours as escape sequences.
+  std::string RowWithAttributes(int row);
 
   // Waits until some row contains `text`; false after the timeout.
   bool WaitFor(const std::string& text,
