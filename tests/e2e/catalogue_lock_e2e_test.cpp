@@ -36,12 +36,22 @@ std::string Holder(const platform::TestFolder& dir) {
 // The name the kernel has for a running process ("ARMOMAIN", "UTILITY").
 std::string ProgramOf(const std::string& pid) { return FileText("/proc/" + pid + "/comm"); }
 
+// Runs a shell command line in the folder; its exit status.
+int RunIn(const platform::TestFolder& dir, const std::string& line) {
+  const int status = std::system(("cd '" + dir.path() + "' && " + line).c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // Runs ndxtool in the folder with one entry on its input; its exit status.
 int Ndxtool(const platform::TestFolder& dir, const std::string& command) {
-  const std::string cmd = "cd '" + dir.path() + "' && printf 'RIFLE\\t1\\n' | '" + BinFolder() +
-                          "/ndxtool' " + command + " GUNSXX01.NDX 2>ndxtool.err >/dev/null";
-  const int status = std::system(cmd.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return RunIn(dir, "printf 'RIFLE\\t1\\n' | '" + BinFolder() + "/ndxtool' " + command +
+                        " GUNSXX01.NDX 2>ndxtool.err >/dev/null");
+}
+
+// Runs a UTILITY command in the folder; its exit status, its errors in
+// utility.err.
+int Utility(const platform::TestFolder& dir, const std::string& command) {
+  return RunIn(dir, "'" + BinFolder() + "/UTILITY' " + command + " 2>utility.err >/dev/null");
 }
 
 TEST(CatalogueLockEndToEnd, ASecondProgramOnACatalogueInUseIsRefused) {
@@ -79,15 +89,6 @@ TEST(CatalogueLockEndToEnd, ASecondProgramOnACatalogueInUseIsRefused) {
   EXPECT_EQ(Ndxtool(dir, "insert"), 0);
   second.Keys({"F10"});
   EXPECT_EQ(second.WaitForExit(), 0);
-}
-
-// Runs a UTILITY command in the folder; its exit status, its errors in
-// utility.err.
-int Utility(const platform::TestFolder& dir, const std::string& command) {
-  const std::string cmd =
-      "cd '" + dir.path() + "' && '" + BinFolder() + "/UTILITY' " + command + " 2>utility.err >/dev/null";
-  const int status = std::system(cmd.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(CatalogueLockEndToEnd, NoWayOfLosingTheLockFileLetsASecondProgramIn) {
