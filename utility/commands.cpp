@@ -184,6 +184,11 @@ int ImportCsv(const Command& c, Session& s, std::ostream& out) {
   for (const ImportProblem& p : plan.problems) out << DescribeProblem(p) << '\n';
   for (const ImportProblem& p : plan.cut_texts) out << DescribeProblem(p) << '\n';
   for (const ImportProblem& p : plan.warnings) out << DescribeProblem(p) << '\n';
+  if (plan.unguarded_cells > 0) {
+    out << "Cells taken without the leading ' that the export puts before =, +, -, @, a tab or a "
+           "carriage return: "
+        << plan.unguarded_cells << '\n';
+  }
   if (!plan.problems.empty()) {
     out << "PROBLEMS FOUND: " << plan.problems.size() << "  Nothing was written.\n";
     return kFailed;
@@ -206,8 +211,13 @@ int Run(const Command& c, Session& s, std::ostream& out, std::ostream& err) {
     case CommandName::kRepair: return Repair(c, s, out, err);
     case CommandName::kBackup: return Backup(c, s, out);
     case CommandName::kExportCsv: {
-      const std::uint32_t rows = ExportCsv(s, c.file);
-      WriteLines(out, {"Entries written:" + console::PlainNumber(rows)});
+      const CsvExport written = ExportCsv(s, c.file);
+      WriteLines(out, {"Entries written:" + console::PlainNumber(written.entries)});
+      if (written.guarded_cells > 0) {
+        out << "Cells written with a leading ' so that a spreadsheet shows them as text, not as a "
+               "formula: "
+            << written.guarded_cells << '\n';
+      }
       return kDone;
     }
     case CommandName::kRestore: return Restore(c, s, out, err);

@@ -270,6 +270,23 @@ TEST(Commands, ImportCsvChecksFirstAndWritesOnlyAGoodFileWithoutDryRun) {
   EXPECT_NE(missing.err.find("UTILITY import-csv: ERROR CODE 53"), std::string::npos) << missing.err;
 }
 
+TEST(Commands, ExportAndImportSayWhatTheyDoWithCellsASpreadsheetWouldRun) {
+  TestCatalogue cat;
+  cat.Seed({SeedEntry{"=1+1", "-5", "COLT", "", "", ""}});
+  const std::string csv = (fs::path(cat.folder.path()) / "out.csv").string();
+  const Ran exported = RunArgs(cat.dos_names, {"export-csv", csv});
+  EXPECT_EQ(exported.out,
+            "Entries written: 1\n"
+            "Cells written with a leading ' so that a spreadsheet shows them as text, not as a "
+            "formula: 2\n");
+  const Ran dry = RunArgs(cat.dos_names, {"import-csv", csv, "--dry-run"});
+  EXPECT_EQ(dry.out,
+            "Entries to add: 1\n"
+            "Cells taken without the leading ' that the export puts before =, +, -, @, a tab or a "
+            "carriage return: 2\n"
+            "Nothing was written (--dry-run).\n");
+}
+
 TEST(Commands, ImportCsvCountsTheBlankRowsItSkips) {
   TestCatalogue cat;
   cat.Seed({Keyed("RIFLE")});

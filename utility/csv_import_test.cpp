@@ -239,8 +239,11 @@ std::string ExportCsv(TestCatalogue& cat) {
 
 TEST(EntryImport, AnExportImportedIntoAnEmptyCatalogueExportsTheSame) {
   TestCatalogue source;
+  // Texts a spreadsheet would run as formulas, written as text and taken
+  // back.
   source.Seed({SeedEntry{"RIFLE", "BOLT ACTION", "MAUSER, OBERNDORF", "98 \"K\"", "caf\x82", "X1"},
-               Keyed("PISTOL", "SEMI", "", catalogue::StatusDeleted)});
+               Keyed("PISTOL", "SEMI", "", catalogue::StatusDeleted),
+               SeedEntry{"=1+1", "-5", "@X", "'=QUOTED", "'PLAIN", "+49 A"}});
   source.files.OpenDataFile();
   source.files.OpenDetailFile();
   catalogue::DetailRecord d;
@@ -259,6 +262,8 @@ TEST(EntryImport, AnExportImportedIntoAnEmptyCatalogueExportsTheSame) {
   const ImportPlan plan = PlanCsvImport(exported, catalogue::DefaultFieldLabels(), {}, nullptr);
   ASSERT_EQ(FirstProblem(plan), "");
   EXPECT_TRUE(plan.unknown_columns.empty());
+  EXPECT_EQ(plan.unguarded_cells, 5u);
+  EXPECT_EQ(plan.entries[2].texts[3], "'=QUOTED");
   AddImportedEntries(empty.files, LoadedTarget(empty, false), plan, nullptr);
   EXPECT_EQ(ExportCsv(empty), exported);
 }

@@ -17,8 +17,8 @@ void ExportCsvScreen(Utility& u) {
   WriteAt(u, 3, 1, "Every field of every entry of " + u.files.names.data + ", for other programs.");
   const std::optional<std::string> name = AskOutputFile(u, 5, u.files.names.catalogue, "CSV");
   if (!name) return;
-  const std::uint32_t rows = ExportCsv(u, catalogue::HostPath(u.files.dos_names(), *name));
-  WriteAt(u, 8, 1, "Entries written:" + console::PlainNumber(rows));
+  const CsvExport written = ExportCsv(u, catalogue::HostPath(u.files.dos_names(), *name));
+  WriteAt(u, 8, 1, "Entries written:" + console::PlainNumber(written.entries));
   WaitForMenu(u, 10);
 }
 
