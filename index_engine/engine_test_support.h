@@ -9,8 +9,8 @@
 #include <string>
 
 #include "index_engine/index_engine.h"
+#include "index_engine/index_file.h"
 #include "index_engine/page_format.h"
-#include "index_engine/tree_check.h"
 #include "platform/dos_names.h"
 #include "platform/faulty_file_system.h"
 #include "platform/test_folder.h"

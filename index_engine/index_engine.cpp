@@ -170,7 +170,7 @@ IndexStatus IndexEngine::Impl::Open(IndexHandle* handle, std::string_view file_n
   std::string path;
   if (int err = names_->Resolve(dos_name, &path); err != 0) return DosStatus(err, creating);
   std::string journal;
-  if (int err = names_->Resolve(UndoJournalName(dos_name), &journal); err != 0 || journal == path) {
+  if (int err = names_->Resolve(platform::UndoJournalName(dos_name), &journal); err != 0 || journal == path) {
     journal.clear();  // an index named like a journal goes without one
   }
   if (base == kCreateNew) {
@@ -223,7 +223,7 @@ IndexStatus IndexEngine::Impl::OpenExisting(int slot_no, const std::string& path
   }
   std::uint64_t size = 0;
   if (fs.Size(s.file, &size) != 0) return IndexStatus::kIoFailure;
-  s.geometry = h.geometry();
+  s.geometry = GeometryOf(h);
   s.key_type = h.key_type;
   s.unique = h.layout3 ? h.unique : d->unique;
   s.root = h.root_page;
@@ -271,7 +271,7 @@ IndexStatus IndexEngine::Impl::Create(int slot_no, const std::string& path,
   if (int err = fs.Truncate(s.file, 0); err != 0) return DosStatus(err, true);
   const IndexHeader h = CreatedHeader(*d);
   const int key_length = h.key_length;
-  s.geometry = h.geometry();
+  s.geometry = GeometryOf(h);
   s.key_type = h.key_type;
   s.unique = d->unique;
   s.root = h.root_page;
@@ -424,13 +424,6 @@ IndexStatus IndexEngine::Impl::FinishUpdate(int slot_no, IndexStatus result) {
     result = IndexStatus::kIoFailure;
   }
   return result;
-}
-
-std::string UndoJournalName(const std::string& dos_name) {
-  const std::size_t dot = dos_name.rfind('.');
-  const std::size_t folder = dos_name.find_last_of("\\/:");
-  const bool has_extension = dot != std::string::npos && (folder == std::string::npos || dot > folder);
-  return (has_extension ? dos_name.substr(0, dot) : dos_name) + ".JNL";
 }
 
 }  // namespace index_engine

@@ -143,10 +143,4 @@ class IndexEngine {
   std::unique_ptr<Impl> impl_;
 };
 
-// The DOS name of the undo journal kept beside an index: the index's name
-// with the extension JNL. A program that replaces an index file whole
-// removes its journal first, so that no update of the old file is undone
-// on the new one.
-std::string UndoJournalName(const std::string& index_dos_name);
-
 }  // namespace index_engine

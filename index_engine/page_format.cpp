@@ -20,7 +20,7 @@ bool ReadExpression(const PageBytes& page, int offset, std::string* out) {
 // Page count, entries and trailing child must lie inside the page, and
 // numeric keys must have the width their codec reads.
 bool ShapeIsSound(const IndexHeader& h) {
-  const Geometry g = h.geometry();
+  const Geometry g = GeometryOf(h);
   if (g.EntryOffset(g.max_keys) + g.NumberSize() > kPageSize) return false;
   if (h.key_type != 0 && h.key_length != (h.layout3 ? 8 : 6)) return false;
   return h.root_page != 0;

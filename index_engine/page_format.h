@@ -58,13 +58,13 @@
 #include <cstdint>
 #include <string>
 
+#include "index_engine/index_file.h"
+
 namespace index_engine {
 
-inline constexpr int kPageSize = 512;
 using PageBytes = std::array<std::uint8_t, kPageSize>;
 
 inline constexpr int kMaxKeyExpression = 100;
-inline constexpr std::uint32_t kMaxPageNumber = 65535;
 
 // The shape of a tree page, fixed by the header.
 struct Geometry {
@@ -79,22 +79,10 @@ struct Geometry {
   int KeyOffset() const { return 2 * NumberSize(); }
 };
 
-// The fields of page 0.
-struct IndexHeader {
-  bool layout3 = true;
-  std::uint32_t root_page = 1;
-  std::uint32_t next_free_page = 2;
-  int key_length = 0;
-  int entry_size = 0;
-  int max_keys = 0;
-  int key_type = 0;
-  bool unique = false;
-  std::string key_expression;
-
-  Geometry geometry() const {
-    return Geometry{layout3, key_length, entry_size, max_keys};
-  }
-};
+// The shape of the tree pages of a file with this header.
+inline Geometry GeometryOf(const IndexHeader& h) {
+  return Geometry{h.layout3, h.key_length, h.entry_size, h.max_keys};
+}
 
 // The header of a new file for a key of key_length bytes (already 8 or 6
 // for numeric keys): entry size and MaxKeys derived, root 1, next free 2.

@@ -85,7 +85,7 @@ TEST(PageFormat, FullPageHoldsItsTrailingChild) {
   const IndexHeader h = NewHeader(true, 4, 0, false, "");
   ASSERT_EQ(h.entry_size, 12);
   ASSERT_EQ(h.max_keys, 42);
-  const Geometry g = h.geometry();
+  const Geometry g = GeometryOf(h);
   PageBytes bytes{};
   TreePage page(bytes.data(), g);
   for (int i = 0; i < 42; ++i) {

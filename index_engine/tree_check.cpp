@@ -1,9 +1,11 @@
-#include "index_engine/tree_check.h"
+// The tree check of index_file.h: a walk over a file read on its own.
 
 #include <cstring>
 #include <optional>
 
+#include "index_engine/index_file.h"
 #include "index_engine/numeric_keys.h"
+#include "index_engine/page_format.h"
 
 namespace index_engine {
 namespace {
@@ -20,7 +22,7 @@ class Walker {
  public:
   Walker(platform::FileSystem& fs, platform::FileId file, IndexFileReport* report,
          const EntryVisitor* visit)
-      : fs_(&fs), file_(file), r_(report), visit_(visit), g_(report->header.geometry()),
+      : fs_(&fs), file_(file), r_(report), visit_(visit), g_(GeometryOf(report->header)),
         visited_(static_cast<std::size_t>(report->file_pages), false) {}
 
   void Run() { Walk(r_->header.root_page, 0); }

@@ -102,4 +102,11 @@ FileId OpenDosFile(const DosNames& names, std::string_view dos_name) {
   return id;
 }
 
+std::string UndoJournalName(const std::string& dos_name) {
+  const std::size_t dot = dos_name.rfind('.');
+  const std::size_t folder = dos_name.find_last_of("\\/:");
+  const bool has_extension = dot != std::string::npos && (folder == std::string::npos || dot > folder);
+  return (has_extension ? dos_name.substr(0, dot) : dos_name) + ".JNL";
+}
+
 }  // namespace platform

@@ -54,4 +54,11 @@ class DosNames {
 // number for an open.
 FileId OpenDosFile(const DosNames& names, std::string_view dos_name);
 
+// The DOS name of the undo journal the index engine keeps beside an index:
+// the index's name with the extension JNL. It lives here, below both the
+// engine and the catalogue's files, because a program that replaces an
+// index file whole removes its journal first, so that no update of the old
+// file is undone on the new one.
+std::string UndoJournalName(const std::string& index_dos_name);
+
 }  // namespace platform

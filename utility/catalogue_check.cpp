@@ -12,7 +12,7 @@
 #include "catalogue/files/entry_records.h"
 #include "catalogue/files/host_files.h"
 #include "catalogue/upkeep/index_rebuild.h"
-#include "index_engine/tree_check.h"
+#include "index_engine/index_file.h"
 #include "platform/dos_errors.h"
 #include "platform/record_window.h"
 

@@ -5,6 +5,7 @@
 #include "catalogue/console/masks.h"
 #include "catalogue/files/control_file.h"
 #include "catalogue/files/entry_store.h"
+#include "catalogue/files/entry_writer.h"
 #include "catalogue/upkeep/file_undo.h"
 #include "catalogue/files/host_files.h"
 #include "catalogue/upkeep/import_journal.h"
@@ -133,35 +134,21 @@ class ImportWriter {
 
   bool WriteEntries(const std::vector<std::uint32_t>& numbers, const WriteProgress& progress) {
     // The chain: the last entry made links on to the first new one, as
-    // saving that entry would make it.
-    const float tail = target_.chain_tail;
-    catalogue::EntryRecord tail_record = catalogue::ReadEntryRecord(files_, tail);
-    tail_record.next_link = numbers.front();
-    catalogue::WriteEntryRecord(files_, tail, tail_record);
-
-    float previous = tail;
+    // saving that entry would make it, and each new entry on to the one
+    // saved after it.
+    catalogue::LinkOnTo(files_.data(), target_.chain_tail, static_cast<float>(numbers.front()));
+    float previous = target_.chain_tail;
     for (std::size_t i = 0; i < numbers.size(); ++i) {
-      const catalogue::CatalogueEntry& entry = plan_.entries[i];
       const std::uint32_t n = numbers[i];
-      catalogue::EntryRecord record;
-      catalogue::PutGeneralFields(entry, &record);
-      record.status = entry.status;
-      // Each entry links on to the one saved after it; the last to itself.
-      record.prev_link = previous;
-      record.next_link = i + 1 < numbers.size() ? numbers[i + 1] : n;
-      files_.data().Write(n, catalogue::EncodeEntryRecord(record));
-      if (detail_file_.is_open()) {
-        catalogue::DetailRecord d;
-        catalogue::PutDetailFields(entry, &d);
-        d.in_use = catalogue::kRecordInUse;
-        detail_file_.Write(n, catalogue::EncodeDetailRecord(d));
-      }
-      if (acquisition_file_.is_open()) {
-        catalogue::AcquisitionRecord a;
-        catalogue::PutAcquisitionFields(entry, &a);
-        a.in_use = catalogue::kRecordInUse;
-        acquisition_file_.Write(n, catalogue::EncodeAcquisitionRecord(a));
-      }
+      catalogue::EntryRecords records = catalogue::RecordsOfEntry(
+          plan_.entries[i], detail_file_.is_open(), acquisition_file_.is_open());
+      std::optional<float> following;
+      if (i + 1 < numbers.size()) following = static_cast<float>(numbers[i + 1]);
+      const catalogue::ChainLinks links = catalogue::ChainLinksOf(previous, static_cast<float>(n), following);
+      records.entry.prev_link = links.prev_link;
+      records.entry.next_link = links.next_link;
+      catalogue::WriteEntryRecords(files_.data(), &detail_file_, &acquisition_file_,
+                                   static_cast<float>(n), records);
       previous = static_cast<float>(n);
       const auto written = static_cast<std::uint32_t>(i + 1);
       if (progress && written % kImportProgressStep == 0 && !progress(written)) return false;

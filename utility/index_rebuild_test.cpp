@@ -14,7 +14,7 @@
 #include "catalogue/files/entry_store.h"
 #include "catalogue/upkeep/index_image.h"
 #include "index_engine/index_engine.h"
-#include "index_engine/tree_check.h"
+#include "index_engine/index_file.h"
 #include "platform/dos_errors.h"
 #include "platform/faulty_file_system.h"
 #include "utility/test_catalogue.h"
@@ -162,7 +162,7 @@ TEST_P(IndexRebuildRuns, GiveTheFilesBuiltWholeInMemory) {
   cat.files.CloseAll();
   ASSERT_EQ(catalogue::InstallIndexes(cat.dos_names, kNames, "GUNS.DAT", keys), catalogue::RebuildResult::kDone);
   for (int i = 0; i < catalogue::kIndexCount; ++i) {
-    const std::optional<std::vector<std::uint8_t>> image = catalogue::BuildIndexImage(
+    const std::optional<std::vector<std::uint8_t>> image = index_engine::BuildIndexImage(
         whole.keys[i], catalogue::kIndexKeyLength,
         catalogue::KeyExpression("GUNS.DAT", catalogue::kIndexKinds[i].kind));
     ASSERT_TRUE(image);

@@ -16,7 +16,7 @@
 #include "catalogue/files/catalogue_files.h"
 #include "catalogue/files/encodings.h"
 #include "catalogue/upkeep/index_rebuild.h"
-#include "index_engine/tree_check.h"
+#include "index_engine/index_file.h"
 #include "platform/dos_names.h"
 #include "platform/test_folder.h"
 

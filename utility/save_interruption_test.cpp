@@ -16,7 +16,7 @@
 
 #include "catalogue/files/index_names.h"
 #include "catalogue/search/search_test_support.h"
-#include "index_engine/tree_check.h"
+#include "index_engine/index_file.h"
 #include "platform/small_disk.h"
 #include "utility/catalogue_check.h"
 

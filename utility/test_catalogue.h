@@ -10,6 +10,7 @@
 
 #include "catalogue/files/control_file.h"
 #include "catalogue/files/entry_store.h"
+#include "catalogue/files/entry_writer.h"
 #include "catalogue/files/file_test_support.h"
 #include "catalogue/files/settings_file.h"
 #include "catalogue/upkeep/index_rebuild.h"
@@ -44,18 +45,15 @@ struct TestCatalogue : catalogue::TestCatalogue {
     float n = static_cast<float>(catalogue::ReadControl(files).entry_count);
     for (const SeedEntry& e : entries) {
       n += 1;
-      const catalogue::ChainLinks links = catalogue::ExtendChain(files, n, tail);
-      catalogue::EntryRecord r;
-      r.classification = e.classification;
-      r.type = e.type;
-      r.manufacturer = e.manufacturer;
-      r.model_no = e.model_no;
-      r.note = e.note;
-      r.serial_no = e.serial_no;
-      r.status = e.status;
-      r.prev_link = links.prev_link;
-      r.next_link = links.next_link;
-      catalogue::WriteEntryRecord(files, n, r);
+      catalogue::CatalogueEntry texts;
+      texts[catalogue::EntryField::Classification] = e.classification;
+      texts[catalogue::EntryField::Type] = e.type;
+      texts[catalogue::EntryField::Manufacturer] = e.manufacturer;
+      texts[catalogue::EntryField::ModelNo] = e.model_no;
+      texts[catalogue::EntryField::Note] = e.note;
+      texts[catalogue::EntryField::SerialNo] = e.serial_no;
+      texts.status = e.status;
+      catalogue::WriteNewEntry(files, n, tail, catalogue::RecordsOfEntry(texts, false, false));
       tail = n;
     }
     catalogue::WriteEntryCount(files, n);

@@ -8,6 +8,7 @@
 
 #include "catalogue/errors/error_handler.h"
 #include "catalogue/files/entry_store.h"
+#include "catalogue/files/entry_writer.h"
 #include "catalogue/files/settings_file.h"
 #include "catalogue/startup/test_program.h"
 #include "platform/dos_errors.h"

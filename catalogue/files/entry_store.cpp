@@ -1,7 +1,6 @@
 #include "catalogue/files/entry_store.h"
 
 #include "catalogue/files/control_file.h"
-#include "catalogue/files/encodings.h"
 
 namespace catalogue {
 
@@ -74,17 +73,6 @@ void ReserveEntryRecords(CatalogueFiles& files, float entry_no, int level_code) 
     files.UseAcquisitionFile();
     files.third().Reserve(n);
   }
-}
-
-ChainLinks ExtendChain(CatalogueFiles& files, float new_entry_no, float chain_tail) {
-  RecordNumberOf(new_entry_no);  // both numbers are checked before any write
-  const std::uint32_t t = RecordNumberOf(chain_tail);
-  // Only the tail's NextLink changes; the rest of its record stays as stored.
-  std::array<std::uint8_t, kNextLinkSlot.width> link;
-  PutSingle(link, new_entry_no);
-  files.data().WritePart(t, kNextLinkSlot.offset, link);
-  WriteChainTail(files, new_entry_no);
-  return ChainLinks{.prev_link = chain_tail, .next_link = new_entry_no};
 }
 
 }  // namespace catalogue

@@ -1,6 +1,6 @@
 #pragma once
-// Reading and writing an entry's records by entry number, and the entry
-// chain that links the entries in the order they were made.
+// Reading and writing an entry's records one by one, by entry number (the
+// whole entry and the chain are written through entry_writer.h).
 //
 // Every call takes the entry number as held in memory (single precision)
 // and throws DosError(kErrBadRecordNumber) for one that is no record
@@ -45,19 +45,5 @@ std::span<const std::uint8_t, kAcquisitionRecordLength> AcquisitionBytesAhead(
 // changes its length here. Leaves the AcquisitionFile on channel 3 when
 // the level uses it.
 void ReserveEntryRecords(CatalogueFiles& files, float entry_no, int level_code);
-
-struct ChainLinks {
-  float prev_link = 0;
-  float next_link = 0;
-};
-
-// Extends the chain for a new entry n whose predecessor is chain_tail t, in
-// this order: record t of the DataFile gets NextLink n (its other bytes
-// stay as stored); record 5 of the control file gets ChainTail n. Returns
-// the links for the new entry's own record (PrevLink t, NextLink n), which
-// the caller writes next. Leaves the control file on channel 3. Both
-// numbers are checked before anything is written; a failure part-way
-// leaves the records written so far.
-ChainLinks ExtendChain(CatalogueFiles& files, float new_entry_no, float chain_tail);
 
 }  // namespace catalogue

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "catalogue/files/control_file.h"
+#include "catalogue/files/entry_writer.h"
 #include "catalogue/files/file_test_support.h"
 #include "platform/dos_errors.h"
 #include "platform/faulty_file_system.h"
@@ -107,20 +108,11 @@ struct LicensedCatalogue : TestCatalogue {
   }
   // Saves a new entry the way a save does: chain first, then its records.
   void SaveNew(float n, const std::string& type) {
-    ChainLinks links = ExtendChain(files, n, tail);
+    CatalogueEntry texts;
+    texts[EntryField::Type] = type;
+    texts.status = StatusEntry;
+    WriteNewEntry(files, n, tail, RecordsOfEntry(texts, true, true));
     tail = n;
-    EntryRecord r;
-    r.type = type;
-    r.status = StatusEntry;
-    r.prev_link = links.prev_link;
-    r.next_link = links.next_link;
-    WriteEntryRecord(files, n, r);
-    DetailRecord detail;
-    detail.in_use = kRecordInUse;
-    WriteDetailRecord(files, n, detail);
-    AcquisitionRecord acquisition;
-    acquisition.in_use = kRecordInUse;
-    WriteAcquisitionRecord(files, n, acquisition);
   }
   float tail = 0;
 };

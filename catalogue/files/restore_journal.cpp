@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "catalogue/files/host_files.h"
-#include "index_engine/index_engine.h"
+#include "platform/dos_names.h"
 
 namespace catalogue {
 namespace {
@@ -48,7 +48,7 @@ namespace {
 // old pages would be written into the restored index.
 void RemoveUndoJournal(const platform::DosNames& names, const std::string& dos_name) {
   if (!dos_name.ends_with(".NDX")) return;
-  const std::string journal = HostPath(names, index_engine::UndoJournalName(dos_name));
+  const std::string journal = HostPath(names, platform::UndoJournalName(dos_name));
   if (FileExists(names, journal)) RemoveFile(names, journal);
 }
 

@@ -14,7 +14,7 @@
 #include "catalogue/indexes/index_files.h"
 #include "catalogue/state/catalogue.h"
 #include "catalogue/testing/catalogue_fixture.h"
-#include "index_engine/tree_check.h"
+#include "index_engine/index_file.h"
 
 namespace catalogue {
 

@@ -32,6 +32,7 @@
 #include "catalogue/files/control_file.h"
 #include "catalogue/files/entry_records.h"
 #include "catalogue/files/entry_store.h"
+#include "catalogue/files/entry_writer.h"
 #include "catalogue/files/file_names.h"
 #include "catalogue/files/index_names.h"
 #include "catalogue/state/catalogue.h"
@@ -112,19 +113,10 @@ struct CatalogueFixture {
   // Writes all three records of the entry, whatever the level, keeping the
   // links given.
   void StoreEntry(const CatalogueEntry& e, float prev_link = 0, float next_link = 0) {
-    CatalogueFiles& files = cat.files;
-    EntryRecord r;
-    PutGeneralFields(e, &r);
-    r.status = e.status;
-    r.prev_link = prev_link;
-    r.next_link = next_link;
-    WriteEntryRecord(files, e.number, r);
-    DetailRecord d;
-    PutDetailFields(e, &d);
-    WriteDetailRecord(files, e.number, d);
-    AcquisitionRecord a;
-    PutAcquisitionFields(e, &a);
-    WriteAcquisitionRecord(files, e.number, a);
+    EntryRecords records = RecordsOfEntry(e, true, true);
+    records.entry.prev_link = prev_link;
+    records.entry.next_link = next_link;
+    WriteEntryRecords(cat.files, e.number, records);
   }
 
   // Makes the three index files of GUNS.DAT as UTILITY does, fills them
@@ -201,7 +193,9 @@ struct CatalogueFixture {
     cat.files.OpenFilesForLevel(LevelLicensed);
     for (int i = 1; i <= entry_count; ++i) {
       const float n = static_cast<float>(i);
-      StoreEntry(make_entry(i), i > 1 ? n - 1 : 1, i < entry_count ? n + 1 : n);
+      const ChainLinks links =
+          ChainLinksOf(i > 1 ? n - 1 : 1, n, i < entry_count ? std::optional<float>(n + 1) : std::nullopt);
+      StoreEntry(make_entry(i), links.prev_link, links.next_link);
     }
     WriteEntryCount(cat.files, entry_count);
     WriteChainTail(cat.files, static_cast<float>(entry_count));

@@ -8,9 +8,8 @@
 #include "catalogue/files/encodings.h"
 #include "catalogue/files/entry_records.h"
 #include "catalogue/files/host_files.h"
-#include "catalogue/upkeep/index_writer.h"
 #include "index_engine/index_engine.h"
-#include "index_engine/tree_check.h"
+#include "index_engine/index_file.h"
 #include "platform/dos_errors.h"
 #include "platform/record_window.h"
 
@@ -46,11 +45,11 @@ void CheckWritten(const platform::DosNames& names, const std::string& host, cons
 RebuildResult WriteIndex(const platform::DosNames& names, const std::string& host,
                          const KeyRuns& runs, int index, const std::string& key_expression) {
   std::unique_ptr<NewFile> file;
-  IndexWriter writer(runs.count(index), kIndexKeyLength, key_expression,
-                     [&](std::uint32_t page, const std::uint8_t* bytes) {
-                       file->Write(std::uint64_t{page} * index_engine::kPageSize, bytes,
-                                   index_engine::kPageSize);
-                     });
+  index_engine::IndexFileWriter writer(runs.count(index), kIndexKeyLength, key_expression,
+                                       [&](std::uint32_t page, const std::uint8_t* bytes) {
+                                         file->Write(std::uint64_t{page} * index_engine::kPageSize,
+                                                     bytes, index_engine::kPageSize);
+                                       });
   if (!writer.fits()) return RebuildResult::kTooManyKeys;
   file = std::make_unique<NewFile>(names, host);
   KeyRuns::Reader keys = runs.Read(index);
@@ -101,10 +100,7 @@ GatheredKeys GatherIndexKeys(const platform::DosNames& names,
                              std::size_t run_keys) {
   GatheredKeys gathered(KeyRuns(names, HostPath(names, SortFileName(index_names[0])), run_keys));
   // Beyond this many keys the leaves alone would pass the last page number.
-  const std::uint64_t most =
-      std::uint64_t{index_engine::kMaxPageNumber} *
-      static_cast<std::uint64_t>(
-          index_engine::NewHeader(true, kIndexKeyLength, 0, false, "").max_keys);
+  const std::uint64_t most = index_engine::IndexFileWriter::MostKeys(kIndexKeyLength);
   static_cast<KeyScan&>(gathered) =
       ScanKeys(data, progress, [&](int index, std::string_view key, std::uint32_t record) {
         if (gathered.runs.count(index) < most) gathered.runs.Add(index, key, record);
@@ -142,7 +138,7 @@ RebuildResult InstallIndexes(const platform::DosNames& names,
     }
     for (std::size_t i = 0; i < fresh.size(); ++i) {
       // An old file's journal must not be undone on the new file.
-      RemoveQuietly(names, HostPath(names, index_engine::UndoJournalName(IndexFileName(index_names[i]))));
+      RemoveQuietly(names, HostPath(names, platform::UndoJournalName(IndexFileName(index_names[i]))));
       ReplaceFile(names, fresh[i], final_names[i]);
     }
   } catch (...) {
@@ -202,7 +198,7 @@ void UndoInterruptedIndexUpdates(const CatalogueFiles& files) {
     const std::string index = IndexFileName(name);
     bool journal = false;
     std::string path;
-    if (dos.Resolve(index_engine::UndoJournalName(index), &path) != 0 ||
+    if (dos.Resolve(platform::UndoJournalName(index), &path) != 0 ||
         dos.fs().Exists(path, &journal) != 0 || !journal) {
       continue;
     }

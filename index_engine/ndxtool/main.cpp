@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "index_engine/index_engine.h"
-#include "index_engine/tree_check.h"
+#include "index_engine/index_file.h"
 #include "platform/command_line.h"
 #include "platform/dos_names.h"
 #include "platform/file_lock.h"

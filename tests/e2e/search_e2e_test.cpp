@@ -10,6 +10,7 @@
 #include "catalogue/files/catalogue_files.h"
 #include "catalogue/files/control_file.h"
 #include "catalogue/files/entry_store.h"
+#include "catalogue/files/entry_writer.h"
 #include "catalogue/files/index_names.h"
 #include "index_engine/index_engine.h"
 #include "platform/test_folder.h"
@@ -48,15 +49,12 @@ void SeedCatalogue(const std::string& folder) {
   float n = 0;
   for (const Gun& g : kGuns) {
     n += 1;
-    const catalogue::ChainLinks links = catalogue::ExtendChain(files, n, tail);
-    catalogue::EntryRecord r;
-    r.classification = g.classification;
-    r.type = g.type;
-    r.manufacturer = g.manufacturer;
-    r.status = catalogue::StatusEntry;
-    r.prev_link = links.prev_link;
-    r.next_link = links.next_link;
-    catalogue::WriteEntryRecord(files, n, r);
+    catalogue::CatalogueEntry texts;
+    texts[catalogue::EntryField::Classification] = g.classification;
+    texts[catalogue::EntryField::Type] = g.type;
+    texts[catalogue::EntryField::Manufacturer] = g.manufacturer;
+    texts.status = catalogue::StatusEntry;
+    catalogue::WriteNewEntry(files, n, tail, catalogue::RecordsOfEntry(texts, false, false));
     const catalogue::KeyFields keys = catalogue::KeyFieldsOf(catalogue::ReadEntryRecord(files, n));
     for (std::size_t i = 0; i < h.size(); ++i) {
       ASSERT_EQ(engine.InsertKey(h[i], catalogue::IndexKey(keys[i]), n), index_engine::IndexStatus::kDone);

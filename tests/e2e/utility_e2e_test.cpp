@@ -16,6 +16,7 @@
 #include "catalogue/files/catalogue_files.h"
 #include "catalogue/files/control_file.h"
 #include "catalogue/files/entry_store.h"
+#include "catalogue/files/entry_writer.h"
 #include "platform/test_folder.h"
 #include "tests/e2e/tmux_session.h"
 
@@ -29,14 +30,11 @@ void SeedCatalogue(const std::string& folder) {
   files.OpenDataFile();
   float tail = 1;
   for (float n : {1.0f, 2.0f}) {
-    const catalogue::ChainLinks links = catalogue::ExtendChain(files, n, tail);
-    catalogue::EntryRecord r;
-    r.classification = n == 1 ? "RIFLE" : "PISTOL";
-    r.type = "BOLT ACTION";
-    r.status = catalogue::StatusEntry;
-    r.prev_link = links.prev_link;
-    r.next_link = links.next_link;
-    catalogue::WriteEntryRecord(files, n, r);
+    catalogue::CatalogueEntry texts;
+    texts[catalogue::EntryField::Classification] = n == 1 ? "RIFLE" : "PISTOL";
+    texts[catalogue::EntryField::Type] = "BOLT ACTION";
+    texts.status = catalogue::StatusEntry;
+    catalogue::WriteNewEntry(files, n, tail, catalogue::RecordsOfEntry(texts, false, false));
     tail = n;
   }
   catalogue::WriteEntryCount(files, 2);

@@ -2,7 +2,7 @@
 // and keep working on, and the streaming writer's bytes the same as those of
 // the file built whole.
 
-#include "catalogue/upkeep/index_image.h"
+#include "index_engine/index_file_image.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +12,12 @@
 #include <vector>
 
 #include "index_engine/index_engine.h"
-#include "index_engine/tree_check.h"
+#include "index_engine/index_file.h"
 #include "platform/dos_names.h"
 #include "platform/test_folder.h"
-#include "catalogue/upkeep/index_writer.h"
 
-namespace catalogue {
+namespace index_engine {
 namespace {
-
-using index_engine::IndexStatus;
 
 void Store(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -33,8 +30,8 @@ std::vector<std::uint8_t> Load(const std::string& path) {
 }
 
 // `count` keys in order with runs of equal keys, as a catalogue has them.
-std::vector<IndexedKey> Keys(std::size_t count) {
-  std::vector<IndexedKey> keys;
+std::vector<SortedKey> Keys(std::size_t count) {
+  std::vector<SortedKey> keys;
   for (std::size_t i = 0; i < count; ++i) {
     std::string key = "K" + std::to_string(100000 + i / 7);
     key.resize(10, ' ');
@@ -60,7 +57,7 @@ TEST(IndexImage, AnEmptyIndexIsTheFileTheEngineCreates) {
 class IndexImageSizes : public testing::TestWithParam<std::size_t> {};
 
 TEST_P(IndexImageSizes, IsSoundHoldsEveryKeyAndTakesFurtherUpdates) {
-  const std::vector<IndexedKey> keys = Keys(GetParam());
+  const std::vector<SortedKey> keys = Keys(GetParam());
   platform::TestFolder dir;
   Store(dir / "I.NDX", *BuildIndexImage(keys, 10, "GUNS.DAT:CLASSIFICATION"));
 
@@ -97,15 +94,15 @@ TEST_P(IndexImageSizes, IsSoundHoldsEveryKeyAndTakesFurtherUpdates) {
   EXPECT_EQ(r.entries.size(), keys.size() + 60 - (keys.empty() ? 0 : 1));
 }
 
-std::vector<std::uint8_t> Streamed(const std::vector<IndexedKey>& keys) {
+std::vector<std::uint8_t> Streamed(const std::vector<SortedKey>& keys) {
   std::vector<std::uint8_t> file;
-  IndexWriter writer(keys.size(), 10, "GUNS.DAT:TYPE", [&](std::uint32_t page, const std::uint8_t* bytes) {
+  IndexFileWriter writer(keys.size(), 10, "GUNS.DAT:TYPE", [&](std::uint32_t page, const std::uint8_t* bytes) {
     const std::size_t at = std::size_t{page} * index_engine::kPageSize;
     if (file.size() < at + index_engine::kPageSize) file.resize(at + index_engine::kPageSize);
     std::memcpy(file.data() + at, bytes, index_engine::kPageSize);
   });
   EXPECT_TRUE(writer.fits());
-  for (const IndexedKey& k : keys) writer.Add(reinterpret_cast<const std::uint8_t*>(k.key.data()), k.record);
+  for (const SortedKey& k : keys) writer.Add(reinterpret_cast<const std::uint8_t*>(k.key.data()), k.record);
   writer.Finish();
   return file;
 }
@@ -116,7 +113,7 @@ TEST(IndexWriter, WritesTheBytesOfTheFileBuiltWhole) {
   for (std::size_t n = 0; n <= 1400; ++n) counts.push_back(n);
   for (std::size_t n : {16249, 16250, 16251, 16899, 16900, 16901, 17577}) counts.push_back(n);
   for (std::size_t n : counts) {
-    const std::vector<IndexedKey> keys = Keys(n);
+    const std::vector<SortedKey> keys = Keys(n);
     ASSERT_EQ(Streamed(keys), *BuildIndexImage(keys, 10, "GUNS.DAT:TYPE")) << n << " keys";
   }
 }
@@ -124,12 +121,12 @@ TEST(IndexWriter, WritesTheBytesOfTheFileBuiltWhole) {
 // The largest tree that fits ends on page 65,535; one key more does not fit.
 TEST(IndexWriter, FitsUpToTheLastPageNumber) {
   std::uint64_t low = 1, high = std::uint64_t{65535} * 25;
-  const auto fits = [](std::uint64_t n) { return IndexWriter(n, 10, "", nullptr).fits(); };
+  const auto fits = [](std::uint64_t n) { return IndexFileWriter(n, 10, "", nullptr).fits(); };
   ASSERT_TRUE(fits(low));
   ASSERT_FALSE(fits(high));
   while (high - low > 1) (fits((low + high) / 2) ? low : high) = (low + high) / 2;
   std::uint32_t last_page = 0;
-  IndexWriter writer(low, 10, "", [&](std::uint32_t page, const std::uint8_t*) {
+  IndexFileWriter writer(low, 10, "", [&](std::uint32_t page, const std::uint8_t*) {
     last_page = std::max(last_page, page);
   });
   const std::string key(10, 'K');
@@ -147,4 +144,4 @@ INSTANTIATE_TEST_SUITE_P(Sizes, IndexImageSizes,
                          });
 
 }  // namespace
-}  // namespace catalogue
+}  // namespace index_engine
