@@ -354,6 +354,7 @@ IndexStatus IndexEngine::Impl::PrepareKey(const HandleSlot& s, std::string_view 
   if (full_length ? key.size() != wanted : key.size() > wanted) return IndexStatus::kBadKeyLength;
   std::memcpy(work->bytes.data(), key.data(), key.size());
   work->length = static_cast<int>(key.size());
+  work->Prepare();
   return IndexStatus::kDone;
 }
 
@@ -386,8 +387,11 @@ IndexStatus IndexEngine::Impl::Find(IndexHandle handle, std::string* key, double
   std::uint32_t record = 0;
   if (st = tree.ReadCurrent(&found, &record); st != IndexStatus::kDone) return st;
   const auto* bytes = reinterpret_cast<const char*>(found.data());
-  *key = s->key_type != 0 ? NumericKeyText(s->geometry.layout3, found.data(), s->key_type)
-                          : std::string(bytes, static_cast<std::size_t>(s->geometry.key_length));
+  if (s->key_type != 0) {
+    *key = NumericKeyText(s->geometry.layout3, found.data(), s->key_type);
+  } else {
+    key->assign(bytes, static_cast<std::size_t>(s->geometry.key_length));
+  }
   *record_no = static_cast<double>(record);
   return IndexStatus::kDone;
 }

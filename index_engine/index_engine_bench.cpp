@@ -1,17 +1,27 @@
 // The catalogue's settings (layout 3, 10-character keys, write-through)
 // with 100,000 random keys drawn from 2,000 distinct names (or the keys of
-// a given index file, below), against SQLite
-// (a table with an index on the key column, autocommit, synchronous OFF) on
-// the same keys in the same run. Reported per operation: time, and for the
-// engine the page writes it made and, when pages are read by calls instead
-// of through a view of the file, the page reads; one page read by a call is
-// timed beside them as the floor of a read.
+// a given index file, below), against two embedded stores doing the same
+// work on the same keys in the same run:
+// - SQLite: a table with an index on the key column, synchronous OFF, the
+//   database held with locking_mode EXCLUSIVE (as the catalogue holds its
+//   files), and beside it in its default mode, which takes and drops a
+//   file lock around every statement (autocommit);
+// - LMDB: one ordered tree whose entries are the key followed by the
+//   record number (as in the engine's leaves), MDB_NOSYNC; a find is the
+//   first entry at or after the key in one read transaction for all the
+//   finds, an insert is one write transaction each, or one for all.
+// Reported per operation: time, and for the engine the page writes it
+// made and, when pages are read by calls instead of through a view of the
+// file, the page reads; one page read by a call is timed beside them as
+// the floor of a read.
 
 #include <benchmark/benchmark.h>
+#include <lmdb.h>
 #include <sqlite3.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <stdexcept>
@@ -211,9 +221,12 @@ struct SqliteRig {
   platform::TestFolder folder;
   sqlite3* db = nullptr;
 
-  SqliteRig() {
+  // exclusive: the database's lock is taken at the first statement and
+  // kept; otherwise every statement takes and drops it.
+  explicit SqliteRig(bool exclusive) {
     Require(sqlite3_open((folder / "bench.db").c_str(), &db) == SQLITE_OK, "sqlite open");
     Exec("PRAGMA synchronous=OFF");
+    if (exclusive) Exec("PRAGMA locking_mode=EXCLUSIVE");
     Exec("CREATE TABLE entries(key TEXT, recno INTEGER)");
     Exec("CREATE INDEX entries_key ON entries(key)");
   }
@@ -237,10 +250,10 @@ struct SqliteRig {
   }
 };
 
-void BM_SqliteInsert(benchmark::State& state) {
+void BM_SqliteInsert(benchmark::State& state, bool exclusive) {
   for (auto _ : state) {
     state.PauseTiming();
-    auto rig = std::make_unique<SqliteRig>();
+    auto rig = std::make_unique<SqliteRig>(exclusive);
     state.ResumeTiming();
     rig->Fill();
     state.PauseTiming();
@@ -250,8 +263,8 @@ void BM_SqliteInsert(benchmark::State& state) {
   PerOperation(state, kKeys);
 }
 
-void BM_SqliteExactFind(benchmark::State& state) {
-  SqliteRig rig;
+void BM_SqliteExactFind(benchmark::State& state, bool exclusive) {
+  SqliteRig rig(exclusive);
   // In one transaction: a million rows in autocommit take minutes.
   rig.Exec("BEGIN");
   rig.Fill();
@@ -272,7 +285,7 @@ void BM_SqliteExactFind(benchmark::State& state) {
 }
 
 void BM_SqliteFullWalk(benchmark::State& state) {
-  SqliteRig rig;
+  SqliteRig rig(true);
   rig.Fill();
   sqlite3_stmt* s = rig.Prepare("SELECT key, recno FROM entries ORDER BY key");
   for (auto _ : state) {
@@ -288,12 +301,104 @@ void BM_SqliteFullWalk(benchmark::State& state) {
   PerOperation(state, kKeys);
 }
 
+// An LMDB environment in a fresh folder holding one ordered tree.
+struct LmdbRig {
+  platform::TestFolder folder;
+  MDB_env* env = nullptr;
+  MDB_dbi dbi = 0;
+
+  LmdbRig() {
+    Require(mdb_env_create(&env) == 0, "lmdb create");
+    Require(mdb_env_set_mapsize(env, std::size_t{1} << 31) == 0, "lmdb map size");
+    Require(mdb_env_open(env, folder.path().c_str(), MDB_NOSYNC, 0644) == 0, "lmdb open");
+    MDB_txn* txn = nullptr;
+    Require(mdb_txn_begin(env, nullptr, 0, &txn) == 0, "lmdb begin");
+    Require(mdb_dbi_open(txn, nullptr, 0, &dbi) == 0, "lmdb dbi");
+    Require(mdb_txn_commit(txn) == 0, "lmdb commit");
+  }
+  ~LmdbRig() { mdb_env_close(env); }
+
+  // The key's bytes and then the record number, high byte first, so that
+  // equal keys follow each other in record order.
+  static std::string Entry(const std::string& key, std::uint32_t record) {
+    std::string e = key;
+    for (int shift = 24; shift >= 0; shift -= 8) e.push_back(static_cast<char>(record >> shift));
+    return e;
+  }
+  void Put(MDB_txn* txn, const std::string& key, std::uint32_t record) {
+    std::string e = Entry(key, record);
+    MDB_val k{e.size(), e.data()};
+    MDB_val v{0, nullptr};
+    Require(mdb_put(txn, dbi, &k, &v, 0) == 0, "lmdb put");
+  }
+  // Every key inserted, in one transaction or in one each.
+  void Fill(bool one_transaction) {
+    MDB_txn* txn = nullptr;
+    std::uint32_t record = 1;
+    for (const std::string& k : Keys()) {
+      if (txn == nullptr) Require(mdb_txn_begin(env, nullptr, 0, &txn) == 0, "lmdb begin");
+      Put(txn, k, record++);
+      if (!one_transaction) {
+        Require(mdb_txn_commit(txn) == 0, "lmdb commit");
+        txn = nullptr;
+      }
+    }
+    if (txn != nullptr) Require(mdb_txn_commit(txn) == 0, "lmdb commit");
+  }
+};
+
+void BM_LmdbInsert(benchmark::State& state, bool one_transaction) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto rig = std::make_unique<LmdbRig>();
+    state.ResumeTiming();
+    rig->Fill(one_transaction);
+    state.PauseTiming();
+    rig.reset();
+    state.ResumeTiming();
+  }
+  PerOperation(state, kKeys);
+}
+
+void BM_LmdbExactFind(benchmark::State& state) {
+  LmdbRig rig;
+  rig.Fill(true);
+  MDB_txn* txn = nullptr;
+  Require(mdb_txn_begin(rig.env, nullptr, MDB_RDONLY, &txn) == 0, "lmdb read begin");
+  MDB_cursor* cursor = nullptr;
+  Require(mdb_cursor_open(txn, rig.dbi, &cursor) == 0, "lmdb cursor");
+  std::mt19937 rng(7);
+  for (auto _ : state) {
+    for (int i = 0; i < kKeys; ++i) {
+      std::string key = Keys()[rng() % kKeys];
+      MDB_val k{key.size(), key.data()};
+      MDB_val v{0, nullptr};
+      Require(mdb_cursor_get(cursor, &k, &v, MDB_SET_RANGE) == 0 &&
+                  std::memcmp(k.mv_data, key.data(), key.size()) == 0,
+              "lmdb find");
+      std::uint32_t record = 0;
+      for (std::size_t b = key.size(); b < k.mv_size; ++b) {
+        record = record << 8 | static_cast<const std::uint8_t*>(k.mv_data)[b];
+      }
+      benchmark::DoNotOptimize(record);
+    }
+  }
+  mdb_cursor_close(cursor);
+  mdb_txn_abort(txn);
+  PerOperation(state, kKeys);
+}
+
 BENCHMARK(BM_EngineInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SqliteInsert)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_SqliteInsert, exclusive, true)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_SqliteInsert, autocommit, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_LmdbInsert, each, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_LmdbInsert, all, true)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_EngineExactFind, view, true)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_EngineExactFind, calls, false)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PageReadByCall)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SqliteExactFind)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LmdbExactFind)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_SqliteExactFind, exclusive, true)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_SqliteExactFind, autocommit, false)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_EngineFullWalk)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SqliteFullWalk)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -239,6 +239,8 @@ std::vector<Scenario> Scenarios() {
   // The same through views of the files, which grow while they are viewed.
   out.push_back({3, true, 10, 500, 4096, seed++, 12000, true});
   out.push_back({3, false, 90, 3000, 4096, seed++, 12000, true});
+  // Long runs of equal keys walked in place across many leaves.
+  out.push_back({3, false, 4, 20, 32512, seed++, 20000, true});
   return out;
 }
 

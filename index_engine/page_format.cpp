@@ -129,45 +129,27 @@ bool DecodeHeader(const PageBytes& page, IndexHeader* header) {
   return true;
 }
 
-std::uint32_t TreePage::Number(int offset) const {
-  return g_->layout3 ? Load32(b_ + offset) : Load16(b_ + offset);
-}
-
 void TreePage::SetNumber(int offset, std::uint32_t v) {
   if (g_->layout3) {
-    Store32(b_ + offset, v);
+    Store32(w_ + offset, v);
   } else {
-    Store16(b_ + offset, v);
+    Store16(w_ + offset, v);
   }
-}
-
-std::uint32_t TreePage::RawKeyCount() const {
-  return g_->layout3 ? Load32(b_) : b_[0];
 }
 
 void TreePage::SetKeyCount(int k) {
   if (g_->layout3) {
-    Store32(b_, static_cast<std::uint32_t>(k));
+    Store32(w_, static_cast<std::uint32_t>(k));
   } else {
-    b_[0] = static_cast<std::uint8_t>(k);
+    w_[0] = static_cast<std::uint8_t>(k);
   }
 }
 
-std::uint32_t TreePage::Child(int i) const { return Number(g_->EntryOffset(i)); }
-
 void TreePage::SetChild(int i, std::uint32_t page) { SetNumber(g_->EntryOffset(i), page); }
-
-std::uint32_t TreePage::RecordNo(int i) const {
-  return Number(g_->EntryOffset(i) + g_->NumberSize());
-}
-
-const std::uint8_t* TreePage::Key(int i) const {
-  return b_ + g_->EntryOffset(i) + g_->KeyOffset();
-}
 
 void TreePage::SetKeyAndRecord(int i, const std::uint8_t* key, std::uint32_t record) {
   SetNumber(g_->EntryOffset(i) + g_->NumberSize(), record);
-  std::memmove(b_ + g_->EntryOffset(i) + g_->KeyOffset(), key,
+  std::memmove(w_ + g_->EntryOffset(i) + g_->KeyOffset(), key,
                static_cast<std::size_t>(g_->key_length));
 }
 
@@ -176,8 +158,8 @@ void TreePage::InsertEntry(int i, std::uint32_t child, std::uint32_t record,
   const int k = KeyCount();
   const int from = g_->EntryOffset(i);
   const int end = g_->EntryOffset(k) + g_->NumberSize();
-  std::memmove(b_ + from + g_->entry_size, b_ + from, static_cast<std::size_t>(end - from));
-  std::memset(b_ + from, 0, static_cast<std::size_t>(g_->entry_size));
+  std::memmove(w_ + from + g_->entry_size, w_ + from, static_cast<std::size_t>(end - from));
+  std::memset(w_ + from, 0, static_cast<std::size_t>(g_->entry_size));
   SetChild(i, child);
   SetKeyAndRecord(i, key, record);
   SetKeyCount(k + 1);
@@ -188,7 +170,7 @@ void TreePage::RemoveEntry(int i) {
   const int to = g_->EntryOffset(i);
   const int end = g_->EntryOffset(k) + g_->NumberSize();
   const int from = to + g_->entry_size;
-  std::memmove(b_ + to, b_ + from, static_cast<std::size_t>(end - from));
+  std::memmove(w_ + to, w_ + from, static_cast<std::size_t>(end - from));
   SetKeyCount(k - 1);
 }
 

@@ -102,40 +102,6 @@ void PatchHeaderPages(bool layout3, std::uint32_t root, std::uint32_t next_free,
 // a root of 0, or numeric keys of the wrong width.
 bool DecodeHeader(const PageBytes& page, IndexHeader* header);
 
-// A view of one tree page. Counts and child numbers come straight from the
-// bytes; callers range-check them before relying on them.
-class TreePage {
- public:
-  TreePage(std::uint8_t* bytes, const Geometry& g) : b_(bytes), g_(&g) {}
-
-  std::uint32_t RawKeyCount() const;
-  // Only for a count already checked against MaxKeys.
-  int KeyCount() const { return static_cast<int>(RawKeyCount()); }
-  void SetKeyCount(int k);
-  // Child of entry i; i == KeyCount() gives the trailing child.
-  std::uint32_t Child(int i) const;
-  void SetChild(int i, std::uint32_t page);
-  std::uint32_t RecordNo(int i) const;
-  const std::uint8_t* Key(int i) const;
-  // Sets key and record number of entry i, keeping its child.
-  void SetKeyAndRecord(int i, const std::uint8_t* key, std::uint32_t record);
-  // Moves entries i.. and the trailing slot up one entry, fills the gap and
-  // raises the count. Requires KeyCount() < MaxKeys.
-  void InsertEntry(int i, std::uint32_t child, std::uint32_t record,
-                   const std::uint8_t* key);
-  // Moves entries i+1.. and the trailing slot down over entry i and lowers
-  // the count.
-  void RemoveEntry(int i);
-  std::uint8_t* bytes() { return b_; }
-
- private:
-  std::uint32_t Number(int offset) const;
-  void SetNumber(int offset, std::uint32_t v);
-
-  std::uint8_t* b_;
-  const Geometry* g_;
-};
-
 // Little-endian helpers shared by the codecs.
 inline std::uint32_t Load16(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0] | (p[1] << 8));
@@ -152,5 +118,52 @@ inline void Store32(std::uint8_t* p, std::uint32_t v) {
   Store16(p, v);
   Store16(p + 2, v >> 16);
 }
+
+// Reading one tree page. Counts and child numbers come straight from the
+// bytes; callers range-check them before relying on them.
+class ReadOnlyPage {
+ public:
+  ReadOnlyPage(const std::uint8_t* bytes, const Geometry& g) : b_(bytes), g_(&g) {}
+
+  std::uint32_t RawKeyCount() const { return g_->layout3 ? Load32(b_) : b_[0]; }
+  // Only for a count already checked against MaxKeys.
+  int KeyCount() const { return static_cast<int>(RawKeyCount()); }
+  // Child of entry i; i == KeyCount() gives the trailing child.
+  std::uint32_t Child(int i) const { return Number(g_->EntryOffset(i)); }
+  std::uint32_t RecordNo(int i) const { return Number(g_->EntryOffset(i) + g_->NumberSize()); }
+  const std::uint8_t* Key(int i) const { return b_ + g_->EntryOffset(i) + g_->KeyOffset(); }
+
+ protected:
+  std::uint32_t Number(int offset) const {
+    return g_->layout3 ? Load32(b_ + offset) : Load16(b_ + offset);
+  }
+
+  const std::uint8_t* b_;
+  const Geometry* g_;
+};
+
+// Reading and changing one tree page held in the pool.
+class TreePage : public ReadOnlyPage {
+ public:
+  TreePage(std::uint8_t* bytes, const Geometry& g) : ReadOnlyPage(bytes, g), w_(bytes) {}
+
+  void SetKeyCount(int k);
+  void SetChild(int i, std::uint32_t page);
+  // Sets key and record number of entry i, keeping its child.
+  void SetKeyAndRecord(int i, const std::uint8_t* key, std::uint32_t record);
+  // Moves entries i.. and the trailing slot up one entry, fills the gap and
+  // raises the count. Requires KeyCount() < MaxKeys.
+  void InsertEntry(int i, std::uint32_t child, std::uint32_t record,
+                   const std::uint8_t* key);
+  // Moves entries i+1.. and the trailing slot down over entry i and lowers
+  // the count.
+  void RemoveEntry(int i);
+  std::uint8_t* bytes() { return w_; }
+
+ private:
+  void SetNumber(int offset, std::uint32_t v);
+
+  std::uint8_t* w_;
+};
 
 }  // namespace index_engine

@@ -19,6 +19,11 @@
 // two circles the pool has no room (kNoFreeBuffer). A run never wraps past
 // the last unit. The hand rests on the unit after the run.
 //
+// The page table finds the unit of a (slot, page) without scanning the
+// units; it is bookkeeping beside the unit table, changed with it wherever
+// a unit takes or gives up a page, and never changes which unit the hand
+// takes.
+//
 // Invariants:
 // - A pinned unit (held by a PageRef) is never taken and never loses its
 //   reference bit: an operation's pages stay put while it works on them.
@@ -27,6 +32,9 @@
 // - Write-through slots have no dirty unit after a successful release.
 // - A slot owns at most one unit per page number.
 // - Path stack units are fixed, owner 0, and hold no page number.
+// - The page table holds exactly the units that hold a page.
+// - A unit whose page stays in the view is clean; before its page changes
+//   it is copied into the unit (Own).
 // - A view's known size never exceeds the file's length: it is learnt from
 //   the file when a page lies beyond it, and forgotten (DropHandle) before
 //   the engine shortens a file, so nothing past the end is read through
@@ -68,13 +76,26 @@ void PagePool::PageRef::Reset() {
   }
 }
 
-std::uint8_t* PagePool::PageRef::bytes() const { return pool_->Buffer(unit_); }
+std::uint8_t* PagePool::PageRef::bytes() const {
+  assert(!in_view());
+  return pool_->Buffer(unit_);
+}
+
+const std::uint8_t* PagePool::PageRef::read_bytes() const {
+  const std::uint8_t* view = pool_->units_[static_cast<std::size_t>(unit_)].in_view;
+  return view != nullptr ? view : pool_->Buffer(unit_);
+}
+
+bool PagePool::PageRef::in_view() const {
+  return pool_->units_[static_cast<std::size_t>(unit_)].in_view != nullptr;
+}
 
 std::uint32_t PagePool::PageRef::page() const {
   return pool_->units_[static_cast<std::size_t>(unit_)].page;
 }
 
 PagePool::PagePool(platform::FileSystem& fs, std::size_t bytes) : fs_(&fs) {
+  table_.fill(-1);
   const std::size_t units = std::min<std::size_t>(bytes / kPageSize, kMaxUnits);
   if (units < static_cast<std::size_t>(kMinUnits)) return;
   units_.resize(units);
@@ -93,28 +114,85 @@ PagePool::~PagePool() {
   }
 }
 
-bool PagePool::CopyFromView(int slot_no, std::uint64_t offset, std::uint8_t* into) {
+const std::uint8_t* PagePool::InView(int slot_no, std::uint64_t offset) {
   FileView& v = ViewOf(slot_no);
   const std::uint64_t end = offset + kPageSize;
-  if (v.refused || end > kViewSpan) return false;
+  if (v.refused || end > kViewSpan) return nullptr;
   if (end > v.known_size) {
     const platform::FileId file = slot(slot_no).file;
     if (v.bytes == nullptr && fs_->Map(file, kViewSpan, &v.bytes) != 0) {
       v = FileView{nullptr, 0, true};
-      return false;
+      return nullptr;
     }
     std::uint64_t size = 0;
-    if (fs_->Size(file, &size) != 0) return false;
+    if (fs_->Size(file, &size) != 0) return nullptr;
     v.known_size = size;
-    if (end > size) return false;
+    if (end > size) return nullptr;
   }
-  if (!platform::CopyFromMapping(into, v.bytes + offset, kPageSize)) {
+  return v.bytes + offset;
+}
+
+IndexStatus PagePool::Fill(int u, const std::uint8_t* from) {
+  Unit& x = units_[static_cast<std::size_t>(u)];
+  if (from != nullptr) {
+    if (platform::CopyFromMapping(Buffer(u), from, kPageSize)) {
+      x.in_view = nullptr;
+      return IndexStatus::kDone;
+    }
     // The file was shortened from outside: its size is asked again, and
     // what lies past its end is read by calls, which report it.
-    v.known_size = 0;
-    return false;
+    ViewOf(x.owner).known_size = 0;
   }
-  return true;
+  std::size_t got = 0;
+  const int err = fs_->Read(slot(x.owner).file, std::uint64_t{x.page} * kPageSize, Buffer(u),
+                            kPageSize, &got);
+  if (err != 0) return IndexStatus::kIoFailure;
+  if (got != kPageSize) return IndexStatus::kDamaged;
+  x.in_view = nullptr;  // until here a holder still reads the page in the view
+  return IndexStatus::kDone;
+}
+
+int PagePool::Lookup(int owner, std::uint32_t page) const {
+  for (int p = Place(owner, page);; p = (p + 1) % kTablePlaces) {
+    const int u = table_[static_cast<std::size_t>(p)];
+    if (u < 0) return -1;
+    const Unit& x = units_[static_cast<std::size_t>(u)];
+    if (x.owner == owner && x.page == page) return u;
+  }
+}
+
+void PagePool::Enter(int u) {
+  const Unit& x = units_[static_cast<std::size_t>(u)];
+  int p = Place(x.owner, x.page);
+  while (table_[static_cast<std::size_t>(p)] >= 0) p = (p + 1) % kTablePlaces;
+  table_[static_cast<std::size_t>(p)] = static_cast<std::int8_t>(u);
+}
+
+void PagePool::Remove(int u) {
+  const Unit& x = units_[static_cast<std::size_t>(u)];
+  int p = Place(x.owner, x.page);
+  while (table_[static_cast<std::size_t>(p)] != u) p = (p + 1) % kTablePlaces;
+  // Later entries of the probe run move back into the gap when their own
+  // place does not lie between the gap and them.
+  for (int next = (p + 1) % kTablePlaces;; next = (next + 1) % kTablePlaces) {
+    const int v = table_[static_cast<std::size_t>(next)];
+    if (v < 0) break;
+    const Unit& y = units_[static_cast<std::size_t>(v)];
+    const int home = Place(y.owner, y.page);
+    const int gap_to_next = (next - p + kTablePlaces) % kTablePlaces;
+    const int home_to_next = (next - home + kTablePlaces) % kTablePlaces;
+    if (home_to_next >= gap_to_next) {
+      table_[static_cast<std::size_t>(p)] = static_cast<std::int8_t>(v);
+      p = next;
+    }
+  }
+  table_[static_cast<std::size_t>(p)] = -1;
+}
+
+void PagePool::Vacate(int u) {
+  Unit& x = units_[static_cast<std::size_t>(u)];
+  if (!x.fixed && x.owner != 0 && x.page != kNoPage) Remove(u);
+  x = Unit{};
 }
 
 IndexStatus PagePool::WriteUnit(int u) {
@@ -133,9 +211,8 @@ IndexStatus PagePool::WriteUnit(int u) {
 }
 
 void PagePool::FreeUnit(int u) {
-  Unit& x = units_[static_cast<std::size_t>(u)];
-  assert(x.pins == 0 && !x.fixed);
-  x = Unit{};
+  assert(units_[static_cast<std::size_t>(u)].pins == 0 && !units_[static_cast<std::size_t>(u)].fixed);
+  Vacate(u);
 }
 
 IndexStatus PagePool::TakeUnits(int slot_no, std::uint32_t first_page, int count, int* first) {
@@ -144,8 +221,7 @@ IndexStatus PagePool::TakeUnits(int slot_no, std::uint32_t first_page, int count
   for (int circle = 0; circle < 2; ++circle) {
     int run = 0;
     int start = 0;
-    for (int step = 0; step < n; ++step) {
-      const int u = (hand_ + step) % n;
+    for (int step = 0, u = hand_; step < n; ++step, u = u + 1 < n ? u + 1 : 0) {
       if (u == 0) run = 0;  // runs do not wrap around the end
       Unit& x = units_[static_cast<std::size_t>(u)];
       if (!x.fixed && !x.referenced && x.pins == 0) {
@@ -159,11 +235,12 @@ IndexStatus PagePool::TakeUnits(int slot_no, std::uint32_t first_page, int count
           }
         }
         for (int i = 0; i < count; ++i) {
+          Vacate(start + i);
           Unit& t = units_[static_cast<std::size_t>(start + i)];
-          t = Unit{};
           t.owner = slot_no;
           t.referenced = true;
           t.page = first_page + static_cast<std::uint32_t>(i);
+          Enter(start + i);
         }
         *first = start;
         return IndexStatus::kDone;
@@ -175,27 +252,28 @@ IndexStatus PagePool::TakeUnits(int slot_no, std::uint32_t first_page, int count
   return IndexStatus::kNoFreeBuffer;
 }
 
-IndexStatus PagePool::GetPage(int slot_no, std::uint32_t page, PageRef* out) {
+IndexStatus PagePool::GetPage(int slot_no, std::uint32_t page, PageRef* out, bool in_place) {
   out->Reset();
-  for (int u = 0; u < unit_count(); ++u) {
+  int u = Lookup(slot_no, page);
+  if (u >= 0) {
     Unit& x = units_[static_cast<std::size_t>(u)];
-    if (!x.fixed && x.owner == slot_no && x.page == page) {
-      x.referenced = true;
-      ++x.pins;
-      out->pool_ = this;
-      out->unit_ = u;
-      return IndexStatus::kDone;
+    x.referenced = true;
+    // A page found again is copied into its unit: a page used often is
+    // then read there, without the guard a read in the view needs.
+    if (x.in_view != nullptr) {
+      if (IndexStatus st = Fill(u, x.in_view); st != IndexStatus::kDone) {
+        if (x.pins == 0) FreeUnit(u);
+        return st;
+      }
     }
-  }
-  int u = 0;
-  if (IndexStatus s = TakeUnits(slot_no, page, 1, &u); s != IndexStatus::kDone) return s;
-  const std::uint64_t offset = std::uint64_t{page} * kPageSize;
-  if (!CopyFromView(slot_no, offset, Buffer(u))) {
-    std::size_t got = 0;
-    const int err = fs_->Read(slot(slot_no).file, offset, Buffer(u), kPageSize, &got);
-    if (err != 0 || got != kPageSize) {
+  } else {
+    if (IndexStatus s = TakeUnits(slot_no, page, 1, &u); s != IndexStatus::kDone) return s;
+    const std::uint8_t* from = InView(slot_no, std::uint64_t{page} * kPageSize);
+    if (from != nullptr && in_place) {
+      units_[static_cast<std::size_t>(u)].in_view = from;
+    } else if (IndexStatus st = Fill(u, from); st != IndexStatus::kDone) {
       FreeUnit(u);
-      return err != 0 ? IndexStatus::kIoFailure : IndexStatus::kDamaged;
+      return st;
     }
   }
   ++units_[static_cast<std::size_t>(u)].pins;
@@ -204,11 +282,22 @@ IndexStatus PagePool::GetPage(int slot_no, std::uint32_t page, PageRef* out) {
   return IndexStatus::kDone;
 }
 
+IndexStatus PagePool::Own(PageRef* ref) {
+  const int u = ref->unit_;
+  Unit& x = units_[static_cast<std::size_t>(u)];
+  if (x.in_view == nullptr) return IndexStatus::kDone;
+  const IndexStatus st = Fill(u, x.in_view);
+  if (st != IndexStatus::kDone) {
+    ref->Reset();
+    if (x.pins == 0) FreeUnit(u);
+  }
+  return st;
+}
+
 IndexStatus PagePool::NewPage(int slot_no, std::uint32_t page, PageRef* out) {
   out->Reset();
-  for (int u = 0; u < unit_count(); ++u) {
-    Unit& x = units_[static_cast<std::size_t>(u)];
-    if (!x.fixed && x.owner == slot_no && x.page == page && x.pins == 0) FreeUnit(u);
+  if (const int u = Lookup(slot_no, page); u >= 0 && units_[static_cast<std::size_t>(u)].pins == 0) {
+    FreeUnit(u);
   }
   int u = 0;
   if (IndexStatus s = TakeUnits(slot_no, page, 1, &u); s != IndexStatus::kDone) return s;
@@ -264,9 +353,8 @@ IndexStatus PagePool::TakeFixed(int count, int* first) {
     }
     if (!usable) continue;
     for (int u = start; u < start + count; ++u) {
-      Unit& x = units_[static_cast<std::size_t>(u)];
-      x = Unit{};
-      x.fixed = true;
+      Vacate(u);
+      units_[static_cast<std::size_t>(u)].fixed = true;
     }
     units_[static_cast<std::size_t>(start)].run_length = count;
     *first = start;

@@ -3,10 +3,13 @@
 // the engine's bookkeeping, its handle table, cached pages and the handles'
 // path stacks. Its memory does not grow with the files.
 //
-// Pages missing from the pool are copied from a read-only view of the file
+// Pages missing from the pool are taken from a read-only view of the file
 // when the file system gives one (the kernel's cache of the file, shared
 // with every other reader, not memory of ours), and read by a call
-// otherwise. Writing is never done through the view.
+// otherwise. A page that is only read may stay in the view: its unit is
+// taken and referenced as for a copy, but its bytes are read in place
+// (through platform::ReadFromMapping) until the page is to change, when
+// they are copied into the unit. Writing is never done through the view.
 
 #include <array>
 #include <cstdint>
@@ -40,6 +43,9 @@ class PagePool {
     int run_length = 0;       // first unit of a fixed run: its length
     std::uint32_t page = kNoPage;
     int pins = 0;             // held by a PageRef: never taken by the hand
+    // The page's bytes in the view, when they were not copied into the
+    // unit; such a unit is never dirty.
+    const std::uint8_t* in_view = nullptr;
   };
 
   // A page held in a unit for the length of one step of an operation.
@@ -51,7 +57,12 @@ class PagePool {
     ~PageRef() { Reset(); }
     void Reset();
     bool held() const { return pool_ != nullptr; }
+    // The unit's own copy of the page; not for a page left in the view.
     std::uint8_t* bytes() const;
+    // The page's bytes wherever they are: in the view (read them only
+    // through platform::ReadFromMapping) or in the unit.
+    const std::uint8_t* read_bytes() const;
+    bool in_view() const;
     std::uint32_t page() const;
     int unit() const { return unit_; }
 
@@ -79,8 +90,15 @@ class PagePool {
   UndoJournal& journal(int n) { return journals_[static_cast<std::size_t>(n - 1)]; }
 
   // Gives the page of the slot's file, read when it is not cached.
-  // kDamaged for a short page, kIoFailure for a failed read.
-  [[nodiscard]] IndexStatus GetPage(int slot, std::uint32_t page, PageRef* out);
+  // kDamaged for a short page, kIoFailure for a failed read. The page is
+  // copied into its unit, unless `in_place` lets a page missing from the
+  // pool stay in the view; a page found in the pool again is copied then.
+  [[nodiscard]] IndexStatus GetPage(int slot, std::uint32_t page, PageRef* out,
+                                    bool in_place = false);
+  // Copies a page held in the view into its unit (read by a call when the
+  // view no longer holds it). On failure the unit is given back and *ref
+  // let go.
+  [[nodiscard]] IndexStatus Own(PageRef* ref);
   // A zero-filled buffer for a page not yet in the file.
   [[nodiscard]] IndexStatus NewPage(int slot, std::uint32_t page, PageRef* out);
   // The buffer was changed: written at once unless the slot defers writes.
@@ -110,11 +128,27 @@ class PagePool {
   // Takes a run of fixed units for a path stack, searching from the top.
   [[nodiscard]] IndexStatus TakeFixed(int count, int* first);
   void FreeFixed(int first);
-  // Copies the page at `offset` from the view of the slot's file; false
-  // when there is no view or the page lies beyond the file's known end.
-  bool CopyFromView(int slot, std::uint64_t offset, std::uint8_t* into);
+  // The page at `offset` in the view of the slot's file; null when there
+  // is no view or the page lies beyond the file's known end.
+  const std::uint8_t* InView(int slot, std::uint64_t offset);
+  // Fills the unit's buffer with its page: from `from` in the view when
+  // given and still there, else by a call.
+  [[nodiscard]] IndexStatus Fill(int u, const std::uint8_t* from);
   [[nodiscard]] IndexStatus WriteUnit(int u);
   void FreeUnit(int u);
+  // Takes the unit out of the page table and empties its bookkeeping.
+  void Vacate(int u);
+
+  // The page table: which unit holds a page of a slot, found in constant
+  // time. Open addressing with linear probing over twice as many places
+  // as there are units; -1 marks a free place.
+  static constexpr int kTablePlaces = 128;
+  static int Place(int owner, std::uint32_t page) {
+    return static_cast<int>(((page * 0x9E3779B1u) ^ (static_cast<std::uint32_t>(owner) * 0x85EBCA77u)) >> 25);
+  }
+  int Lookup(int owner, std::uint32_t page) const;
+  void Enter(int u);
+  void Remove(int u);
   std::uint8_t* Buffer(int u) { return buffers_[static_cast<std::size_t>(u)].data(); }
   const std::uint8_t* Buffer(int u) const { return buffers_[static_cast<std::size_t>(u)].data(); }
 
@@ -135,6 +169,7 @@ class PagePool {
   std::array<HandleSlot, kHandleCount> slots_{};
   std::array<FileView, kHandleCount> views_{};
   std::array<UndoJournal, kHandleCount> journals_{};
+  std::array<std::int8_t, kTablePlaces> table_;
   int hand_ = 0;
 };
 

@@ -12,20 +12,35 @@
 // Pages read from disk are checked before use: a count above MaxKeys, a
 // child beyond the file or one already on the path (a cycle) gives
 // kDamaged rather than a wrong access or an endless descent.
+// Searching and stepping read pages in place, where the pool leaves them
+// in the file's view; a page is copied into its unit only to change it.
 
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
 #include "index_engine/index_engine.h"
 #include "index_engine/page_pool.h"
+#include "platform/mapped_copy.h"
 
 namespace index_engine {
 
 // A prepared search key: `length` bytes to compare (a shorter character key
 // matches every key it begins; a numeric key always has the full length).
 struct WorkKey {
-  std::array<std::uint8_t, 104> bytes{};
+  std::array<std::uint8_t, 104> bytes;  // the first `length` are set
   int length = 0;
+  // The first eight bytes read as one number, most significant first
+  // (set by Prepare when length is at least 8).
+  std::uint64_t head = 0;
+
+  // Sets `head` from the bytes.
+  void Prepare() {
+    if (length < 8) return;
+    std::uint64_t h = 0;
+    for (int i = 0; i < 8; ++i) h = h << 8 | bytes[static_cast<std::size_t>(i)];
+    head = h;
+  }
 };
 
 class Tree {
@@ -60,8 +75,25 @@ class Tree {
   int Compare(const WorkKey& key, const std::uint8_t* entry_key) const;
   IndexEntry EntryAt(const TreePage& page, int i) const;
   TreePage View(const PageRef& ref) const { return TreePage(ref.bytes(), s_->geometry); }
-  // Gets a page and checks its count against MaxKeys.
+  // Gets a page into its unit, to change it, and checks its count against
+  // MaxKeys.
   [[nodiscard]] IndexStatus Load(std::uint32_t page, PageRef* ref);
+  // Gets a page to read it, perhaps in place in the view: its bytes are
+  // then read only through ReadPage.
+  [[nodiscard]] IndexStatus Peek(std::uint32_t page, PageRef* ref);
+  // Runs read(bytes) on the page's bytes. For a page in the view it runs
+  // guarded; when the view no longer holds the page, the page is read by a
+  // call into its unit and read runs again there (so read starts its
+  // results afresh each time). read may keep results only in plain
+  // variables: it is cut short by a fault.
+  template <typename Read>
+  [[nodiscard]] IndexStatus ReadPage(PageRef* ref, Read& read);
+  // The count of a page read in place and, when `child_at` gives an index
+  // for that count (negative: none), that entry's child. kDamaged for a
+  // count above MaxKeys.
+  template <typename ChildAt>
+  [[nodiscard]] IndexStatus ReadCountAndChild(std::uint32_t page, ChildAt child_at, int* count,
+                                              std::uint32_t* child);
   // Pushes (page, i) and makes child the current page, after checking that
   // the child lies in the file and is not already on the path.
   [[nodiscard]] IndexStatus Descend(std::uint32_t page, int i, std::uint32_t child);
@@ -83,6 +115,10 @@ class Tree {
   [[nodiscard]] IndexStatus ProtectSplits(int needed);
   // Inserts the entry at index i of the current leaf, splitting upwards.
   [[nodiscard]] IndexStatus InsertAt(int i, IndexEntry entry);
+  // From the first entry equal to the key, steps forward to the entry with
+  // this record number: kKeyNotFound when the equal entries end at a
+  // greater key, kNoMoreEntries when they end the index.
+  [[nodiscard]] IndexStatus StepToRecord(const WorkKey& key, std::uint32_t record);
   // Climbs from page x after a deletion (see tree_update.cpp).
   [[nodiscard]] IndexStatus Climb(bool bypass, std::uint32_t x_trailing, bool pending,
                                   const IndexEntry& replacement);
@@ -96,12 +132,73 @@ class Tree {
   // failure is the update's result.
   void Write(const PageRef& ref);
   // The page is about to change: a protected update keeps its old bytes.
-  void Changing(const PageRef& ref) { pool_->journal(slot_no_).Capture(ref.page(), ref.bytes()); }
+  void Changing(const PageRef& ref) {
+    found_.valid = false;
+    pool_->journal(slot_no_).Capture(ref.page(), ref.bytes());
+  }
+
+  // The leaf entry a search stopped on, read while its page was scanned,
+  // for the ReadCurrent that follows (valid until a page changes).
+  struct FoundEntry {
+    bool valid = false;
+    std::uint32_t page = 0;
+    int index = 0;
+    std::uint32_t record = 0;
+    std::array<std::uint8_t, 104> key;
+  };
+  FoundEntry found_;
 
   PagePool* pool_;
   int slot_no_;
   HandleSlot* s_;
   IndexStatus write_failure_ = IndexStatus::kDone;
 };
+
+template <typename Read>
+IndexStatus Tree::ReadPage(PageRef* ref, Read& read) {
+  static_assert(std::is_trivially_destructible_v<Read>, "a guarded read may be cut short");
+  if (!ref->in_view()) {
+    read(ref->read_bytes());
+    return IndexStatus::kDone;
+  }
+  struct Guarded {
+    Read* read;
+    const std::uint8_t* bytes;
+  } guarded{&read, ref->read_bytes()};
+  if (platform::ReadFromMapping(
+          [](void* c) {
+            auto* g = static_cast<Guarded*>(c);
+            (*g->read)(g->bytes);
+          },
+          &guarded)) {
+    return IndexStatus::kDone;
+  }
+  if (IndexStatus st = pool_->Own(ref); st != IndexStatus::kDone) return st;
+  read(ref->read_bytes());
+  return IndexStatus::kDone;
+}
+
+template <typename ChildAt>
+IndexStatus Tree::ReadCountAndChild(std::uint32_t page, ChildAt child_at, int* count,
+                                    std::uint32_t* child) {
+  PageRef ref;
+  if (IndexStatus st = Peek(page, &ref); st != IndexStatus::kDone) return st;
+  const Geometry& g = s_->geometry;
+  std::uint32_t raw = 0;
+  std::uint32_t c = 0;
+  auto read = [&](const std::uint8_t* bytes) {
+    const ReadOnlyPage p(bytes, g);
+    raw = p.RawKeyCount();
+    c = 0;
+    if (raw > static_cast<std::uint32_t>(g.max_keys)) return;
+    const int at = child_at(static_cast<int>(raw));
+    if (at >= 0) c = p.Child(at);
+  };
+  if (IndexStatus st = ReadPage(&ref, read); st != IndexStatus::kDone) return st;
+  if (raw > static_cast<std::uint32_t>(g.max_keys)) return IndexStatus::kDamaged;
+  *count = static_cast<int>(raw);
+  *child = c;
+  return IndexStatus::kDone;
+}
 
 }  // namespace index_engine

@@ -1,20 +1,69 @@
 // Searching and stepping. The position is the current page and entry index
 // with the path stack holding (page, index) of every page above it, so
 // climbing pops instead of searching. Next and Previous climb until a parent
-// has a further subtree on that side and descend its edge.
+// has a further subtree on that side and descend its edge. Pages are read
+// in place (Peek, ReadPage): nothing here changes a page.
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "index_engine/numeric_keys.h"
 #include "index_engine/tree.h"
 
 namespace index_engine {
+namespace {
 
-int Tree::Compare(const WorkKey& key, const std::uint8_t* entry_key) const {
+// Unsigned comparison of n bytes, eight at a time: the first differing
+// byte decides.
+inline int CompareBytes(const std::uint8_t* a, const std::uint8_t* b, int n) {
+  static_assert(std::endian::native == std::endian::little);
+  for (; n >= 8; a += 8, b += 8, n -= 8) {
+    std::uint64_t x = 0;
+    std::uint64_t y = 0;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y) ? -1 : 1;
+  }
+  for (; n > 0; ++a, ++b, --n) {
+    if (*a != *b) return *a < *b ? -1 : 1;
+  }
+  return 0;
+}
+
+// No child index wanted: ReadCountAndChild reads the count alone.
+int NoChild(int) { return -1; }
+
+// The index of the first of k keys (`stride` bytes apart) for which
+// compare gives at most `limit`, or k; *last gets that comparison (1 when
+// there are no keys).
+template <typename CompareTo>
+int FirstAtMost(const std::uint8_t* first_key, int stride, int k, int limit, CompareTo compare,
+                int* last) {
+  int c = 1;
+  int at = 0;
+  for (const std::uint8_t* entry_key = first_key; at < k; ++at, entry_key += stride) {
+    c = compare(entry_key);
+    if (c <= limit) break;
+  }
+  *last = c;
+  return at;
+}
+
+}  // namespace
+
+inline int Tree::Compare(const WorkKey& key, const std::uint8_t* entry_key) const {
   if (s_->key_type != 0) return CompareNumericKeys(s_->geometry.layout3, key.bytes.data(), entry_key);
-  const int c = std::memcmp(key.bytes.data(), entry_key, static_cast<std::size_t>(key.length));
-  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  if (key.length >= 8) {
+    // The first eight bytes as one number, most significant first: most
+    // comparisons end there.
+    std::uint64_t entry_head = 0;
+    std::memcpy(&entry_head, entry_key, 8);
+    entry_head = __builtin_bswap64(entry_head);
+    if (entry_head != key.head) return key.head < entry_head ? -1 : 1;
+    return CompareBytes(key.bytes.data() + 8, entry_key + 8, key.length - 8);
+  }
+  return CompareBytes(key.bytes.data(), entry_key, key.length);
 }
 
 Tree::IndexEntry Tree::EntryAt(const TreePage& page, int i) const {
@@ -33,6 +82,10 @@ IndexStatus Tree::Load(std::uint32_t page, PageRef* ref) {
   return IndexStatus::kDone;
 }
 
+IndexStatus Tree::Peek(std::uint32_t page, PageRef* ref) {
+  return pool_->GetPage(slot_no_, page, ref, true);
+}
+
 IndexStatus Tree::Descend(std::uint32_t page, int i, std::uint32_t child) {
   if (child > kMaxPageNumber || child >= s_->next_free || child == page ||
       pool_->StackContains(slot_no_, child)) {
@@ -48,12 +101,14 @@ IndexStatus Tree::Descend(std::uint32_t page, int i, std::uint32_t child) {
 
 IndexStatus Tree::DescendToEdge(bool last, bool* empty) {
   while (true) {
-    PageRef ref;
-    if (IndexStatus st = Load(s_->current_page, &ref); st != IndexStatus::kDone) return st;
-    const TreePage page = View(ref);
-    const int k = page.KeyCount();
+    int k = 0;
+    std::uint32_t child = 0;
+    if (IndexStatus st = ReadCountAndChild(
+            s_->current_page, [last](int count) { return last ? count : 0; }, &k, &child);
+        st != IndexStatus::kDone) {
+      return st;
+    }
     const int i = last ? k : 0;
-    const std::uint32_t child = page.Child(i);
     if (child == 0) {
       *empty = k == 0;
       s_->current_index = static_cast<std::uint8_t>(last ? k - 1 : 0);
@@ -71,12 +126,16 @@ IndexStatus Tree::AdvanceLeaf() {
       s_->current_index = kPastEnd;
       return IndexStatus::kNoMoreEntries;
     }
-    PageRef ref;
-    if (IndexStatus st = Load(parent.page, &ref); st != IndexStatus::kDone) return st;
-    const TreePage page = View(ref);
-    if (parent.index >= page.KeyCount()) continue;  // was the trailing subtree
-    const int j = parent.index + 1;
-    const std::uint32_t child = page.Child(j);
+    const int index = parent.index;
+    int k = 0;
+    std::uint32_t child = 0;
+    if (IndexStatus st = ReadCountAndChild(
+            parent.page, [index](int count) { return index < count ? index + 1 : -1; }, &k, &child);
+        st != IndexStatus::kDone) {
+      return st;
+    }
+    if (index >= k) continue;  // was the trailing subtree
+    const int j = index + 1;
     if (child == 0) return IndexStatus::kDamaged;
     if (IndexStatus st = Descend(parent.page, j, child); st != IndexStatus::kDone) return st;
     bool empty = false;
@@ -93,12 +152,17 @@ IndexStatus Tree::RetreatLeaf() {
       return IndexStatus::kNoMoreEntries;
     }
     if (parent.index == 0) continue;
-    PageRef ref;
-    if (IndexStatus st = Load(parent.page, &ref); st != IndexStatus::kDone) return st;
-    const TreePage page = View(ref);
-    if (parent.index > page.KeyCount()) return IndexStatus::kDamaged;
-    const int j = parent.index - 1;
-    const std::uint32_t child = page.Child(j);
+    const int index = parent.index;
+    int k = 0;
+    std::uint32_t child = 0;
+    if (IndexStatus st = ReadCountAndChild(
+            parent.page, [index](int count) { return index <= count ? index - 1 : -1; }, &k,
+            &child);
+        st != IndexStatus::kDone) {
+      return st;
+    }
+    if (index > k) return IndexStatus::kDamaged;
+    const int j = index - 1;
     if (child == 0) return IndexStatus::kDamaged;
     if (IndexStatus st = Descend(parent.page, j, child); st != IndexStatus::kDone) return st;
     bool empty = false;
@@ -134,12 +198,16 @@ IndexStatus Tree::Last() {
 IndexStatus Tree::Next() {
   if (s_->current_index == kPastEnd) return IndexStatus::kNoMoreEntries;
   if (s_->current_index == kBeforeFirst) return First();
-  PageRef ref;
-  if (IndexStatus st = Load(s_->current_page, &ref); st != IndexStatus::kDone) return st;
+  int k = 0;
+  std::uint32_t none = 0;
+  if (IndexStatus st = ReadCountAndChild(s_->current_page, NoChild, &k, &none);
+      st != IndexStatus::kDone) {
+    return st;
+  }
   const bool before = s_->resting_before;
   s_->resting_before = false;
-  if (before && s_->current_index < View(ref).KeyCount()) return IndexStatus::kDone;
-  if (s_->current_index + 1 < View(ref).KeyCount()) {
+  if (before && s_->current_index < k) return IndexStatus::kDone;
+  if (s_->current_index + 1 < k) {
     ++s_->current_index;
     return IndexStatus::kDone;
   }
@@ -150,9 +218,12 @@ IndexStatus Tree::Previous() {
   s_->resting_before = false;
   if (s_->current_index == kBeforeFirst) return IndexStatus::kNoMoreEntries;
   if (s_->current_index == kPastEnd) return Last();
-  PageRef ref;
-  if (IndexStatus st = Load(s_->current_page, &ref); st != IndexStatus::kDone) return st;
-  const int k = View(ref).KeyCount();
+  int k = 0;
+  std::uint32_t none = 0;
+  if (IndexStatus st = ReadCountAndChild(s_->current_page, NoChild, &k, &none);
+      st != IndexStatus::kDone) {
+    return st;
+  }
   if (s_->current_index > 0 && k > 0) {
     s_->current_index = static_cast<std::uint8_t>(std::min<int>(s_->current_index, k) - 1);
     return IndexStatus::kDone;
@@ -163,22 +234,59 @@ IndexStatus Tree::Previous() {
 IndexStatus Tree::Search(const WorkKey& key, bool after_equals, bool* found) {
   pool_->ClearStack(slot_no_);
   *found = false;
+  const Geometry& g = s_->geometry;
+  const int limit = after_equals ? -1 : 0;
   while (true) {
     PageRef ref;
-    if (IndexStatus st = Load(s_->current_page, &ref); st != IndexStatus::kDone) return st;
-    const TreePage page = View(ref);
-    const int k = page.KeyCount();
+    if (IndexStatus st = Peek(s_->current_page, &ref); st != IndexStatus::kDone) return st;
+    std::uint32_t raw = 0;
     int i = 0;
     int c = 1;
-    // The first entry not below the key, or (after_equals) above it.
-    while (i < k && (c = Compare(key, page.Key(i))) > (after_equals ? -1 : 0)) ++i;
-    if (after_equals) {
+    bool previous_equal = false;
+    std::uint32_t child = 0;
+    auto scan = [&](const std::uint8_t* bytes) {
+      const ReadOnlyPage page(bytes, g);
+      raw = page.RawKeyCount();
+      if (raw > static_cast<std::uint32_t>(g.max_keys)) return;
+      const int k = static_cast<int>(raw);
+      // The first entry not below the key, or (after_equals) above it.
+      int at = 0;
+      if (s_->key_type != 0 || key.length < 8) {
+        at = FirstAtMost(page.Key(0), g.entry_size, k, limit,
+                         [this, &key](const std::uint8_t* e) { return Compare(key, e); }, &c);
+      } else {
+        const std::uint64_t head = key.head;
+        const std::uint8_t* rest = key.bytes.data() + 8;
+        const int rest_length = key.length - 8;
+        at = FirstAtMost(
+            page.Key(0), g.entry_size, k, limit,
+            [head, rest, rest_length](const std::uint8_t* e) {
+              std::uint64_t entry_head = 0;
+              std::memcpy(&entry_head, e, 8);
+              entry_head = __builtin_bswap64(entry_head);
+              if (entry_head != head) return head < entry_head ? -1 : 1;
+              return CompareBytes(rest, e + 8, rest_length);
+            },
+            &c);
+      }
+      i = at;
       // The entry just before the place is the last equal key, if any; in
       // an interior page it is a copy of a key that exists.
-      *found = *found || (i > 0 && Compare(key, page.Key(i - 1)) == 0);
-    }
-    const std::uint32_t child = page.Child(i);
+      previous_equal = after_equals && at > 0 && Compare(key, page.Key(at - 1)) == 0;
+      child = page.Child(at);
+      found_.valid = child == 0 && at < k;
+      if (found_.valid) {
+        found_.record = page.RecordNo(at);
+        std::memcpy(found_.key.data(), page.Key(at), static_cast<std::size_t>(g.key_length));
+      }
+    };
+    if (IndexStatus st = ReadPage(&ref, scan); st != IndexStatus::kDone) return st;
+    if (raw > static_cast<std::uint32_t>(g.max_keys)) return IndexStatus::kDamaged;
+    const int k = static_cast<int>(raw);
+    *found = *found || previous_equal;
     if (child == 0) {
+      found_.page = s_->current_page;
+      found_.index = i;
       s_->current_index = static_cast<std::uint8_t>(i);
       if (!after_equals) *found = i < k && c == 0;
       return IndexStatus::kDone;
@@ -199,10 +307,14 @@ IndexStatus Tree::After(const WorkKey& key) {
   bool found = false;
   if (IndexStatus st = Search(key, false, &found); st != IndexStatus::kDone) return st;
   if (!found) {
-    PageRef ref;
-    if (IndexStatus st = Load(s_->current_page, &ref); st != IndexStatus::kDone) return st;
+    int k = 0;
+    std::uint32_t none = 0;
+    if (IndexStatus st = ReadCountAndChild(s_->current_page, NoChild, &k, &none);
+        st != IndexStatus::kDone) {
+      return st;
+    }
     // Resting inside the leaf: that entry is the first greater one.
-    if (s_->current_index < View(ref).KeyCount()) return IndexStatus::kDone;
+    if (s_->current_index < k) return IndexStatus::kDone;
     return AdvanceLeaf();
   }
   while (true) {
@@ -215,14 +327,70 @@ IndexStatus Tree::After(const WorkKey& key) {
 }
 
 IndexStatus Tree::ReadCurrent(std::array<std::uint8_t, 104>* key, std::uint32_t* record) {
+  if (found_.valid && found_.page == s_->current_page && found_.index == s_->current_index) {
+    std::memcpy(key->data(), found_.key.data(), static_cast<std::size_t>(s_->geometry.key_length));
+    *record = found_.record;
+    return IndexStatus::kDone;
+  }
   PageRef ref;
-  if (IndexStatus st = Load(s_->current_page, &ref); st != IndexStatus::kDone) return st;
-  const TreePage page = View(ref);
-  if (s_->current_index >= page.KeyCount()) return IndexStatus::kNoMoreEntries;
-  const IndexEntry e = EntryAt(page, s_->current_index);
-  *key = e.key;
-  *record = e.record;
+  if (IndexStatus st = Peek(s_->current_page, &ref); st != IndexStatus::kDone) return st;
+  const Geometry& g = s_->geometry;
+  const int at = s_->current_index;
+  std::uint32_t raw = 0;
+  std::uint32_t r = 0;
+  auto read = [&](const std::uint8_t* bytes) {
+    const ReadOnlyPage page(bytes, g);
+    raw = page.RawKeyCount();
+    if (raw > static_cast<std::uint32_t>(g.max_keys) || at >= static_cast<int>(raw)) return;
+    r = page.RecordNo(at);
+    std::memcpy(key->data(), page.Key(at), static_cast<std::size_t>(g.key_length));
+  };
+  if (IndexStatus st = ReadPage(&ref, read); st != IndexStatus::kDone) return st;
+  if (raw > static_cast<std::uint32_t>(g.max_keys)) return IndexStatus::kDamaged;
+  if (at >= static_cast<int>(raw)) return IndexStatus::kNoMoreEntries;
+  *record = r;
   return IndexStatus::kDone;
+}
+
+IndexStatus Tree::StepToRecord(const WorkKey& key, std::uint32_t record) {
+  const Geometry& g = s_->geometry;
+  while (true) {
+    PageRef ref;
+    if (IndexStatus st = Peek(s_->current_page, &ref); st != IndexStatus::kDone) return st;
+    const int from = s_->current_index;
+    std::uint32_t raw = 0;
+    int at = -1;
+    bool ended = false;
+    // The leaf's entries from the position on, read where they lie: the
+    // first that has the record number, or that no longer has the key.
+    auto walk = [&](const std::uint8_t* bytes) {
+      const ReadOnlyPage page(bytes, g);
+      raw = page.RawKeyCount();
+      at = -1;
+      ended = false;
+      if (raw > static_cast<std::uint32_t>(g.max_keys)) return;
+      const int k = static_cast<int>(raw);
+      for (int i = from; i < k; ++i) {
+        if (Compare(key, page.Key(i)) != 0) {
+          ended = true;
+          return;
+        }
+        if (page.RecordNo(i) == record) {
+          at = i;
+          return;
+        }
+      }
+    };
+    if (IndexStatus st = ReadPage(&ref, walk); st != IndexStatus::kDone) return st;
+    if (raw > static_cast<std::uint32_t>(g.max_keys)) return IndexStatus::kDamaged;
+    if (ended) return IndexStatus::kKeyNotFound;
+    if (at >= 0) {
+      s_->current_index = static_cast<std::uint8_t>(at);
+      return IndexStatus::kDone;
+    }
+    // The leaf held only equal keys: on to the next one.
+    if (IndexStatus st = AdvanceLeaf(); st != IndexStatus::kDone) return st;
+  }
 }
 
 }  // namespace index_engine

@@ -182,16 +182,7 @@ IndexStatus Tree::DeleteAt(const WorkKey& key, std::uint32_t record) {
   if (IndexStatus st = Search(key, false, &found); st != IndexStatus::kDone) return st;
   if (!found) return IndexStatus::kKeyNotFound;
   if (record != 0) {
-    while (true) {
-      std::array<std::uint8_t, 104> entry_key;
-      std::uint32_t entry_record = 0;
-      if (IndexStatus st = ReadCurrent(&entry_key, &entry_record); st != IndexStatus::kDone) {
-        return st;
-      }
-      if (Compare(key, entry_key.data()) != 0) return IndexStatus::kKeyNotFound;
-      if (entry_record == record) break;
-      if (IndexStatus st = Next(); st != IndexStatus::kDone) return st;
-    }
+    if (IndexStatus st = StepToRecord(key, record); st != IndexStatus::kDone) return st;
   }
   PageRef l;
   if (IndexStatus st = Load(s_->current_page, &l); st != IndexStatus::kDone) return st;

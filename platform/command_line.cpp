@@ -4,16 +4,21 @@
 
 namespace platform {
 
-const char kPlatformEnvironmentHelp[] =
+const char kTerminalEnvironmentHelp[] =
     "  TERM                 the terminal type; it must be able to place the cursor\n"
     "  NO_COLOR             set and not empty: no colours (reverse and bold only)\n"
     "  ESCDELAY             milliseconds to wait after Esc for the rest of a key\n"
-    "                       sequence (25 by default)\n"
+    "                       sequence (25 by default)\n";
+
+const char kFilesEnvironmentHelp[] =
     "  ARMOTHEK_DRIVE_A ... ARMOTHEK_DRIVE_Z\n"
     "                       the folder that stands for a DOS drive (B:ARMS lives in\n"
     "                       $ARMOTHEK_DRIVE_B); a drive without one has no disk in it\n"
     "  ARMOTHEK_PRINTER     where printed reports go: unset, the lp spooler; a device\n"
-    "                       or file name, appended to; |command, piped to command\n";
+    "                       or file name, appended to; |command, piped to command\n"
+    "  ARMOTHEK_PRINTER_CHARSET\n"
+    "                       utf-8 or cp437: the print jobs' character set (unset:\n"
+    "                       UTF-8 for lp, code page 437 for the other printers)\n";
 
 std::string_view SuiteVersion() { return ARMOTHEK_VERSION; }
 

@@ -20,8 +20,10 @@ struct ProgramHelp {
   std::string text;   // the rest of --help: what it does, environment, files, exit status
 };
 
-// The environment variables the platform layer reads, as lines for --help.
-extern const char kPlatformEnvironmentHelp[];
+// The environment variables the platform layer reads, as lines for --help:
+// those of the terminal, and those of the files and the printer.
+extern const char kTerminalEnvironmentHelp[];
+extern const char kFilesEnvironmentHelp[];
 
 // The suite's version, as the build names it ("1.0.0").
 std::string_view SuiteVersion();

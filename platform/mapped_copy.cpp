@@ -8,7 +8,7 @@
 namespace platform {
 namespace {
 
-// Where a fault goes back to while a copy runs; null otherwise.
+// Where a fault goes back to while a read runs; null otherwise.
 thread_local sigjmp_buf* t_copy_return = nullptr;
 struct sigaction g_previous;
 
@@ -41,9 +41,9 @@ void ResumeFaultedCopy() noexcept {
   if (t_copy_return != nullptr) siglongjmp(*t_copy_return, 1);
 }
 
-bool CopyFromMapping(std::uint8_t* into, const std::uint8_t* from, std::size_t n) noexcept {
+bool ReadFromMapping(void (*read)(void* context), void* context) noexcept {
   InstallHandler();
-  // The signal mask is not saved on every copy (that would cost a system
+  // The signal mask is not saved on every read (that would cost a system
   // call each time); a handler that did not defer SIGBUS left it blocked,
   // so the way back unblocks it.
   sigjmp_buf back;
@@ -57,10 +57,24 @@ bool CopyFromMapping(std::uint8_t* into, const std::uint8_t* from, std::size_t n
   }
   t_copy_return = &back;
   std::atomic_signal_fence(std::memory_order_seq_cst);
-  std::memcpy(into, from, n);
+  read(context);
   std::atomic_signal_fence(std::memory_order_seq_cst);
   t_copy_return = nullptr;
   return true;
+}
+
+bool CopyFromMapping(std::uint8_t* into, const std::uint8_t* from, std::size_t n) noexcept {
+  struct Copy {
+    std::uint8_t* into;
+    const std::uint8_t* from;
+    std::size_t n;
+  } copy{into, from, n};
+  return ReadFromMapping(
+      [](void* c) {
+        const auto* x = static_cast<Copy*>(c);
+        std::memcpy(x->into, x->from, x->n);
+      },
+      &copy);
 }
 
 }  // namespace platform

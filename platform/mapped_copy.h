@@ -1,9 +1,9 @@
 #pragma once
-// Copying bytes out of a read-only mapping of a file. Another program may
+// Reading bytes of a read-only mapping of a file. Another program may
 // shorten the file while it is mapped (a backup copied over it); touching
 // a mapped page past the file's new end then raises SIGBUS, which would
-// end the process. CopyFromMapping turns that fault into a failed copy, so
-// that the reader can fall back to reading the file by calls and report
+// end the process. These readers turn that fault into a failed read, so
+// that the caller can fall back to reading the file by calls and report
 // what it finds there.
 
 #include <cstddef>
@@ -15,9 +15,16 @@ namespace platform {
 // mapped file no longer holds them (the bytes of `into` are then undefined).
 bool CopyFromMapping(std::uint8_t* into, const std::uint8_t* from, std::size_t n) noexcept;
 
+// Runs read(context), which reads a mapping in place; false when the
+// mapped file no longer held the bytes it touched, and read was then cut
+// short wherever it was. So read must only read the mapping and write
+// plain results into context: no allocation, nothing to destroy, no
+// exception, no call that may not be left half-way.
+bool ReadFromMapping(void (*read)(void* context), void* context) noexcept;
+
 // For every other SIGBUS handler of the process, which has to call it
-// first: when the fault came from a copy above, it goes back into that
-// copy, which then fails; otherwise it returns and the handler goes on.
+// first: when the fault came from a read above, it goes back into that
+// read, which then fails; otherwise it returns and the handler goes on.
 void ResumeFaultedCopy() noexcept;
 
 }  // namespace platform

@@ -27,9 +27,14 @@ void ReportFile::Close() noexcept {
   id_ = 0;
 }
 
-void ReportFile::Write(std::string_view bytes) {
+TextCharset ReportFile::CharsetOfEnvironment() {
+  return platform::CharsetOfEnvironment("ARMOTHEK_REPORT_CHARSET").value_or(TextCharset::kCodePage437);
+}
+
+void ReportFile::Write(std::string_view text) {
   if (id_ == 0) throw DosError(kErrIllegalCall);
-  if (bytes.empty()) return;
+  if (text.empty()) return;
+  const std::string bytes = Reencode(text, TextCharset::kCodePage437, charset_);
   int err = fs_->Write(id_, size_, bytes.data(), bytes.size());
   if (err != 0) throw ErrorFromErrno(err, false);
   size_ += bytes.size();

@@ -5,13 +5,16 @@
 // file when the program is interrupted; Flush forces it to the disk at the
 // end of a report. The file stays open between reports until the next one
 // is opened or the program ends. Failures are thrown as DosError with the
-// program's error number.
+// program's error number. The report is written in code page 437, the
+// catalogue's own, unless its charset is set to UTF-8 (the environment's
+// ARMOTHEK_REPORT_CHARSET=utf-8); line ends stay CR LF either way.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "platform/dos_names.h"
+#include "platform/text_charset.h"
 
 namespace platform {
 
@@ -27,6 +30,12 @@ class ReportFile {
   void Open(const DosNames& names, std::string_view dos_name);
   // Closes the file; does nothing when none is open. Never throws.
   void Close() noexcept;
+
+  // The character set of what is written from now on; the bytes given to
+  // Write are CP437 whatever it is.
+  void set_charset(TextCharset charset) { charset_ = charset; }
+  // CP437 unless ARMOTHEK_REPORT_CHARSET names UTF-8.
+  static TextCharset CharsetOfEnvironment();
 
   bool is_open() const { return id_ != 0; }
   const std::string& dos_name() const { return dos_name_; }
@@ -44,6 +53,7 @@ class ReportFile {
   FileId id_ = 0;
   std::uint64_t size_ = 0;
   std::string dos_name_;
+  TextCharset charset_ = TextCharset::kCodePage437;
 };
 
 }  // namespace platform

@@ -39,6 +39,16 @@ TEST_F(ReportFileTest, ReplacesAnOldFileAndWritesThroughAtOnce) {
   EXPECT_TRUE(file.is_open());
 }
 
+TEST_F(ReportFileTest, IsCp437UnlessSetToUtf8WithItsLineEndsEitherWay) {
+  file.Open(names, "GUN.DOC");
+  file.WriteLine("F\x81R");  // "für"
+  EXPECT_EQ(Contents(dir / "GUN.DOC"), "F\x81R\r\n");
+  file.set_charset(TextCharset::kUtf8);
+  file.Open(names, "GUN.DOC");
+  file.WriteLine("F\x81R \xb1");
+  EXPECT_EQ(Contents(dir / "GUN.DOC"), "F\xc3\xbcR \xe2\x96\x92\r\n");
+}
+
 TEST_F(ReportFileTest, OpeningTheNextClosesTheLast) {
   file.Open(names, "FIRST.DOC");
   file.WriteLine("one");

@@ -13,7 +13,8 @@
 
 namespace platform {
 
-SystemPrinter::SystemPrinter(std::string setting) {
+SystemPrinter::SystemPrinter(std::string setting, TextCharset sent, std::optional<TextCharset> charset)
+    : sent_(sent) {
   if (setting.empty()) {
     target_ = Target::kSpooler;
   } else if (setting[0] == '|') {
@@ -23,6 +24,7 @@ SystemPrinter::SystemPrinter(std::string setting) {
     target_ = Target::kDevice;
     where_ = std::move(setting);
   }
+  charset_ = charset.value_or(target_ == Target::kSpooler ? TextCharset::kUtf8 : TextCharset::kCodePage437);
 }
 
 namespace {
@@ -37,9 +39,10 @@ SystemPrinter::~SystemPrinter() {
   CloseDevice();
 }
 
-std::unique_ptr<Printer> SystemPrinter::FromEnvironment() {
+std::unique_ptr<Printer> SystemPrinter::FromEnvironment(TextCharset sent) {
   const char* setting = std::getenv("ARMOTHEK_PRINTER");
-  return std::make_unique<SystemPrinter>(setting != nullptr ? setting : "");
+  return std::make_unique<SystemPrinter>(setting != nullptr ? setting : "", sent,
+                                         CharsetOfEnvironment("ARMOTHEK_PRINTER_CHARSET"));
 }
 
 void SystemPrinter::StartJob() {
@@ -71,9 +74,10 @@ void SystemPrinter::StartJob() {
   in_job_ = true;
 }
 
-void SystemPrinter::Send(std::string_view bytes) {
-  if (bytes.empty()) return;
+void SystemPrinter::Send(std::string_view text) {
+  if (text.empty()) return;
   if (!in_job_) StartJob();
+  const std::string bytes = Reencode(text, sent_, charset_);
   if (target_ == Target::kDevice) {
     SendToDevice(bytes);
     return;

@@ -8,6 +8,12 @@
 //   anything else    the host path of a device or file; each job is
 //                    appended to it (a missing file is created)
 //
+// Jobs to the spooler are sent in UTF-8, which is what CUPS prints text
+// in; jobs to a command, a device or a file in code page 437, the DOS
+// printer's character set. ARMOTHEK_PRINTER_CHARSET (utf-8 or cp437)
+// chooses another for every target. The bytes sent are re-encoded when
+// the program writes them in the other one (text_charset.h).
+//
 // A job starts with its first bytes and prints when it ends. A printer that
 // cannot be reached (no lp, a command that cannot start, fails or stops
 // reading, a device or file that cannot be opened or written) throws
@@ -20,21 +26,26 @@
 // there is no paper to load that would let the job go on.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/child_job.h"
 #include "platform/printer.h"
+#include "platform/text_charset.h"
 
 namespace platform {
 
 class SystemPrinter final : public Printer {
  public:
-  explicit SystemPrinter(std::string setting);
+  // `sent`: the character set of the bytes Send is given; `charset`: the
+  // one the printer takes, nullopt for its target's own.
+  explicit SystemPrinter(std::string setting, TextCharset sent = TextCharset::kCodePage437,
+                         std::optional<TextCharset> charset = std::nullopt);
   ~SystemPrinter() override;  // a job in progress is ended and printed
 
-  // The printer the environment names.
-  static std::unique_ptr<Printer> FromEnvironment();
+  // The printer the environment names, for bytes in the charset `sent`.
+  static std::unique_ptr<Printer> FromEnvironment(TextCharset sent);
 
   void Send(std::string_view bytes) override;
   void EndJob() override;
@@ -48,6 +59,8 @@ class SystemPrinter final : public Printer {
 
   Target target_;
   std::string where_;  // the command or the device path
+  TextCharset sent_;
+  TextCharset charset_;  // what the printer takes
   bool in_job_ = false;
   ChildJob child_;
   int device_fd_ = -1;

@@ -158,5 +158,45 @@ TEST_F(SpoolerTest, ASpoolerThatRefusesTheJobIsADeviceFault) {
   EXPECT_EQ(FaultReason([&] { printer.EndJob(); }), "lp ended with status 1");
 }
 
+// "für" in CP437, a form feed, and the line end.
+constexpr char kCp437Job[] = "F\x81R\r\n\x0c\r\n";
+constexpr char kUtf8Job[] = "F\xc3\xbcR\r\n\x0c\r\n";
+
+TEST_F(SpoolerTest, TheSpoolerGetsUtf8AndOtherTargetsCp437UnlessTheSettingSaysOtherwise) {
+  const std::string jobs = dir / "jobs";
+  InstallLp("/bin/cat >> '" + jobs + "'");
+  struct Case {
+    std::string setting;  // "" the spooler; else a printer file
+    TextCharset sent;
+    std::optional<TextCharset> charset;
+    const char* expected;
+  } cases[] = {
+      {"", TextCharset::kCodePage437, std::nullopt, kUtf8Job},
+      {"", TextCharset::kCodePage437, TextCharset::kCodePage437, kCp437Job},
+      {dir / "printer.out", TextCharset::kCodePage437, std::nullopt, kCp437Job},
+      {dir / "printer.out", TextCharset::kCodePage437, TextCharset::kUtf8, kUtf8Job},
+      {"|/bin/cat >> '" + jobs + "'", TextCharset::kCodePage437, std::nullopt, kCp437Job},
+      {"", TextCharset::kUtf8, std::nullopt, kUtf8Job},  // UTILITY's report
+      {dir / "printer.out", TextCharset::kUtf8, std::nullopt, kCp437Job},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(jobs);
+    std::filesystem::remove(dir / "printer.out");
+    SystemPrinter printer(c.setting, c.sent, c.charset);
+    printer.Send(c.sent == TextCharset::kCodePage437 ? kCp437Job : kUtf8Job);
+    printer.EndJob();
+    const std::string where = c.setting.empty() || c.setting[0] == '|' ? jobs : c.setting;
+    EXPECT_EQ(Contents(where), c.expected) << c.setting;
+  }
+}
+
+TEST(PrinterCharset, TheSettingNamesUtf8OrCp437InAnyCase) {
+  EXPECT_EQ(CharsetNamed("UTF-8"), TextCharset::kUtf8);
+  EXPECT_EQ(CharsetNamed("utf8"), TextCharset::kUtf8);
+  EXPECT_EQ(CharsetNamed("CP437"), TextCharset::kCodePage437);
+  EXPECT_EQ(CharsetNamed("latin1"), std::nullopt);
+  EXPECT_EQ(CharsetNamed(""), std::nullopt);
+}
+
 }  // namespace
 }  // namespace platform

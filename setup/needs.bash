@@ -18,6 +18,7 @@ armothek_has() {
     libgmock-dev) pkg-config --exists gmock 2>/dev/null ;;
     libbenchmark-dev) pkg-config --exists benchmark 2>/dev/null ;;
     libsqlite3-dev) pkg-config --exists sqlite3 2>/dev/null ;;
+    liblmdb-dev) pkg-config --exists lmdb 2>/dev/null ;;
     libcairo2-dev) pkg-config --exists cairo 2>/dev/null ;;
     fonts-dejavu-core) [ -r /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ] ;;
     poppler-utils) command -v pdftotext >/dev/null 2>&1 ;;
@@ -39,7 +40,7 @@ armothek_need() {
   if [ ! -r /etc/debian_version ] || ! command -v "$apt" >/dev/null 2>&1; then
     echo "$who: missing: ${missing[*]} (Debian package names)." >&2
     echo "$who: install CMake 3.20 or later, a C++20 compiler, pkg-config, ncursesw, cairo and" \
-         "the DejaVu fonts (for the tests also GoogleTest, Google Benchmark, SQLite 3, tmux and" \
+         "the DejaVu fonts (for the tests also GoogleTest, Google Benchmark, SQLite 3, LMDB, tmux and" \
          "poppler-utils), then run it again." >&2
     exit 1
   fi

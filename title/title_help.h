@@ -14,7 +14,8 @@ inline platform::ProgramHelp TitleHelp() {
                       "current folder. The armothek command starts it in the data folder.\n"
                       "\n"
                       "Environment:\n") +
-              platform::kPlatformEnvironmentHelp +
+              platform::kTerminalEnvironmentHelp +
+              "  and those of ARMOMAIN (ARMOMAIN --help)\n"
               "\n"
               "Files: none of its own; ARMOMAIN works on the catalogue of the current\n"
               "folder (see ARMOMAIN --help).\n"

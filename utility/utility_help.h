@@ -21,7 +21,7 @@ inline platform::ProgramHelp UtilityHelp() {
                       "UTF-8 lines, failures on standard error.\n"
                       "\n"
                       "Environment:\n") +
-              platform::kPlatformEnvironmentHelp +
+              platform::kTerminalEnvironmentHelp + platform::kFilesEnvironmentHelp +
               "  LC_ALL, LC_PAPER, LANG\n"
               "                       the PDF report's paper, the first one set deciding:\n"
               "                       Letter for a country that uses it (en_US.UTF-8,\n"

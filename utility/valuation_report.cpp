@@ -181,7 +181,7 @@ ValuationTotals WriteValuationReport(Session& s, ValuationOptions options,
   if (host_path) {
     catalogue::WriteNewFile(s.files.dos_names(), *host_path, std::vector<std::uint8_t>(text.begin(), text.end()));
   } else {
-    if (!s.printer) s.printer = platform::SystemPrinter::FromEnvironment();
+    if (!s.printer) s.printer = platform::SystemPrinter::FromEnvironment(platform::TextCharset::kUtf8);
     // One job, the last page pushed out by a form feed.
     s.printer->Send(text + "\f\r\n");
     s.printer->EndJob();

@@ -4,7 +4,10 @@
 // the benchmarks of saving and searching: every entry has its
 // three records and its three index keys, the entries are chained in
 // order, and the catalogue is locked and the indexes are open as the
-// start-up pass leaves them.
+// start-up pass leaves them. Its keys take 5,000 values per index, or, in
+// the few-keys catalogue, as few as a real collection has (12
+// classifications, 100 types, 3,000 manufacturers), with index files made
+// by the rebuild, as UTILITY makes them.
 
 #include <stdexcept>
 #include <string>
@@ -14,6 +17,7 @@
 #include "catalogue/indexes/index_files.h"
 #include "catalogue/state/catalogue.h"
 #include "catalogue/testing/catalogue_fixture.h"
+#include "catalogue/upkeep/index_rebuild.h"
 #include "platform/bench_size.h"
 
 namespace catalogue {
@@ -40,8 +44,45 @@ inline CatalogueEntry BenchEntry(int n) {
   return e;
 }
 
+// Entry n of the few-keys catalogue: entry 1 alone has keys no other entry
+// has; entry n > 1 has classification n mod 12, type n mod 100 and
+// manufacturer n mod 3,000, so that the last entry comes after nearly all
+// the others of its classification in the index.
+inline CatalogueEntry FewKeysEntry(int n) {
+  CatalogueEntry e = BenchEntry(n);
+  const auto key = [n](const char* stem, int values) {
+    return n == 1 ? std::string("ONLY ") + stem : stem + std::to_string(n % values);
+  };
+  e[EntryField::Classification] = key("CLASS", 12);
+  e[EntryField::Type] = key("TYPE", 100);
+  e[EntryField::Manufacturer] = key("MAKER", 3000);
+  return e;
+}
+
+// How many entries of a catalogue of `entries` share the classification
+// of its last entry, that one included.
+inline int FewKeysRunLength(int entries) {
+  int run = 0;
+  for (int n = 2; n <= entries; ++n) run += n % 12 == entries % 12 ? 1 : 0;
+  return run;
+}
+
+enum class BenchKeys { kNone, kMany, kFew };
+
 struct BenchCatalogue : CatalogueFixture {
-  explicit BenchCatalogue(bool with_indexes = true) : CatalogueFixture(Options(with_indexes)) {
+  explicit BenchCatalogue(bool with_indexes = true)
+      : BenchCatalogue(with_indexes ? BenchKeys::kMany : BenchKeys::kNone) {}
+  explicit BenchCatalogue(BenchKeys keys) : CatalogueFixture(Options(keys)) {
+    const bool with_indexes = keys != BenchKeys::kNone;
+    if (keys == BenchKeys::kFew) {
+      // A million keys inserted one at a time would need more pages than
+      // an index file can number: the rebuild writes them.
+      if (RebuildIndexFiles(cat.files, nullptr).result != RebuildOutcome::kDone) {
+        throw std::runtime_error("indexes not rebuilt");
+      }
+      cat.files.CloseAll();
+      WriteSettings("GUNS.DAT", true);
+    }
     cat.screen.LoadColorPair(7, 0);
     // The program's file system gives the index engine views of its files;
     // the fixture's refuses them unless told, which would make every page
@@ -61,10 +102,10 @@ struct BenchCatalogue : CatalogueFixture {
   }
 
  private:
-  static FixtureOptions Options(bool with_indexes) {
-    FixtureOptions options =
-        FixtureOptions().IdlePollLimit(1L << 40).Level(LevelLicensed).Entries(kBenchEntries, BenchEntry);
-    options.indexes = with_indexes;
+  static FixtureOptions Options(BenchKeys keys) {
+    FixtureOptions options = FixtureOptions().IdlePollLimit(1L << 40).Level(LevelLicensed).Entries(
+        kBenchEntries, keys == BenchKeys::kFew ? FewKeysEntry : BenchEntry);
+    options.indexes = keys == BenchKeys::kMany;
     return options;
   }
 };
@@ -73,6 +114,12 @@ struct BenchCatalogue : CatalogueFixture {
 inline BenchCatalogue& TheBenchCatalogue() {
   static BenchCatalogue big;
   return big;
+}
+
+// The few-keys catalogue of a benchmark run, made on first use.
+inline BenchCatalogue& TheFewKeysCatalogue() {
+  static BenchCatalogue few(BenchKeys::kFew);
+  return few;
 }
 
 // The catalogue of the sequential passes, which need no index files.

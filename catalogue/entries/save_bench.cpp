@@ -9,6 +9,14 @@
 // letting go of it (the first start-up pass on a catalogue, or a change of
 // catalogue) and the check of each later start-up pass that finds it held
 // already.
+//
+// On the few-keys catalogue (built on first use; a million entries with
+// ARMOTHEK_BENCH_ENTRIES=1000000): an edited save of the last entry, whose
+// classification key comes after those of nearly a twelfth of the
+// catalogue, beside the same save of the one entry whose keys are unique;
+// and the index engine alone removing and adding back each of those two
+// entries' classification keys. Both edits keep the keys as they were, so
+// the catalogue stays the same from one save to the next.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -169,6 +177,75 @@ void BM_EditedEntryIoFloor(benchmark::State& state) {
   for (int f : fd) ::close(f);
 }
 BENCHMARK(BM_EditedEntryIoFloor)->Unit(benchmark::kMicrosecond);
+
+// Fills the form with the entry's own key fields and typed text in the
+// others, as editing an entry without touching its keys would.
+void TypeKeepingKeys(Catalogue& cat, int n, const CatalogueEntry& e) {
+  Type(cat, n);
+  for (int page = 1; page <= 3; ++page) {
+    for (const FieldSlot& slot : PageSlots(page)) {
+      if (slot.field != EntryField::Classification && slot.field != EntryField::Type &&
+          slot.field != EntryField::Manufacturer) {
+        continue;
+      }
+      const std::string& text = e[slot.field];
+      for (int col = slot.first; col <= slot.last; ++col) {
+        const auto k = static_cast<std::size_t>(col - slot.first);
+        cat.form.grid.Put(slot.grid_row, col, static_cast<std::uint8_t>(k < text.size() ? text[k] : ' '));
+      }
+    }
+  }
+}
+
+// Saves entry n of the few-keys catalogue again and again, its keys kept.
+void SaveFewKeysEntry(benchmark::State& state, int n) {
+  BenchCatalogue& b = TheFewKeysCatalogue();
+  Catalogue& cat = b.cat;
+  cat.display.form_mode = EditEntry;
+  const CatalogueEntry e = FewKeysEntry(n);
+  const CallCount calls(b.faulty);
+  for (auto _ : state) {
+    state.PauseTiming();
+    cat.indexes.old_fields = KeyFieldsOf(ReadEntryRecord(cat.files, static_cast<float>(n)));
+    cat.state.current_entry_no = static_cast<float>(n);
+    TypeKeepingKeys(cat, n, e);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(SaveEntry(cat));
+  }
+  state.counters["equal_keys"] = n == 1 ? 0 : FewKeysRunLength(kBenchEntries);
+}
+
+void BM_SaveEditedEntryBehindEqualKeys(benchmark::State& state) {
+  SaveFewKeysEntry(state, kBenchEntries);
+}
+BENCHMARK(BM_SaveEditedEntryBehindEqualKeys)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveEditedEntryUniqueKeys(benchmark::State& state) { SaveFewKeysEntry(state, 1); }
+BENCHMARK(BM_SaveEditedEntryUniqueKeys)->Unit(benchmark::kMicrosecond);
+
+// The engine alone: entry n's classification key removed and added back.
+void ReplaceClassificationKey(benchmark::State& state, int n) {
+  BenchCatalogue& b = TheFewKeysCatalogue();
+  const std::string key = IndexKey(FewKeysEntry(n)[EntryField::Classification]);
+  index_engine::IndexEngine& engine = b.cat.indexes.engine;
+  const index_engine::IndexHandle h = b.cat.indexes.handles[0];
+  for (auto _ : state) {
+    if (engine.DeleteKey(h, key, n) != index_engine::IndexStatus::kDone ||
+        engine.InsertKey(h, key, n) != index_engine::IndexStatus::kDone) {
+      state.SkipWithError("key not replaced");
+      break;
+    }
+  }
+  state.counters["equal_keys"] = n == 1 ? 0 : FewKeysRunLength(kBenchEntries);
+}
+
+void BM_EngineReplaceKeyBehindEqualKeys(benchmark::State& state) {
+  ReplaceClassificationKey(state, kBenchEntries);
+}
+BENCHMARK(BM_EngineReplaceKeyBehindEqualKeys)->Unit(benchmark::kMicrosecond);
+
+void BM_EngineReplaceUniqueKey(benchmark::State& state) { ReplaceClassificationKey(state, 1); }
+BENCHMARK(BM_EngineReplaceUniqueKey)->Unit(benchmark::kMicrosecond);
 
 void BM_TakeAndReleaseLock(benchmark::State& state) {
   BenchCatalogue& bench = TheBenchCatalogue();

@@ -25,7 +25,8 @@ platform::ProgramEnd RunCatalogue(platform::TerminalBackend& terminal) {
   catalogue::GuardWrites(files, cat.lock);
   con.keys.before_read = [&files] { files.EndSection(); };
   cat.lock.TakeOverHandedOn();
-  cat.reports.printer = platform::SystemPrinter::FromEnvironment();
+  cat.reports.printer = platform::SystemPrinter::FromEnvironment(platform::TextCharset::kCodePage437);
+  cat.reports.file.set_charset(platform::ReportFile::CharsetOfEnvironment());
 
   catalogue::Next end;
   try {

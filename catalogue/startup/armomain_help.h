@@ -16,7 +16,10 @@ inline platform::ProgramHelp ArmomainHelp() {
                       "by title through the armothek command; main-menu item 4 starts UTILITY.\n"
                       "\n"
                       "Environment:\n") +
-              platform::kPlatformEnvironmentHelp + "\n" + kCatalogueFilesHelp +
+              platform::kTerminalEnvironmentHelp + platform::kFilesEnvironmentHelp +
+              "  ARMOTHEK_REPORT_CHARSET\n"
+              "                       utf-8: report files in UTF-8 (unset: code page 437)\n"
+              "\n" + kCatalogueFilesHelp +
               "  GUN.DOC              the default report file\n"
               "\n"
               "Exit status: 0 when left from the main menu, 1 when the terminal cannot be\n"

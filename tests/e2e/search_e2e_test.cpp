@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -32,7 +34,8 @@ constexpr Gun kGuns[] = {
 
 // The entries, their three indexes as UTILITY builds them, and the index
 // switch on.
-void SeedCatalogue(const std::string& folder) {
+template <std::size_t N = std::size(kGuns)>
+void SeedCatalogue(const std::string& folder, const Gun (&guns)[N] = kGuns) {
   platform::DosNames names(platform::HostFileSystem(), folder);
   catalogue::CatalogueFiles files(names);
   files.OpenDataFile();
@@ -47,7 +50,7 @@ void SeedCatalogue(const std::string& folder) {
   }
   float tail = 1;
   float n = 0;
-  for (const Gun& g : kGuns) {
+  for (const Gun& g : guns) {
     n += 1;
     catalogue::CatalogueEntry texts;
     texts[catalogue::EntryField::Classification] = g.classification;
@@ -129,6 +132,55 @@ TEST(SearchEndToEnd, IndexedSearchStepSaveAndListToAReportFile) {
   }
   EXPECT_TRUE(std::is_sorted(at.begin(), at.end()));
   EXPECT_EQ(report.find("SAKO"), std::string::npos);
+}
+
+// A listing printed through CUPS's lp (a stand-in on PATH) arrives in
+// UTF-8, and the report file is UTF-8 when ARMOTHEK_REPORT_CHARSET asks.
+TEST(SearchEndToEnd, PrintJobsToLpAndAskedForReportFilesAreUtf8) {
+  platform::TestFolder dir;
+  constexpr Gun kGerman[] = {{"RIFLE", "BOLT ACTION", "M\x9aLLER"}};  // MÜLLER in CP437
+  SeedCatalogue(dir.path(), kGerman);
+  platform::TestFolder bin;
+  {
+    std::ofstream lp(bin / "lp");
+    lp << "#!/bin/sh\ncat >> '" << (dir / "printed") << "'\n";
+  }
+  std::filesystem::permissions(bin / "lp", std::filesystem::perms::owner_all);
+  const char* path = std::getenv("PATH");
+  TmuxSession s("ARMOMAIN", dir.path(),
+                {"PATH=" + bin.path() + ":" + (path != nullptr ? path : ""),
+                 "ARMOTHEK_REPORT_CHARSET=utf-8"});
+  ASSERT_TRUE(s.WaitFor("INDEX [ ON  ]")) << s.Row(25);
+  s.Text("3");
+  ASSERT_TRUE(s.WaitFor("ENTER THE INFORMATION"));
+  s.Keys({"F2"});
+  ASSERT_TRUE(s.WaitFor("CONTINUOUS")) << s.Row(25);
+  s.Keys({"F4"});
+  ASSERT_TRUE(s.WaitFor("F3 - By Manufacturer"));
+  s.Keys({"F3"});
+  ASSERT_TRUE(s.WaitFor("NO OTHER MATCHES FOUND")) << s.Row(18);
+  s.Text("x");
+  ASSERT_TRUE(s.WaitForGone("NO OTHER MATCHES FOUND"));
+  s.Keys({"F2", "F2", "F2"});  // the search screen starts at MONITOR again
+  ASSERT_TRUE(s.WaitFor("DISK")) << s.Row(25);
+  s.Keys({"F4"});
+  ASSERT_TRUE(s.WaitFor("use for this report:"));
+  s.Keys({"Enter"});
+  ASSERT_TRUE(s.WaitFor("F3 - By Manufacturer"));
+  s.Keys({"F3"});
+  ASSERT_TRUE(s.WaitFor("NO OTHER MATCHES FOUND")) << s.Row(18);
+  s.Text("x");
+  ASSERT_TRUE(s.WaitForGone("NO OTHER MATCHES FOUND"));
+  s.Keys({"F10"});
+  ASSERT_TRUE(s.WaitFor("Select a function:"));
+  s.Keys({"F10"});
+  EXPECT_EQ(s.WaitForExit(), 0);
+  for (const char* file : {"printed", "GUN.DOC"}) {
+    std::ifstream in(dir / file, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_NE(text.find("    MANUFACTURER: M\xc3\x9cLLER"), std::string::npos) << file << ": " << text;
+    EXPECT_NE(text.find("\r\n"), std::string::npos) << file;
+  }
 }
 
 }  // namespace

@@ -4,12 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/test_folder.h"
@@ -83,14 +81,7 @@ TEST(TerminalEndToEnd, TheTooSmallMessageIsReadWholeInANarrowWindow) {
   s.Resize(80, 25);
   // tmux brings the rows of before back from its history at once; the
   // program has drawn its screen again when the message is gone.
-  bool redrawn = false;
-  for (int tries = 0; tries < 300 && !redrawn; ++tries) {
-    const std::vector<std::string> now = s.Screen();
-    redrawn = std::none_of(now.begin(), now.end(),
-                           [](const std::string& r) { return r.find("enlarge") != std::string::npos; });
-    if (!redrawn) std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  }
-  ASSERT_TRUE(redrawn);
+  ASSERT_TRUE(s.WaitForGone("enlarge"));
   EXPECT_TRUE(s.WaitFor("Select a function:"));
   s.Keys({"F10"});
   EXPECT_EQ(s.WaitForExit(), 0);

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -143,6 +144,19 @@ bool TmuxSession::WaitFor(const std::string& text, std::chrono::milliseconds tim
   do {
     for (const std::string& r : Screen()) {
       if (r.find(text) != std::string::npos) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  } while (std::chrono::steady_clock::now() < until);
+  return false;
+}
+
+bool TmuxSession::WaitForGone(const std::string& text, std::chrono::milliseconds timeout) {
+  auto until = std::chrono::steady_clock::now() + timeout;
+  do {
+    const std::vector<std::string> rows = Screen();
+    if (std::none_of(rows.begin(), rows.end(),
+                     [&](const std::string& r) { return r.find(text) != std::string::npos; })) {
+      return true;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
   } while (std::chrono::steady_clock::now() < until);

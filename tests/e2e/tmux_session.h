@@ -41,6 +41,9 @@ class TmuxSession {
   // Waits until some row contains `text`; false after the timeout.
   bool WaitFor(const std::string& text,
                std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // Waits until no row contains `text`; false after the timeout.
+  bool WaitForGone(const std::string& text,
+                   std::chrono::milliseconds timeout = std::chrono::seconds(10));
   // Sends a signal to the program (not to the shell around it), as `kill`
   // does. False when it is not running.
   bool Signal(int signal);
