@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <utility>
 
 namespace platform {
@@ -25,10 +26,19 @@ constexpr char kHandOverVariable[] = "ARMOTHEK_LOCK";
 // ended by a line end.
 constexpr std::size_t kHolderWidth = 12;
 
-// The byte whose lock is the writer's. Past the holder's number, so that
-// the number is read and written without touching a locked byte (locks are
-// advisory, but network file systems may enforce them).
+// The save count after it: 19 digits and a line end.
+constexpr off_t kCountOffset = 12;
+constexpr std::size_t kCountWidth = 20;
+
+// The bytes whose locks say who does what. Past the texts, so that those
+// are read and written without touching a locked byte (locks are advisory,
+// but network file systems may enforce them).
 constexpr off_t kWriterByte = 100;
+constexpr off_t kTurnstileByte = 101;
+constexpr off_t kSectionByte = 102;
+
+// How long a reader sleeps between its tries of a byte a writer holds.
+constexpr long kReaderPauseNs = 1'000'000;
 
 // How often a lock file that vanishes or changes between its opening and
 // its locking is tried again before the attempt gives up.
@@ -45,16 +55,48 @@ int Retrying(Call call) {
   return r;
 }
 
-// An open-file-description lock on one byte, without waiting: 0, EAGAIN
-// when another open file holds it, or the errno of the failure.
-int LockByte(int fd, off_t byte) {
+// An open-file-description lock on one byte (F_WRLCK, F_RDLCK or
+// F_UNLCK), waiting for it or not: 0, EAGAIN when another open file holds
+// it, or the errno of the failure.
+int LockByte(int fd, off_t byte, short type = F_WRLCK, bool wait = false) {
   struct flock fl {};
-  fl.l_type = F_WRLCK;
+  fl.l_type = type;
   fl.l_whence = SEEK_SET;
   fl.l_start = byte;
   fl.l_len = 1;
-  if (Retrying([&] { return ::fcntl(fd, F_OFD_SETLK, &fl); }) == 0) return 0;
+  if (Retrying([&] { return ::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl); }) == 0) return 0;
   return errno == EACCES ? EAGAIN : errno;
+}
+
+std::uint64_t Now() {
+  struct timespec t {};
+  ::clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<std::uint64_t>(t.tv_sec) * 1'000'000'000u + static_cast<std::uint64_t>(t.tv_nsec);
+}
+
+void Pause(long nanoseconds) {
+  struct timespec t {0, nanoseconds};
+  ::nanosleep(&t, nullptr);
+}
+
+// The writer's way into a write section: the turnstile first, so that no
+// reader comes in after it, then the section byte once the readers in it
+// are done. Gives how long it waited.
+std::uint64_t WaitForReaders(int fd) {
+  const std::uint64_t start = Now();
+  LockByte(fd, kTurnstileByte, F_WRLCK, true);
+  LockByte(fd, kSectionByte, F_WRLCK, true);
+  LockByte(fd, kTurnstileByte, F_UNLCK);
+  return Now() - start;
+}
+
+// A reader's way in: past the turnstile to the section byte, shared. It
+// tries and sleeps rather than waits in the kernel, so that a signal to
+// end the program is not held up by a long write section.
+void WaitForWriter(int fd) {
+  while (LockByte(fd, kTurnstileByte, F_RDLCK) == EAGAIN) Pause(kReaderPauseNs);
+  while (LockByte(fd, kSectionByte, F_RDLCK) == EAGAIN) Pause(kReaderPauseNs);
+  LockByte(fd, kTurnstileByte, F_UNLCK);
 }
 
 std::string Folder(const std::string& path) {
@@ -102,6 +144,31 @@ void WriteHolder(int fd) {
   (void)!::pwrite(fd, text.data(), text.size(), 0);
 }
 
+// The save count in the file, or 0 when it holds none.
+std::uint64_t ReadCount(int fd) {
+  char text[kCountWidth] = {};
+  const ssize_t n = ::pread(fd, text, kCountWidth - 1, kCountOffset);
+  std::uint64_t count = 0;
+  for (ssize_t i = 0; i < n; ++i) {
+    if (text[i] < '0' || text[i] > '9') return 0;
+    count = count * 10 + static_cast<std::uint64_t>(text[i] - '0');
+  }
+  return n == static_cast<ssize_t>(kCountWidth - 1) ? count : 0;
+}
+
+void WriteCount(int fd, std::uint64_t count) {
+  char text[32];
+  constexpr unsigned long long kDigits = 10'000'000'000'000'000'000ull;  // 19 digits
+  std::snprintf(text, sizeof text, "%019llu\n", static_cast<unsigned long long>(count) % kDigits);
+  // A count that cannot be written leaves the readers copying once more
+  // than needed, or once less: each read is whole either way.
+  (void)!::pwrite(fd, text, kCountWidth, kCountOffset);
+}
+
+// The count a new holder goes on from: the one in the file, made even (a
+// holder that ended inside a section left it odd).
+std::uint64_t EvenCount(int fd) { return (ReadCount(fd) + 1) & ~std::uint64_t{1}; }
+
 // What opening the lock file gave: a descriptor, an errno, or a refusal of
 // what was found at the name (then nothing was opened).
 struct Opened {
@@ -110,10 +177,11 @@ struct Opened {
   std::string refusal;
 };
 
-// Opens the lock file `name` in the folder for reading and writing, never
-// through a link, and only when it is a plain file with no other name.
-// `create` is 0, O_CREAT or O_CREAT | O_EXCL.
-Opened OpenLockFile(int folder, const std::string& name, int create) {
+// Opens the lock file `name` in the folder for reading and writing (or,
+// with O_RDONLY as `how`, for reading only), never through a link, and only
+// when it is a plain file with no other name. `how` is O_RDONLY, or O_RDWR
+// with 0, O_CREAT or O_CREAT | O_EXCL.
+Opened OpenLockFile(int folder, const std::string& name, int how) {
   Opened o;
   struct stat st;
   // The type is looked at before the open, so that a device or a pipe
@@ -133,7 +201,7 @@ Opened OpenLockFile(int folder, const std::string& name, int create) {
     }
   }
   const int fd = Retrying([&] {
-    return ::openat(folder, name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | create, 0600);
+    return ::openat(folder, name.c_str(), O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | how, 0600);
   });
   if (fd < 0) {
     o.error = errno;
@@ -181,11 +249,6 @@ ClaimAddress ClaimAddressOf(int folder, const std::string& name) {
   std::memcpy(a.addr.sun_path + 1, text.data(), text.size());
   a.length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + text.size());
   return a;
-}
-
-void Pause(long nanoseconds) {
-  struct timespec t {0, nanoseconds};
-  ::nanosleep(&t, nullptr);
 }
 
 // Who holds a claim whose name is bound: true, with the holder's number
@@ -310,11 +373,7 @@ bool IsClaim(int fd, const ClaimAddress& expected) {
 
 }  // namespace
 
-FileLock::FileLock(FileLock&& other) noexcept
-    : file_(std::exchange(other.file_, -1)),
-      claim_(std::exchange(other.claim_, -1)),
-      folder_(std::exchange(other.folder_, -1)),
-      path_(std::move(other.path_)) {}
+FileLock::FileLock(FileLock&& other) noexcept { *this = std::move(other); }
 
 FileLock& FileLock::operator=(FileLock&& other) noexcept {
   if (this != &other) {
@@ -323,6 +382,9 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
     claim_ = std::exchange(other.claim_, -1);
     folder_ = std::exchange(other.folder_, -1);
     path_ = std::move(other.path_);
+    count_ = other.count_;
+    in_section_ = std::exchange(other.in_section_, false);
+    last_wait_ns_ = other.last_wait_ns_;
   }
   return *this;
 }
@@ -344,7 +406,7 @@ LockAttempt FileLock::Take(const std::string& path, FileLock* lock) {
 
   LockAttempt attempt = Failed(ENOENT);
   for (int tries = 0; tries < kTries; ++tries) {
-    const Opened o = OpenLockFile(folder, name, O_CREAT);
+    const Opened o = OpenLockFile(folder, name, O_RDWR | O_CREAT);
     if (o.fd < 0) {
       attempt = o.refusal.empty() ? Failed(o.error) : Refused(o.refusal);
       if (o.error == ENOENT) continue;  // removed between its check and its opening
@@ -367,6 +429,8 @@ LockAttempt FileLock::Take(const std::string& path, FileLock* lock) {
     lock->claim_ = claim;
     lock->folder_ = folder;
     lock->path_ = path;
+    lock->count_ = EvenCount(o.fd);
+    WriteCount(o.fd, lock->count_);
     attempt = LockAttempt{};
     attempt.outcome = LockOutcome::kTaken;
     return attempt;
@@ -411,22 +475,36 @@ FileLock FileLock::Inherited() {
   lock.claim_ = claim;
   lock.folder_ = folder;
   lock.path_ = path;
-  lock.BeginWrite();
+  lock.count_ = EvenCount(file);
+  if (!StillNamed(folder, BaseName(path), file)) lock.PutBack();
   return lock;
 }
 
 int FileLock::BeginWrite() {
-  if (file_ < 0) return 0;
+  if (file_ < 0 || in_section_) return 0;
   Drain(claim_);
-  const std::string name = BaseName(path_);
-  if (StillNamed(folder_, name, file_)) return 0;
+  last_wait_ns_ = WaitForReaders(file_);
+  if (!StillNamed(folder_, BaseName(path_), file_)) {
+    if (const int err = PutBack(); err != 0) {
+      LockByte(file_, kSectionByte, F_UNLCK);
+      return err;
+    }
+  }
+  WriteCount(file_, ++count_);
+  in_section_ = true;
+  return 0;
+}
+
+int FileLock::PutBack() {
   // The lock file was removed, renamed away or replaced: a file is put
   // back at its name, or the replacement taken over, before anything else
-  // is written.
+  // is written. The readers that reach the catalogue through it are waited
+  // for too (those of the old file were, by the caller).
+  const std::string name = BaseName(path_);
   for (int tries = 0; tries < kTries; ++tries) {
     struct stat st;
     const bool there = ::fstatat(folder_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-    const Opened o = OpenLockFile(folder_, name, there ? 0 : O_CREAT | O_EXCL);
+    const Opened o = OpenLockFile(folder_, name, there ? O_RDWR : O_RDWR | O_CREAT | O_EXCL);
     if (o.fd < 0) {
       if (o.error == EEXIST || o.error == ENOENT) continue;  // changed in between
       break;
@@ -435,11 +513,13 @@ int FileLock::BeginWrite() {
       ::close(o.fd);
       return EACCES;  // another program holds the file at the name now
     }
+    last_wait_ns_ += WaitForReaders(o.fd);
     if (!StillNamed(folder_, name, o.fd)) {
       ::close(o.fd);
       continue;
     }
     WriteHolder(o.fd);
+    WriteCount(o.fd, count_);
     ::close(file_);
     file_ = o.fd;
     return 0;
@@ -449,8 +529,16 @@ int FileLock::BeginWrite() {
   return claim_ >= 0 ? 0 : EACCES;
 }
 
+void FileLock::EndWrite() noexcept {
+  if (!in_section_) return;
+  in_section_ = false;
+  WriteCount(file_, ++count_);
+  LockByte(file_, kSectionByte, F_UNLCK);
+}
+
 void FileLock::HandOnAtStart() {
   if (file_ < 0) return;
+  EndWrite();
   ::fcntl(file_, F_SETFD, 0);
   if (claim_ >= 0) ::fcntl(claim_, F_SETFD, 0);
   const std::string text = std::to_string(file_) + " " + std::to_string(claim_) + " " + path_;
@@ -463,6 +551,7 @@ void FileLock::HandOnAtStart() {
 }
 
 void FileLock::Release() noexcept {
+  EndWrite();
   CloseIfOpen(file_);
   CloseIfOpen(claim_);
   CloseIfOpen(folder_);
@@ -470,6 +559,71 @@ void FileLock::Release() noexcept {
   claim_ = -1;
   folder_ = -1;
   path_.clear();
+}
+
+namespace {
+
+// A descriptor closed when it goes out of scope.
+struct Descriptor {
+  ~Descriptor() { CloseIfOpen(fd); }
+  int fd = -1;
+};
+
+}  // namespace
+
+BesideWriter ReadBesideWriter(const std::string& lock_path, const std::function<void()>& read) {
+  BesideWriter result;
+  Descriptor folder_hold;
+  folder_hold.fd = Retrying(
+      [&] { return ::open(Folder(lock_path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); });
+  if (folder_hold.fd < 0) {
+    result.error = errno;
+    return result;
+  }
+  const int folder = folder_hold.fd;
+  const std::string name = BaseName(lock_path);
+  for (int tries = 0;; ++tries) {
+    const Opened o = OpenLockFile(folder, name, O_RDONLY);
+    if (o.fd < 0 && o.error == ENOENT) {
+      // No writer has been here since the file went: one that comes makes
+      // a lock file before it writes, so a read that ends with none there
+      // saw no write.
+      read();
+      struct stat st;
+      if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) {
+        result.count = kNoSaveCount;
+        return result;
+      }
+      if (tries < kTries) continue;
+    }
+    if (o.fd < 0) {
+      result.error = o.error;
+      result.reason = o.refusal;
+      return result;
+    }
+    Descriptor hold;
+    hold.fd = o.fd;
+    WaitForWriter(hold.fd);
+    // The file waited on must still be the one at the name: a reader of a
+    // file the writer no longer holds would not keep the writer out.
+    if (!StillNamed(folder, name, hold.fd)) {
+      if (tries < kTries) continue;
+      result.error = EAGAIN;  // a lock file that keeps being replaced
+      return result;
+    }
+    result.count = ReadCount(hold.fd);
+    read();
+    return result;
+  }
+}
+
+std::uint64_t SaveCount(const std::string& lock_path) {
+  const int fd = Retrying(
+      [&] { return ::open(lock_path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK); });
+  if (fd < 0) return kNoSaveCount;
+  const std::uint64_t count = ReadCount(fd);
+  ::close(fd);
+  return count;
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "platform/test_folder.h"
 
@@ -29,9 +31,9 @@ void WriteFile(const std::string& path, const std::string& text) {
 int HolderIn(const std::string& path) { return std::atoi(FileText(path).c_str()); }
 
 // A child process that takes the lock and reports, then on each request of
-// its parent begins a write (and reports its result), and holds the lock
-// until its parent closes the pipe; it exits then, and the kernel drops the
-// lock.
+// its parent begins ('b') or ends ('e') a write section and reports, and
+// holds the lock until its parent closes the pipe; it exits then, and the
+// kernel drops the lock.
 class LockingChild {
  public:
   explicit LockingChild(const std::string& path) {
@@ -47,7 +49,9 @@ class LockingChild {
       (void)!::write(from_child[1], &taken, 1);
       char c;
       while (::read(to_child[0], &c, 1) == 1) {
-        const char result = lock.BeginWrite() == 0 ? 'w' : 'r';
+        char result = 'e';
+        if (c == 'b') result = lock.BeginWrite() == 0 ? 'w' : 'r';
+        if (c == 'e') lock.EndWrite();
         (void)!::write(from_child[1], &result, 1);
       }
       ::_exit(0);
@@ -64,9 +68,21 @@ class LockingChild {
   bool taken() const { return taken_; }
   pid_t pid() const { return pid_; }
   // True when the child may write (FileLock::BeginWrite gave 0).
-  bool BeginWrite() {
-    char c = 'b';
-    return ::write(to_, &c, 1) == 1 && ::read(from_, &c, 1) == 1 && c == 'w';
+  bool BeginWrite() { return Ask('b') && Answer() == 'w'; }
+  void EndWrite() {
+    Ask('e');
+    Answer();
+  }
+  // The request alone, and the answer when it comes.
+  bool Ask(char request) { return ::write(to_, &request, 1) == 1; }
+  char Answer() {
+    char c = 0;
+    return ::read(from_, &c, 1) == 1 ? c : 0;
+  }
+  // Whether an answer came within the time.
+  bool Answered(int milliseconds) {
+    struct pollfd p {from_, POLLIN, 0};
+    return ::poll(&p, 1, milliseconds) == 1;
   }
   void End() {
     if (to_ >= 0) ::close(to_);
@@ -276,6 +292,91 @@ TEST(FileLock, TheHolderMayNotWriteWhenAnotherHoldsTheFileAtTheName) {
   ::close(other);
   EXPECT_TRUE(holder.BeginWrite());
   EXPECT_EQ(HolderIn(dir / "GUNSXX.LCK"), holder.pid());
+}
+
+// A reader reads between two write sections: it waits for the section
+// under way to end, and the writer's next section waits for the reader.
+TEST(FileLock, AReaderAndTheWriterTakeTurns) {
+  TestFolder dir;
+  const std::string path = dir / "GUNSXX.LCK";
+  LockingChild writer(path);
+  ASSERT_TRUE(writer.taken());
+  ASSERT_TRUE(writer.BeginWrite());
+  const std::uint64_t in_section = SaveCount(path);
+  EXPECT_EQ(in_section % 2, 1u);
+
+  int reads = 0;
+  std::uint64_t seen = 0;
+  std::thread ender([&] {
+    ::usleep(30'000);
+    writer.EndWrite();
+  });
+  BesideWriter r = ReadBesideWriter(path, [&] {
+    ++reads;
+    seen = SaveCount(path);
+  });
+  ender.join();
+  ASSERT_TRUE(r.ok()) << r.error << r.reason;
+  EXPECT_EQ(reads, 1);
+  EXPECT_EQ(seen, in_section + 1);  // the section had ended
+  EXPECT_EQ(r.count, seen);
+
+  bool waited = false;
+  r = ReadBesideWriter(path, [&] {
+    writer.Ask('b');
+    waited = !writer.Answered(50);  // the writer waits while the reader reads
+  });
+  EXPECT_TRUE(waited);
+  EXPECT_EQ(writer.Answer(), 'w');
+  EXPECT_EQ(SaveCount(path), r.count + 1);
+}
+
+TEST(FileLock, AReadWithoutALockFileIsMadeAgainWhenOneAppears) {
+  TestFolder dir;
+  const std::string path = dir / "GUNSXX.LCK";
+  FileLock writer;
+  int reads = 0;
+  const BesideWriter r = ReadBesideWriter(path, [&] {
+    if (++reads == 1) {
+      ASSERT_EQ(FileLock::Take(path, &writer).outcome, LockOutcome::kTaken);
+    }
+  });
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(reads, 2);
+  EXPECT_EQ(r.count, 0u);
+  writer.Release();
+
+  std::filesystem::remove(path);
+  reads = 0;
+  EXPECT_EQ(ReadBesideWriter(path, [&] { ++reads; }).count, kNoSaveCount);
+  EXPECT_EQ(reads, 1);
+  EXPECT_FALSE(std::filesystem::exists(path));  // a reader makes no file
+
+  std::filesystem::create_symlink(dir / "ELSEWHERE", path);
+  reads = 0;
+  const BesideWriter refused = ReadBesideWriter(path, [&] { ++reads; });
+  EXPECT_EQ(refused.reason, "GUNSXX.LCK is a symbolic link");
+  EXPECT_EQ(reads, 0);
+}
+
+// A reader that reaches the catalogue through a lock file put in place of
+// the holder's keeps the holder waiting too once it takes that file over.
+TEST(FileLock, AReaderOfAReplacedLockFileHoldsTheWriterBack) {
+  TestFolder dir;
+  const std::string path = dir / "GUNSXX.LCK";
+  LockingChild writer(path);
+  ASSERT_TRUE(writer.taken());
+  WriteFile(dir / "NEW", "");
+  std::filesystem::rename(dir / "NEW", path);
+  bool waited = false;
+  const BesideWriter r = ReadBesideWriter(path, [&] {
+    writer.Ask('b');
+    waited = !writer.Answered(50);
+  });
+  ASSERT_TRUE(r.ok());
+  EXPECT_TRUE(waited);
+  EXPECT_EQ(writer.Answer(), 'w');
+  EXPECT_EQ(HolderIn(path), writer.pid());  // taken over
 }
 
 TEST(FileLock, AHandedOnLockStaysTakenUntilTheNextProgramTakesItOver) {

@@ -2,54 +2,45 @@
 
 namespace platform {
 
-int SectionedFileSystem::Enter() {
-  if (open_) return 0;
-  if (begin) {
-    if (const int err = begin(); err != 0) return err;
-  }
-  open_ = true;
-  return 0;
-}
-
 int SectionedFileSystem::Open(const std::string& path, OpenHow how, bool writable, FileId* id) {
   if (how != OpenHow::kExisting) {
-    if (const int err = Enter(); err != 0) return err;
+    if (const int err = Ask(); err != 0) return err;
   }
   return inner_->Open(path, how, writable, id);
 }
 
 int SectionedFileSystem::Write(FileId id, std::uint64_t offset, const void* buf, std::size_t len) {
-  if (const int err = Enter(); err != 0) return err;
+  if (const int err = Ask(); err != 0) return err;
   return inner_->Write(id, offset, buf, len);
 }
 
 int SectionedFileSystem::Reserve(FileId id, std::uint64_t offset, std::uint64_t len) {
-  if (const int err = Enter(); err != 0) return err;
+  if (const int err = Ask(); err != 0) return err;
   return inner_->Reserve(id, offset, len);
 }
 
 int SectionedFileSystem::Truncate(FileId id, std::uint64_t size) {
-  if (const int err = Enter(); err != 0) return err;
+  if (const int err = Ask(); err != 0) return err;
   return inner_->Truncate(id, size);
 }
 
 int SectionedFileSystem::Remove(const std::string& path) {
-  if (const int err = Enter(); err != 0) return err;
+  if (const int err = Ask(); err != 0) return err;
   return inner_->Remove(path);
 }
 
 int SectionedFileSystem::Rename(const std::string& from, const std::string& to) {
-  if (const int err = Enter(); err != 0) return err;
+  if (const int err = Ask(); err != 0) return err;
   return inner_->Rename(from, to);
 }
 
 int SectionedFileSystem::MakeFolder(const std::string& path) {
-  if (const int err = Enter(); err != 0) return err;
+  if (const int err = Ask(); err != 0) return err;
   return inner_->MakeFolder(path);
 }
 
 int SectionedFileSystem::RemoveFolder(const std::string& path) {
-  if (const int err = Enter(); err != 0) return err;
+  if (const int err = Ask(); err != 0) return err;
   return inner_->RemoveFolder(path);
 }
 

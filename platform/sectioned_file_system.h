@@ -1,13 +1,15 @@
 #pragma once
-// A file system that passes every call on to another one and tells its
-// owner where the program's changes begin: the first call of a section that
-// changes a file or a folder (a write, a reservation, a truncation, an
-// opening that may create, a removal, a rename, a folder made or removed)
-// `begin`, and EndSection closes the section. The programs end a section
-// whenever they read a key, so that all a save writes lies in one section
-// and no section stays open while the program waits for the user.
+// A file system that passes every call on to another one and has its owner
+// asked before each change of a file or a folder (a write, a reservation, a
+// truncation, an opening that may create, a removal, a rename, a folder
+// made or removed): `before_change` may let the change through (0) or
+// refuse it (an errno, which the call gives without doing anything).
+// EndSection tells the owner that a run of changes is over. The programs
+// end such a write section whenever they read a key, so that all a save
+// writes lies in one section and no section stays open while the program
+// waits for the user.
 //
-// The catalogue's lock uses it to check its lock file before each save.
+// The catalogue's lock uses it to begin its write sections (FileLock).
 
 #include <functional>
 #include <string>
@@ -21,21 +23,15 @@ class SectionedFileSystem final : public FileSystem {
  public:
   explicit SectionedFileSystem(FileSystem& inner) : inner_(&inner) {}
 
-  // Called before the first change of a section: 0 opens the section and
-  // lets the change through; an errno refuses the change (the call gives
-  // that errno) and leaves the section closed, so the next change asks
-  // again.
-  std::function<int()> begin;
-  // Called when an open section is closed.
-  std::function<void()> end;
+  // Asked before each change; cheap once a section is open, as it is
+  // asked again for every write.
+  std::function<int()> before_change;
+  // Called by EndSection.
+  std::function<void()> end_section;
 
-  // Closes the section when one is open; cheap when none is.
   void EndSection() {
-    if (!open_) return;
-    open_ = false;
-    if (end) end();
+    if (end_section) end_section();
   }
-  bool in_section() const { return open_; }
 
   int Open(const std::string& path, OpenHow how, bool writable, FileId* id) override;
   int Close(FileId id) override { return inner_->Close(id); }
@@ -63,11 +59,9 @@ class SectionedFileSystem final : public FileSystem {
   void Unmap(const std::uint8_t* view, std::uint64_t span) override { inner_->Unmap(view, span); }
 
  private:
-  // 0 when the section is open (opening it now when it was not).
-  int Enter();
+  int Ask() { return before_change ? before_change() : 0; }
 
   FileSystem* inner_;
-  bool open_ = false;
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <string>
 
 #include "platform/test_folder.h"
@@ -12,41 +13,37 @@ namespace {
 
 struct Sections : ::testing::Test {
   Sections() {
-    fs.begin = [this] {
-      ++begun;
+    fs.before_change = [this] {
+      ++asked;
       return refuse;
     };
-    fs.end = [this] { ++ended; };
+    fs.end_section = [this] { ++ended; };
   }
   TestFolder dir;
   SectionedFileSystem fs{HostFileSystem()};
-  int begun = 0;
+  int asked = 0;
   int ended = 0;
   int refuse = 0;
 };
 
-TEST_F(Sections, TheFirstChangeBeginsASectionAndReadsNeverDo) {
+TEST_F(Sections, EveryChangeAsksFirstAndReadsNeverDo) {
   FileId id = 0;
   ASSERT_EQ(fs.Open(dir / "A", OpenHow::kCreateIfMissing, true, &id), 0);
-  EXPECT_EQ(begun, 1);
-  ASSERT_EQ(fs.Write(id, 0, "xy", 2), 0);
-  ASSERT_EQ(fs.Truncate(id, 1), 0);
-  EXPECT_EQ(begun, 1);  // one check for the whole section
-  fs.EndSection();
-  fs.EndSection();
-  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(asked, 1);
 
   char c;
   std::size_t got = 0;
   std::uint64_t size = 0;
   bool exists = false;
   FileId again = 0;
+  std::vector<std::string> names;
   ASSERT_EQ(fs.Read(id, 0, &c, 1, &got), 0);
   ASSERT_EQ(fs.Size(id, &size), 0);
+  ASSERT_EQ(fs.Sync(id), 0);
   ASSERT_EQ(fs.Exists(dir / "A", &exists), 0);
+  ASSERT_EQ(fs.ListFolder(dir.path(), &names), 0);
   ASSERT_EQ(fs.Open(dir / "A", OpenHow::kExisting, true, &again), 0);
-  EXPECT_EQ(begun, 1);
-  EXPECT_FALSE(fs.in_section());
+  EXPECT_EQ(asked, 1);
 
   const struct {
     const char* what;
@@ -62,16 +59,17 @@ TEST_F(Sections, TheFirstChangeBeginsASectionAndReadsNeverDo) {
       {"remove folder", [&] { return fs.RemoveFolder(dir / "F"); }},
   };
   for (const auto& ch : changes) {
-    const int before = begun;
+    const int before = asked;
     EXPECT_EQ(ch.change(), 0) << ch.what;
-    EXPECT_EQ(begun, before + 1) << ch.what;
-    fs.EndSection();
+    EXPECT_EQ(asked, before + 1) << ch.what;
   }
+  fs.EndSection();
+  EXPECT_EQ(ended, 1);
   fs.Close(id);
   fs.Close(again);
 }
 
-TEST_F(Sections, ARefusedBeginChangesNothingAndTheNextChangeAsksAgain) {
+TEST_F(Sections, ARefusedChangeDoesNothing) {
   refuse = EACCES;
   FileId id = 0;
   EXPECT_EQ(fs.Open(dir / "A", OpenHow::kCreateIfMissing, true, &id), EACCES);
@@ -79,13 +77,8 @@ TEST_F(Sections, ARefusedBeginChangesNothingAndTheNextChangeAsksAgain) {
   bool exists = true;
   ASSERT_EQ(fs.Exists(dir / "A", &exists), 0);
   EXPECT_FALSE(exists);
-  EXPECT_EQ(begun, 2);
-  fs.EndSection();
-  EXPECT_EQ(ended, 0);  // no section was open
-
-  refuse = 0;
-  EXPECT_EQ(fs.MakeFolder(dir / "F"), 0);
-  EXPECT_TRUE(fs.in_section());
+  ASSERT_EQ(fs.Exists(dir / "F", &exists), 0);
+  EXPECT_FALSE(exists);
 }
 
 }  // namespace

@@ -43,7 +43,8 @@ platform::LockAttempt CatalogueLock::Take(const platform::DosNames& names,
 }
 
 void GuardWrites(platform::SectionedFileSystem& fs, CatalogueLock& lock) {
-  fs.begin = [&lock] { return lock.BeginWrite(); };
+  fs.before_change = [&lock] { return lock.BeginWrite(); };
+  fs.end_section = [&lock] { lock.EndWrite(); };
 }
 
 std::vector<std::string> LockProblemLines(const platform::LockAttempt& attempt,

@@ -47,8 +47,10 @@ class CatalogueLock {
     lock_.Release();
     data_file_.clear();
   }
-  // Before the first change of each write section: see FileLock::BeginWrite.
+  // The write sections of the catalogue's writer: see FileLock.
   int BeginWrite() { return lock_.BeginWrite(); }
+  void EndWrite() noexcept { lock_.EndWrite(); }
+  const platform::FileLock& file_lock() const { return lock_; }
   // Leaves the lock to the next program this one starts (see FileLock).
   void HandOnAtStart() {
     lock_.HandOnAtStart();
@@ -64,8 +66,9 @@ class CatalogueLock {
   std::string data_file_;  // the data file name the lock was taken for
 };
 
-// Has every write section of the program's files begin with the lock's
-// check (CatalogueLock::BeginWrite). The program ends its sections.
+// Has every change of the program's files begin a write section of the
+// lock (CatalogueLock::BeginWrite), and EndSection end it. The program ends
+// its sections.
 void GuardWrites(platform::SectionedFileSystem& fs, CatalogueLock& lock);
 
 // The lines that tell the user why the catalogue cannot be used: that
