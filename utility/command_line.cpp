@@ -38,6 +38,12 @@ constexpr std::string_view kUsage =
     "Options:\n"
     "  --catalogue NAME       the catalogue NAME (ARMS, B:ARMS) instead of the one\n"
     "                         GUNCAT.KSV in this folder names\n"
+    "  --wait SECONDS         import-csv, rebuild, repair --yes and restore: wait up\n"
+    "                         to SECONDS for another program to let the catalogue\n"
+    "                         go instead of failing at once\n"
+    "check, backup, export-csv, valuation-report, repair without --yes and\n"
+    "import-csv --dry-run run beside a program that works on the catalogue: they\n"
+    "read a copy taken between two of its saves.\n"
     "Exit status: 0 done, 1 the work failed or the check found problems,\n"
     "2 bad usage.\n";
 
@@ -93,13 +99,28 @@ CommandLine Bad(std::string problem) {
 
 std::string_view UsageText() { return kUsage; }
 
+bool ReadsOnly(const Command& c) {
+  switch (c.name) {
+    case CommandName::kCheck:
+    case CommandName::kBackup:
+    case CommandName::kExportCsv:
+    case CommandName::kValuationReport: return true;
+    case CommandName::kRepair: return !c.yes;
+    case CommandName::kImportCsv: return c.dry_run;
+    case CommandName::kRebuild:
+    case CommandName::kRestore: return false;
+  }
+  return false;
+}
+
+
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine line;
   if (args.empty()) return line;
   Command& c = line.command;
   const Verb* verb = nullptr;
   std::vector<std::string> operands;
-  bool by_given = false, serials_given = false, paper_given = false;
+  bool by_given = false, serials_given = false, paper_given = false, wait_given = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool has_value = i + 1 < args.size();
@@ -109,6 +130,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (c.catalogue.empty() || !catalogue::IsValidCatalogueName(c.catalogue)) {
         return Bad("not a catalogue name: " + c.catalogue);
       }
+    } else if (a == "--wait") {
+      const std::string seconds = has_value ? args[i + 1] : "";
+      if (seconds.empty() || seconds.size() > 6 || seconds.find_first_not_of("0123456789") != std::string::npos) {
+        return Bad("--wait needs a number of seconds");
+      }
+      c.wait_seconds = std::stoi(seconds);
+      wait_given = true;
+      ++i;
     } else if (a == "--yes") {
       c.yes = true;
     } else if (a == "--by") {
@@ -153,6 +182,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     return Bad("--dry-run and --cut-long-texts are only for import-csv");
   }
   c.name = verb->name;
+  if (wait_given && ReadsOnly(c)) {
+    return Bad("--wait is only for import-csv, rebuild, repair --yes and restore");
+  }
   if (verb->name == CommandName::kBackup && !operands.empty()) {
     if (!IsDrive(operands[0])) return Bad("not a drive: " + operands[0] + " (a letter and a colon, such as A:)");
     c.drive = operands[0];

@@ -13,6 +13,10 @@
 //                              [--by classification|type|manufacturer] [--serials]
 //                              [--paper a4|letter]
 //
+// The commands that write (import-csv, rebuild, repair --yes, restore) also
+// take --wait SECONDS: they wait that long for the catalogue when another
+// program holds it.
+//
 // Options may stand before or after the command. NAME is a catalogue name
 // as the catalogue program takes it ("ARMS", "B:ARMS"); without it the
 // catalogue is the one GUNCAT.KSV in the current folder names.
@@ -39,7 +43,14 @@ struct Command {
   bool dry_run = false;         // import-csv: check and report, write nothing
   bool cut_long_texts = false;  // import-csv: cut texts too long for their field
   ValuationOptions valuation{Grouping::kClassification, false};
+  int wait_seconds = 0;  // the writing commands: how long to wait for the catalogue
 };
+
+// Whether the command only reads the catalogue, so that it runs beside the
+// program that writes it, on a copy (a session with a snapshot): the
+// check, a repair that only says what it would do, the backup, the
+// export, the report and the import's dry run.
+bool ReadsOnly(const Command& command);
 
 struct CommandLine {
   enum Kind { kMenu, kCommand, kBadUsage } kind = kMenu;

@@ -1,7 +1,9 @@
 #include "utility/commands.h"
 
 #include <cerrno>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "catalogue/console/masks.h"
@@ -22,6 +24,10 @@
 
 namespace utility {
 namespace {
+
+// How often a writing command that waits for the catalogue tries again.
+constexpr std::chrono::milliseconds kLockRetryPause{200};
+
 
 constexpr int kDone = 0;
 constexpr int kFailed = 1;
@@ -56,11 +62,29 @@ void WriteError(std::ostream& err, CommandName name, int number, const std::stri
   err << '\n';
 }
 
+// Locks the catalogue, trying again for up to `seconds` while another
+// program holds it.
+void LockWaiting(Session& s, int seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  for (;;) {
+    try {
+      LockCatalogue(s);
+      return;
+    } catch (const CatalogueUnavailable& e) {
+      if (e.attempt.outcome != platform::LockOutcome::kHeld || std::chrono::steady_clock::now() >= until) {
+        throw;
+      }
+    }
+    std::this_thread::sleep_for(kLockRetryPause);
+  }
+}
+
 // Loads and locks the catalogue the command names, as the menu does. False,
 // with the error written, when its data file is not there or another
 // program holds it.
 bool OpenCatalogue(const Command& c, Session& s, std::ostream& err) {
   const platform::DosNames& names = s.files.dos_names();
+  if (s.snapshot != nullptr) s.snapshot->TakeSettings(names);
   if (!c.catalogue.empty()) {
     s.files.names = catalogue::DeriveFileNames(c.catalogue + ".DAT");
   } else if (catalogue::FileExists(names, catalogue::HostPath(names, catalogue::kSettingsFileName))) {
@@ -72,14 +96,17 @@ bool OpenCatalogue(const Command& c, Session& s, std::ostream& err) {
     return false;
   }
   try {
-    LockCatalogue(s);
+    LockWaiting(s, c.wait_seconds);
   } catch (const CatalogueUnavailable& e) {
     for (const std::string& line : catalogue::LockProblemLines(e.attempt, s.files.names.catalogue)) {
       if (!line.empty()) err << "UTILITY " << Word(c.name) << ": " << line << '\n';  // the screen's gaps left out
     }
     return false;
   }
-  if (s.loaded.import_put_back) err << "UTILITY " << Word(c.name) << ": " << kImportPutBackNotice << '\n';
+  if (s.loaded.import_put_back) {
+    err << "UTILITY " << Word(c.name) << ": "
+        << (s.snapshot != nullptr ? kImportReadAsBeforeNotice : kImportPutBackNotice) << '\n';
+  }
   s.loaded.import_put_back = false;
   // A restore cut short is finished first, as the menu's load does.
   s.files.CloseAll();

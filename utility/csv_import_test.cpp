@@ -458,6 +458,34 @@ TEST(EntryImport, PuttingBackAKilledImportIsToldOnce) {
   EXPECT_EQ(Snapshot(cat), before);
 }
 
+// A command that only reads meets an import a kill cut short: it reads the
+// catalogue as it was before the import, says so, and leaves the files and
+// the journal for the next program that writes.
+TEST(EntryImport, AReaderReadsAKilledImportAsBeforeItAndLeavesItAlone) {
+  platform::FaultyFileSystem faulty(platform::HostFileSystem());
+  TestCatalogue cat(faulty);
+  cat.Seed({Keyed("RIFLE", "BOLT")});
+  cat.BuildIndexes();
+  const auto before = KillAnImport(cat, faulty);
+  const auto killed = Snapshot(cat);
+  const catalogue::ByteVector journal = cat.Load("GUNS.IMP");
+
+  const ReadingRun check(cat.folder.path(), {"check"});
+  EXPECT_EQ(check.status, 0) << check.out << check.err;
+  EXPECT_EQ(check.out, "NOTHING IS WRONG.\n");
+  EXPECT_EQ(check.err,
+            "UTILITY check: The catalog holds an import cut short: read as it was before it.\n");
+  const ReadingRun exported(cat.folder.path(), {"export-csv", cat.folder / "OUT.CSV"});
+  EXPECT_EQ(exported.out, "Entries written: 1\n");
+  EXPECT_EQ(Snapshot(cat), killed);
+  EXPECT_EQ(cat.Load("GUNS.IMP"), journal);
+
+  Session writer(cat.dos_names);
+  std::ostringstream out, err;
+  EXPECT_EQ(RunCommand(ParseCommandLine({"check"}).command, writer, out, err), 0);
+  EXPECT_EQ(Snapshot(cat), before);  // the next writer puts it back
+}
+
 // C on the list of problems checks the file again with the long texts cut,
 // lists each cut, and asks before it imports; it is offered only while some
 // problem is a long text, and other problems still stop the import.

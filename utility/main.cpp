@@ -12,6 +12,7 @@
 #include "catalogue/console/screen_text.h"
 #include "platform/command_line.h"
 #include "platform/program_main.h"
+#include "platform/redirected_file_system.h"
 #include "platform/sectioned_file_system.h"
 #include "utility/command_line.h"
 #include "utility/commands.h"
@@ -50,6 +51,14 @@ platform::ProgramEnd RunMenu(platform::TerminalBackend& terminal, const platform
 // The menu or the command, on the catalogue files of the current folder:
 // the one place where UTILITY starts to work on them, either way.
 int RunOnCatalogue(const utility::CommandLine& line) {
+  if (line.kind == utility::CommandLine::kCommand && utility::ReadsOnly(line.command)) {
+    platform::RedirectedFileSystem copies(platform::HostFileSystem());
+    platform::DosNames names(copies, ".");
+    utility::Session s(names);
+    catalogue::CatalogueSnapshot snapshot(copies);
+    s.snapshot = &snapshot;
+    return utility::RunCommand(line.command, s, std::cout, std::cerr);
+  }
   platform::SectionedFileSystem files(platform::HostFileSystem());
   platform::DosNames names(files, ".");
   if (line.kind == utility::CommandLine::kCommand) {
