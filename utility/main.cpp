@@ -39,13 +39,13 @@ platform::ProgramEnd RunMenu(platform::TerminalBackend& terminal, const platform
   u.files.FlushAndCloseAll();
   if (leave == utility::Leave::kToCatalogue) {
     u.lock.HandOnAtStart();  // the catalogue program goes on with the catalogue locked
-    return {0, {}, "ARMOMAIN"};
+    return {0, {}, "ARMOMAIN", {}};
   }
   con.screen.SetPages(0, 0);
   con.screen.UseNormalStyle();
   con.screen.ClearPage();
   con.screen.WriteLine("CATALOG UTILITIES   Finished");
-  return {0, console::LeaveBehindText(con.screen, 0), {}};
+  return {0, console::LeaveBehindText(con.screen, 0), {}, {}};
 }
 
 // The menu or the command, on the catalogue files of the current folder:

@@ -4,6 +4,7 @@
 
 #include "catalogue/console/characters.h"
 #include "catalogue/console/masks.h"
+#include "catalogue/entries/read_only.h"
 #include "catalogue/files/settings_file.h"
 #include "catalogue/search/report_output.h"
 #include "catalogue/startup/close_everything.h"
@@ -92,6 +93,10 @@ void DrawMenu(Catalogue& cat) {
   s.WriteText(cat.state.index_use ? "ON " : "OFF");
   s.MoveCursor(25, 69);
   s.WriteText(" F10 - DOS ");
+  if (cat.session.read_only) {
+    s.MoveCursor(25, 55);
+    s.WriteText(" " + std::string(kReadOnlyMark) + " ");
+  }
 
   cat.display.form_mode = 0;
   cat.indexes.status = 0;
@@ -146,7 +151,11 @@ Next ShowMainMenu(Catalogue& cat) {
         if (key == console::KeyUp) MoveHighlight(cat, -1);
         continue;
       }
-      if (key == console::KeyF1) return ToggleColors(cat);
+      // The colours, the utilities and the level are stored in the files.
+      if (key == console::KeyF1) {
+        if (RefusedAsReadOnly(cat, kAnswerRow, kAnswerColumn)) continue;
+        return ToggleColors(cat);
+      }
       if (key == console::KeyF6) {
         cat.display.single_page = !cat.display.single_page;
         return Next::Screen(Step::kMainMenu);
@@ -158,6 +167,7 @@ Next ShowMainMenu(Catalogue& cat) {
         s.WriteText(kNoCatalogueOpen);
         continue;
       }
+      if ((item == 4 || item == 6) && RefusedAsReadOnly(cat, kAnswerRow, kAnswerColumn)) continue;
       s.WriteText(kFunctionLoading);
       if (item != 0) return RunItem(item);
       if (key == console::KeyEsc) return Next::Screen(Step::kExitToDos);

@@ -18,6 +18,7 @@
 #include "catalogue/state/form_mode.h"
 #include "catalogue/state/index_state.h"
 #include "catalogue/state/search_state.h"
+#include "catalogue/upkeep/catalogue_snapshot.h"
 #include "platform/dos_names.h"
 #include "platform/printer.h"
 #include "platform/report_file.h"
@@ -30,6 +31,10 @@ struct SessionState {
   int highlight = 1;        // the selected main-menu item, 1 to 6
   int correction_count = 0; // file-name corrections since the menu was drawn
   bool catalogue_open = false;  // the last start-up pass opened every file
+  // The program only reads the catalogue, beside the program that writes
+  // it, on a copy of its own (`Catalogue::copy`); every key that would
+  // store anything is refused.
+  bool read_only = false;
 };
 
 // The display: single-page mode and which form pages are drawn already.
@@ -87,6 +92,9 @@ struct Catalogue {
   console::Keyboard& keys;
   CatalogueFiles files;
   CatalogueLock lock;  // taken before any file of the catalogue is opened
+  // Where a read-only run copies the catalogue (main sets it; tests may
+  // not), and the redirection of its names to the copy.
+  CatalogueSnapshot* copy = nullptr;
 
   SessionState session;
   DisplayState display;

@@ -97,6 +97,7 @@ platform::BesideWriter CatalogueSnapshot::Take(const platform::DosNames& names,
   if (!read.ok()) return read;
   for (const auto& [live, copy] : files) fs_->Redirect(live, copy);
   lock_path_ = lock_path;
+  data_file_ = data_file_name;
   count_ = read.count;
   taken_ = true;
   return read;

@@ -48,6 +48,8 @@ class CatalogueSnapshot {
   // disk.
   platform::BesideWriter Take(const platform::DosNames& names, std::string_view data_file_name);
 
+  // Whether the last Take was of this catalogue.
+  bool Covers(std::string_view data_file_name) const { return taken_ && data_file_ == data_file_name; }
   // Whether the writer has written since the last Take.
   bool Stale() const { return taken_ && platform::SaveCount(lock_path_) != count_; }
 
@@ -59,6 +61,7 @@ class CatalogueSnapshot {
   platform::PrivateFolder folder_;
   std::vector<std::pair<std::string, std::string>> settings_;  // live and copy, once taken
   std::string lock_path_;
+  std::string data_file_;
   std::uint64_t count_ = platform::kNoSaveCount;
   bool taken_ = false;
 };
