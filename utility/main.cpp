@@ -14,6 +14,7 @@
 #include "platform/program_main.h"
 #include "platform/redirected_file_system.h"
 #include "platform/sectioned_file_system.h"
+#include "platform/utf8_lines.h"
 #include "utility/command_line.h"
 #include "utility/commands.h"
 #include "utility/run.h"
@@ -51,21 +52,25 @@ platform::ProgramEnd RunMenu(platform::TerminalBackend& terminal, const platform
 // The menu or the command, on the catalogue files of the current folder:
 // the one place where UTILITY starts to work on them, either way.
 int RunOnCatalogue(const utility::CommandLine& line) {
-  if (line.kind == utility::CommandLine::kCommand && utility::ReadsOnly(line.command)) {
-    platform::RedirectedFileSystem copies(platform::HostFileSystem());
-    platform::DosNames names(copies, ".");
+  if (line.kind == utility::CommandLine::kCommand) {
+    platform::Utf8Lines out(std::cout);
+    platform::Utf8Lines err(std::cerr);
+    if (utility::ReadsOnly(line.command)) {
+      platform::RedirectedFileSystem copies(platform::HostFileSystem());
+      platform::DosNames names(copies, ".");
+      utility::Session s(names);
+      catalogue::CatalogueSnapshot snapshot(copies);
+      s.snapshot = &snapshot;
+      return utility::RunCommand(line.command, s, out, err);
+    }
+    platform::SectionedFileSystem files(platform::HostFileSystem());
+    platform::DosNames names(files, ".");
     utility::Session s(names);
-    catalogue::CatalogueSnapshot snapshot(copies);
-    s.snapshot = &snapshot;
-    return utility::RunCommand(line.command, s, std::cout, std::cerr);
+    catalogue::GuardWrites(files, s.lock);
+    return utility::RunCommand(line.command, s, out, err);
   }
   platform::SectionedFileSystem files(platform::HostFileSystem());
   platform::DosNames names(files, ".");
-  if (line.kind == utility::CommandLine::kCommand) {
-    utility::Session s(names);
-    catalogue::GuardWrites(files, s.lock);
-    return utility::RunCommand(line.command, s, std::cout, std::cerr);
-  }
   return platform::RunProgram("UTILITY", [&](platform::TerminalBackend& terminal) {
     return RunMenu(terminal, names, files);
   });
