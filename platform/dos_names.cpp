@@ -97,7 +97,14 @@ FileId OpenDosFile(const DosNames& names, std::string_view dos_name) {
   std::string host;
   int err = names.Resolve(dos_name, &host);
   FileId id = 0;
-  if (err == 0) err = names.fs().Open(host, OpenHow::kCreateIfMissing, true, &id);
+  if (err == 0) err = names.fs().Open(host, OpenHow::kCreateNew, true, &id);
+  if (err == 0) {
+    // A file made here keeps its name through a power cut from now on.
+    err = names.fs().SyncFolder(FolderOf(host));
+    if (err != 0) names.fs().Close(id);
+  } else if (err == EEXIST) {
+    err = names.fs().Open(host, OpenHow::kCreateIfMissing, true, &id);
+  }
   if (err != 0) throw ErrorFromErrno(err, true);
   return id;
 }

@@ -49,7 +49,8 @@ class DosNames {
 };
 
 // Opens the file of a DOS name for reading and writing, made when it is
-// missing, and gives its handle. A name that does not resolve or a file
+// missing (and then its folder synced, so that its name is on the disk),
+// and gives its handle. A name that does not resolve or a file
 // that cannot be opened is thrown as DosError with the program's error
 // number for an open.
 FileId OpenDosFile(const DosNames& names, std::string_view dos_name);

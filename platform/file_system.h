@@ -80,6 +80,13 @@ class FileSystem {
   virtual void Unmap(const std::uint8_t* view, std::uint64_t span) { (void)view, (void)span; }
 };
 
+// The folder that holds a host path ("." for a bare name).
+inline std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 // The real file system, through POSIX calls.
 FileSystem& HostFileSystem();
 

@@ -55,6 +55,13 @@ void RecordFile::Write(std::uint32_t n, std::span<const std::uint8_t> data) {
   WriteAt(std::uint64_t{n - 1} * length_, data);
 }
 
+void RecordFile::WriteRecords(std::uint32_t first, std::span<const std::uint8_t> data) {
+  if (id_ == 0 || first == 0 || data.empty() || data.size() % length_ != 0) {
+    throw DosError(kErrIllegalCall);
+  }
+  WriteAt(std::uint64_t{first - 1} * length_, data);
+}
+
 void RecordFile::WritePart(std::uint32_t n, std::size_t offset, std::span<const std::uint8_t> part) {
   if (id_ == 0 || n == 0 || offset + part.size() > length_) throw DosError(kErrIllegalCall);
   const std::uint64_t at = std::uint64_t{n - 1} * length_;

@@ -44,6 +44,9 @@ class RecordFile {
   void ReadRecords(std::uint32_t first, std::span<std::uint8_t> out) const;
   // Writes record n (n >= 1) from data, which holds record_length bytes.
   void Write(std::uint32_t n, std::span<const std::uint8_t> data);
+  // Writes records first, first + 1, ... from data, which holds a whole
+  // number of records, with one call of the file system.
+  void WriteRecords(std::uint32_t first, std::span<const std::uint8_t> data);
   // Writes `part` at `offset` within record n and leaves the record's other
   // bytes as they are: one write of those bytes alone when the file is
   // known to hold the whole record (from what was read and written since

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "catalogue/files/file_names.h"
 #include "catalogue/files/host_files.h"
@@ -43,16 +41,10 @@ std::vector<std::string> FolderNames(const platform::DosNames& names, const std:
   return found;
 }
 
-// Removes a backup folder with the files in it. The file layer has no way
-// to remove a folder, so the emptied folder goes through the standard
-// library.
+// Removes a backup folder with what it holds, never following a link; a
+// folder that cannot be removed stays, and the next backup tries again.
 void RemoveFolder(const platform::DosNames& names, const std::string& host) {
-  std::vector<std::string> inside;
-  if (names.fs().ListFolder(host, &inside) == 0) {
-    for (const std::string& f : inside) names.fs().Remove(host + "/" + f);
-  }
-  std::error_code ignored;
-  std::filesystem::remove(host, ignored);
+  (void)names.fs().RemoveFolder(host);
 }
 
 std::string DayName(const CalendarTime& t) {
@@ -120,6 +112,11 @@ BackupResult BackUpCatalogue(Session& s, const std::string& drive, const std::st
       catalogue::WriteNewFile(names, to, bytes);
       if (catalogue::ReadWholeFile(names, to) != bytes) throw platform::DosError(platform::kErrDiskMedia);
       result.files.push_back(base);
+    }
+    // Every copy and its name are on the disk before the folder is dated,
+    // and the dated name is on the disk when the backup says it is done.
+    if (const int err = names.fs().SyncFolder(unfinished_host); err != 0) {
+      throw platform::ErrorFromErrno(err, false);
     }
     catalogue::ReplaceFile(names, unfinished_host, catalogue::HostPath(names, result.folder));
   } catch (...) {

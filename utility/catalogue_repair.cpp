@@ -127,6 +127,9 @@ RepairResult RepairCatalogue(Session& s, const RepairPlan& plan) {
     s.loaded.entry_count = count;
     result.entry_count = count;
   }
+  // The mended records are on the disk before the indexes are built from
+  // them, and before the repair says it is done.
+  s.files.FlushWritten();
   if (plan.indexes) result.rebuild = RebuildIndexes(s, nullptr);
   return result;
 }

@@ -73,6 +73,8 @@ class ImportWriter {
       KeepOldRecords(numbers);
       catalogue::WriteImportJournal(names_, files_.names,
                          {&data_undo_, &detail_undo_, &acquisition_undo_, &control_undo_});
+      // The journal's name is on the disk before the first change.
+      catalogue::SyncFoldersOf(names_, {catalogue::HostPath(names_, catalogue::ImportJournalName(files_.names))});
       OpenEntryFiles(false);
       if (!WriteEntries(numbers, progress)) {
         PutBack(false);
@@ -80,6 +82,7 @@ class ImportWriter {
         return result;
       }
       WriteControl(numbers.back());
+      MakeDurable();
       files_.CloseAll();
       if (target_.indexes) {
         installing_ = true;
@@ -154,6 +157,23 @@ class ImportWriter {
       if (progress && written % kImportProgressStep == 0 && !progress(written)) return false;
     }
     return true;
+  }
+
+  // The entry and control files on the disk, with the names of those the
+  // import made, before the indexes are built from them and before the
+  // journal that could put them back goes.
+  void MakeDurable() {
+    files_.FlushWritten();
+    detail_file_.Sync();
+    acquisition_file_.Sync();
+    std::vector<std::string> made;
+    for (const auto& [undo, name] : {std::pair{&data_undo_, &files_.names.data},
+                                     {&detail_undo_, &files_.names.detail},
+                                     {&acquisition_undo_, &files_.names.acquisition},
+                                     {&control_undo_, &files_.names.control}}) {
+      if (!undo->existed()) made.push_back(catalogue::HostPath(names_, *name));
+    }
+    catalogue::SyncFoldersOf(names_, made);
   }
 
   void WriteControl(std::uint32_t last) {

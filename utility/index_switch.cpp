@@ -20,6 +20,7 @@ void WriteIndexSwitch(Session& s, bool on) {
   s.files.third().Read(2, record);
   catalogue::PutInteger(std::span(record).subspan(0, 2), on ? 1 : 0);
   s.files.third().Write(2, record);
+  s.files.third().Sync();
   s.loaded.index_switch = on;
 }
 

@@ -25,8 +25,8 @@ int LabelWidth(int label);
 // that the catalogue does not take the record for an unset one.
 std::string StoredLabel(int label, std::string_view text);
 
-// Writes all eleven labels. Leaves the control file on channel 3. Throws
-// DosError for a failure of the disk.
+// Writes all eleven labels in one write, forced to the disk. Leaves the
+// control file on channel 3. Throws DosError for a failure of the disk.
 void WriteFieldLabels(catalogue::CatalogueFiles& files, const catalogue::FieldLabels& labels);
 
 }  // namespace utility

@@ -196,6 +196,11 @@ RestoreResult RestoreBackup(Session& s, const std::string& folder) {
       catalogue::WriteNewFile(names, staged, bytes);
       if (catalogue::ReadWholeFile(names, staged) != bytes) throw platform::DosError(platform::kErrDiskMedia);
     }
+    // The copies' names are on the disk before the journal that moves them:
+    // a journal whose copy was lost would leave that file unrestored.
+    std::vector<std::string> staged;
+    for (const std::string& n : journal.put) staged.push_back(StagedPath(names, n));
+    catalogue::SyncFoldersOf(names, staged);
     result.saved_to = BackUpCatalogue(s, "", folder).folder;
     const std::string text = catalogue::JournalText(journal);
     const std::string journal_host = catalogue::HostPath(names, kRestoreJournal);

@@ -1,5 +1,7 @@
 #include "catalogue/files/host_files.h"
 
+#include <set>
+
 #include "platform/dos_errors.h"
 
 namespace catalogue {
@@ -21,6 +23,12 @@ bool FileExists(const platform::DosNames& names, const std::string& host) {
   bool exists = false;
   Check(names.fs().Exists(host, &exists), false);
   return exists;
+}
+
+void SyncFoldersOf(const platform::DosNames& names, const std::vector<std::string>& hosts) {
+  std::set<std::string> folders;
+  for (const std::string& host : hosts) folders.insert(platform::FolderOf(host));
+  for (const std::string& folder : folders) Check(names.fs().SyncFolder(folder), false);
 }
 
 NewFile::NewFile(const platform::DosNames& names, const std::string& host) : fs_(&names.fs()) {
@@ -76,6 +84,11 @@ std::vector<std::uint8_t> ReadWholeFile(const platform::DosNames& names, const s
 
 void RemoveFile(const platform::DosNames& names, const std::string& host) {
   Check(names.fs().Remove(host), false);
+  SyncFoldersOf(names, {host});
+}
+
+void RemoveIfPresent(const platform::DosNames& names, const std::string& host) {
+  if (FileExists(names, host)) RemoveFile(names, host);
 }
 
 void RemoveQuietly(const platform::DosNames& names, const std::string& host) noexcept {
@@ -85,6 +98,7 @@ void RemoveQuietly(const platform::DosNames& names, const std::string& host) noe
 
 void ReplaceFile(const platform::DosNames& names, const std::string& from, const std::string& to) {
   Check(names.fs().Rename(from, to), false);
+  SyncFoldersOf(names, {from, to});
 }
 
 }  // namespace catalogue

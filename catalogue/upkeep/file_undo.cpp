@@ -91,7 +91,7 @@ bool FileUndo::Restore() noexcept {
   bool exists = false;
   if (!step(fs.Exists(host_, &exists))) return false;
   if (!exists) return !existed_;
-  if (!existed_) return step(fs.Remove(host_));
+  if (!existed_) return step(fs.Remove(host_)) && step(fs.SyncFolder(platform::FolderOf(host_)));
   platform::FileId id = 0;
   if (!step(fs.Open(host_, platform::OpenHow::kExisting, true, &id))) return false;
   bool ok = true;

@@ -3,7 +3,7 @@
 // cancelled part-way: a FileUndo remembers a file's length (or that it was
 // missing) and the old bytes of every record the change will overwrite
 // inside that length, and Restore writes those bytes back and cuts the file
-// to its old length (or removes it). Its bytes can be stored in a journal
+// to its old length (or removes it), on the disk before it returns. Its bytes can be stored in a journal
 // and read back, so that a change cut short by a kill is put back later.
 
 #include <cstdint>

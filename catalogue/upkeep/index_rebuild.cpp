@@ -137,8 +137,9 @@ RebuildResult InstallIndexes(const platform::DosNames& names,
       CheckWritten(names, fresh[i], keys.runs, index);
     }
     for (std::size_t i = 0; i < fresh.size(); ++i) {
-      // An old file's journal must not be undone on the new file.
-      RemoveQuietly(names, HostPath(names, platform::UndoJournalName(IndexFileName(index_names[i]))));
+      // An old file's journal must not be undone on the new file: it is
+      // gone from the disk before the new file takes the name.
+      RemoveIfPresent(names, HostPath(names, platform::UndoJournalName(IndexFileName(index_names[i]))));
       ReplaceFile(names, fresh[i], final_names[i]);
     }
   } catch (...) {
