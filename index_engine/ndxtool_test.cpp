@@ -66,9 +66,11 @@ TEST_F(NdxtoolTest, CreatesFillsAndReadsAnIndex) {
   ASSERT_EQ(Tool("delete " + file, "RIFLE\t2\n").exit, 0);
   const ToolResult missing = Tool("delete " + file, "RIFLE\t2\n");
   EXPECT_EQ(missing.exit, 1);
-  EXPECT_EQ(missing.out, "ndxtool: line 1: status 122: key not found\n");
+  EXPECT_EQ(missing.out, "ndxtool delete: lower case/guns01.ndx: line 1 of the input: status 122: key not found\n");
   EXPECT_EQ(Tool("find " + file + " exact X").exit, 1);
-  EXPECT_EQ(Tool("create " + file).exit, 1);  // exists
+  const ToolResult again = Tool("create " + file);
+  EXPECT_EQ(again.exit, 1);
+  EXPECT_EQ(again.out, "ndxtool create: lower case/guns01.ndx: the file exists already\n");
 }
 
 TEST_F(NdxtoolTest, CreatesLayoutTwoWithItsOptions) {
@@ -76,8 +78,10 @@ TEST_F(NdxtoolTest, CreatesLayoutTwoWithItsOptions) {
   const ToolResult dump = Tool("dump t2.ndx");
   EXPECT_NE(dump.out.find("layout: 2\n"), std::string::npos);
   EXPECT_NE(dump.out.find("key length: 6\nentry size: 10\nmax keys: 50\n"), std::string::npos) << dump.out;
+  // A create that fails leaves nothing behind, not even its lock file.
   EXPECT_EQ(Tool("create bad.ndx --key-length 1").exit, 1);
   EXPECT_FALSE(std::filesystem::exists(folder_ / "bad.ndx"));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "B.LCK"));
   // Layout 2 keeps no unique flag, so asking for one is refused.
   const ToolResult unique = Tool("create u2.ndx --unique --layout 2");
   EXPECT_EQ(unique.exit, 2);
@@ -99,15 +103,36 @@ TEST_F(NdxtoolTest, ReportsDamageAndBadUsage) {
   const ToolResult check = Tool("check d.ndx");
   EXPECT_EQ(check.exit, 1);
   EXPECT_NE(check.out.find("out of key order"), std::string::npos) << check.out;
+  // Each names the one thing that is wrong; usage slips say where to read more.
   struct Case {
     const char* args;
     int exit;
+    const char* said;  // the first line on standard error
   };
   const Case cases[] = {
-      {"--help", 0}, {"", 2}, {"dump", 2}, {"frobnicate d.ndx", 2}, {"find d.ndx sideways", 2},
-      {"create x.ndx --layout 4", 2}, {"dump noextension", 2}, {"dump missing.ndx", 1},
+      {"--help", 0, "usage: ndxtool COMMAND FILE [ARGS]"},
+      {"", 2, "ndxtool: no command given"},
+      {"--bogus", 2, "ndxtool: unknown option: --bogus"},
+      {"--help extra", 2, "ndxtool: --help takes no other arguments"},
+      {"dump", 2, "ndxtool: dump needs FILE"},
+      {"frobnicate d.ndx", 2, "ndxtool: unknown command: frobnicate"},
+      {"frobnicate", 2, "ndxtool: unknown command: frobnicate"},
+      {"find d.ndx sideways", 2, "ndxtool: unknown find mode: sideways"},
+      {"create x.ndx --layout 4", 2, "ndxtool: --layout takes 2 or 3"},
+      {"dump noextension", 2, "ndxtool: FILE needs an extension: noextension"},
+      {"dump missing.ndx", 1, "ndxtool dump: missing.ndx: no such file"},
+      {"insert missing.ndx", 1, "ndxtool insert: missing.ndx: no such file"},
+      {"create none/x.ndx", 1, "ndxtool create: none/x.ndx: the folder does not exist"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Tool(c.args).exit, c.exit) << c.args;
+  for (const Case& c : cases) {
+    const ToolResult r = Tool(c.args);
+    EXPECT_EQ(r.exit, c.exit) << c.args;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), c.said) << c.args;
+    if (c.exit == 2) {
+      EXPECT_EQ(r.out.substr(r.out.find('\n') + 1), "Try 'ndxtool --help' for more information.\n");
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "none"));
 }
 
 // Other writers leave record number 0 in interior entries; such a file

@@ -1,6 +1,9 @@
 #include "platform/command_line.h"
 
 #include <cstdio>
+#include <string>
+
+#include "platform/utf8_lines.h"
 
 namespace platform {
 
@@ -23,8 +26,11 @@ const char kFilesEnvironmentHelp[] =
 std::string_view SuiteVersion() { return ARMOTHEK_VERSION; }
 
 std::optional<int> AnswerHelpOrVersion(int argc, const char* const* argv, const ProgramHelp& help) {
-  if (argc != 2) return std::nullopt;
+  if (argc < 2) return std::nullopt;
   const std::string_view arg = argv[1];
+  const bool asks = arg == "--help" || arg == "-h" || arg == "--version";
+  if (asks && argc > 2) return BadUsage(help, std::string(arg) + " takes no other arguments");
+  if (argc != 2) return std::nullopt;
   if (arg == "--help" || arg == "-h") {
     std::fputs(help.usage.c_str(), stdout);
     std::fputs("\n", stdout);
@@ -39,8 +45,9 @@ std::optional<int> AnswerHelpOrVersion(int argc, const char* const* argv, const 
 }
 
 int BadUsage(const ProgramHelp& help, std::string_view why) {
-  std::fprintf(stderr, "%s: %.*s\n%s", help.name.c_str(), static_cast<int>(why.size()), why.data(),
-               help.usage.c_str());
+  const std::string said = PrintableUtf8(why);
+  std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", help.name.c_str(), said.c_str(),
+               help.name.c_str());
   return kExitBadUsage;
 }
 

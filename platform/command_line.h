@@ -2,9 +2,9 @@
 // The arguments every program of the suite answers alike: `--help` (or
 // `-h`) prints how the program is used, `--version` its name and the
 // suite's version, both on standard output with exit status 0; an argument
-// a program does not take prints the usage on standard error with exit
-// status 2. Each main asks here first, before it touches a file or the
-// terminal.
+// a program does not take prints what is wrong with it and where to read
+// more on standard error (two lines), with exit status 2. Each main asks
+// here first, before it touches a file or the terminal.
 
 #include <optional>
 #include <string>
@@ -28,11 +28,13 @@ extern const char kFilesEnvironmentHelp[];
 // The suite's version, as the build names it ("1.0.0").
 std::string_view SuiteVersion();
 
-// Answers a lone `--help`, `-h` or `--version` and returns 0. Returns
-// nullopt for anything else, which is the program's to read.
+// Answers a lone `--help`, `-h` or `--version` and returns 0; one followed
+// by more arguments is bad usage (2). Returns nullopt for anything else,
+// which is the program's to read.
 std::optional<int> AnswerHelpOrVersion(int argc, const char* const* argv, const ProgramHelp& help);
 
-// Writes "NAME: why" and the usage to standard error; returns kExitBadUsage.
+// Writes "NAME: why" and "Try 'NAME --help' for more information." to
+// standard error; returns kExitBadUsage.
 int BadUsage(const ProgramHelp& help, std::string_view why);
 
 // For a program that takes no arguments: nullopt when there are none;

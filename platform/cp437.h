@@ -15,11 +15,15 @@ extern const char32_t kCp437[256];
 // must not become a control byte.
 int Cp437FromUnicode(char32_t cp);
 
-// Appends the UTF-8 form of a code point below U+10000.
+// Appends the UTF-8 form of a code point.
 void AppendUtf8(char32_t cp, std::string* out);
 
 // The UTF-8 text of CP437 bytes, each byte drawn as its glyph.
 std::string Cp437ToUtf8(std::string_view bytes);
+
+// The same for a line of a command's output: control bytes (0-31 and
+// 127), which would move the cursor or ring, become "?".
+std::string Cp437ToPrintableUtf8(std::string_view bytes);
 
 // The code points of UTF-8 text; a malformed byte gives U+FFFD.
 std::u32string Utf8ToCodePoints(std::string_view utf8);

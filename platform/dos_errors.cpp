@@ -31,8 +31,35 @@ int ErrorNumberFromErrno(int err, bool creating) {
   }
 }
 
-DosError ErrorFromErrno(int err, bool creating) {
-  return DosError(ErrorNumberFromErrno(err, creating), err);
+DosError ErrorFromErrno(int err, bool creating, std::string path) {
+  return DosError(ErrorNumberFromErrno(err, creating), err, {}, std::move(path));
+}
+
+std::string PlainWords(const DosError& e) {
+  if (!e.reason.empty()) return e.reason;
+  switch (e.cause) {
+    case ENOENT: return e.number == kErrPathNotFound ? "the folder does not exist" : "no such file";
+    case ENOTDIR: return "a part of the path is not a folder";
+    case EACCES:
+    case EPERM: return "permission denied";
+    case EROFS: return "the disk is read-only";
+    case ENOSPC: return "the disk is full";
+    case EDQUOT: return "the disk quota is used up";
+    case EFBIG: return "the file is too large";
+    case EISDIR: return "it is a folder";
+    case ELOOP: return "it is a symbolic link";
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM: return "no disk is there";
+    case EIO: return "the disk could not read or write it (input/output error)";
+    case ENAMETOOLONG: return "the name is too long";
+    case EINVAL:
+    case EILSEQ: return "not a valid file name";
+    case EMFILE:
+    case ENFILE: return "too many files are open";
+    case 0: return DescribeErrorNumber(e.number);
+    default: return std::strerror(e.cause);
+  }
 }
 
 std::string CauseText(const DosError& e) {

@@ -29,8 +29,8 @@ enum ErrorNumber : int {
 };
 
 struct DosError : std::exception {
-  explicit DosError(int n, int host_errno = 0, std::string why = {})
-      : number(n), cause(host_errno), reason(std::move(why)) {}
+  explicit DosError(int n, int host_errno = 0, std::string why = {}, std::string file = {})
+      : number(n), cause(host_errno), reason(std::move(why)), path(std::move(file)) {}
   const char* what() const noexcept override { return "DOS error"; }
   int number;
   int cause;  // the host's errno value behind the failure, 0 when there is none
@@ -38,6 +38,10 @@ struct DosError : std::exception {
   // knows more than an errno says (the printer's "lp was not found", "the
   // print command ended with status 1"); empty otherwise.
   std::string reason;
+  // The file or folder the failure concerns, as the user named it (a host
+  // path, or a DOS name in the UTF-8 of its glyphs), where the layer that
+  // raised it knows; else empty.
+  std::string path;
 };
 
 // The program's error number for a host errno value. `creating` tells that
@@ -45,13 +49,19 @@ struct DosError : std::exception {
 // missing folder.
 int ErrorNumberFromErrno(int err, bool creating);
 
-// The error for a failed host call: its number, and the errno as its cause.
-DosError ErrorFromErrno(int err, bool creating);
+// The error for a failed host call: its number, and the errno as its cause;
+// `path` names the file the call was on.
+DosError ErrorFromErrno(int err, bool creating, std::string path = {});
 
 // The system's own words for the failure's cause: the reason when the
 // failure has one, else the errno's text ("No space left on device"), or
 // "" when it has neither.
 std::string CauseText(const DosError& e);
+
+// The failure in plain words for a command line, after the file's name:
+// "the folder does not exist", "no such file", "the disk is full" ...; the
+// reason, when the failure has one.
+std::string PlainWords(const DosError& e);
 
 // The DOS function error code (2 file not found, 3 path not found, 4 too
 // many open files, 5 access denied, 15 invalid drive, 80 file exists ...)

@@ -105,7 +105,7 @@ FileId OpenDosFile(const DosNames& names, std::string_view dos_name) {
   } else if (err == EEXIST) {
     err = names.fs().Open(host, OpenHow::kCreateIfMissing, true, &id);
   }
-  if (err != 0) throw ErrorFromErrno(err, true);
+  if (err != 0) throw ErrorFromErrno(err, true, host.empty() ? Cp437ToPrintableUtf8(dos_name) : host);
   return id;
 }
 

@@ -44,16 +44,42 @@ std::string_view Word(CommandName name) {
 // the screens' numbers.
 void WriteLines(std::ostream& out, const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
-    out << platform::Cp437ToUtf8(line.substr(0, line.find_last_not_of(' ') + 1)) << '\n';
+    out << platform::Cp437ToPrintableUtf8(line.substr(0, line.find_last_not_of(' ') + 1)) << '\n';
   }
 }
 
-void WriteError(std::ostream& err, CommandName name, int number, const std::string& cause) {
-  std::string message(ErrorMessage(number));
-  if (message.empty()) message = platform::DescribeErrorNumber(number);
-  err << "UTILITY " << Word(name) << ": ERROR CODE " << number << ": " << message;
-  if (!cause.empty()) err << " (" << cause << ")";
-  err << '\n';
+// A name from the catalogue's files (a data file name, a DOS name), in UTF-8.
+std::string FromFile(const std::string& cp437) { return platform::Cp437ToPrintableUtf8(cp437); }
+
+// The drive letter of a DOS name whose drive has no folder ("A:20241222.NEW"
+// when ARMOTHEK_DRIVE_A is unset), or 0.
+char DriveWithoutFolder(const platform::DosError& e) {
+  const std::string& p = e.path;
+  const bool drive = p.size() >= 2 && p[1] == ':' && ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'));
+  return e.cause == ENXIO && drive ? static_cast<char>(p[0] & ~0x20) : 0;
+}
+
+// "UTILITY <command>: " and the failure: as git and less say it, the file
+// and what is wrong with it (or what to set), then the error number; a
+// failure that names no file keeps the error screen's message and the
+// system's reason.
+void WriteError(std::ostream& err, CommandName name, const platform::DosError& e) {
+  err << "UTILITY " << Word(name) << ": ";
+  if (const char drive = DriveWithoutFolder(e); drive != 0) {
+    err << "drive " << drive << ": has no folder; set ARMOTHEK_DRIVE_" << drive
+        << " to the folder that stands for it";
+  } else if (!e.path.empty()) {
+    err << e.path << ": " << platform::PlainWords(e);
+  } else {
+    std::string message(ErrorMessage(e.number));
+    if (message.empty()) message = platform::DescribeErrorNumber(e.number);
+    err << "ERROR CODE " << e.number << ": " << message;
+    const std::string cause = platform::CauseText(e);
+    if (!cause.empty()) err << " (" << cause << ")";
+    err << '\n';
+    return;
+  }
+  err << " (ERROR CODE " << e.number << ")\n";
 }
 
 // Loads and locks the catalogue the command names, as the menu does. False,
@@ -67,15 +93,17 @@ bool OpenCatalogue(const Command& c, Session& s, std::ostream& err) {
     LoadSettings(s);
   }
   if (!catalogue::FileExists(names, catalogue::HostPath(names, s.files.names.data))) {
-    const platform::DosError missing(platform::kErrFileNotFound, ENOENT);
-    WriteError(err, c.name, missing.number, s.files.names.data + ": " + platform::CauseText(missing));
+    err << "UTILITY " << Word(c.name) << ": " << FromFile(s.files.names.data)
+        << ": no such catalogue in this folder; run UTILITY in the data folder"
+        << (c.catalogue.empty() ? " or name the catalogue with --catalogue NAME" : "") << " (ERROR CODE "
+        << platform::kErrFileNotFound << ")\n";
     return false;
   }
   try {
     LockCatalogue(s);
   } catch (const CatalogueUnavailable& e) {
     for (const std::string& line : catalogue::LockProblemLines(e.attempt, s.files.names.catalogue)) {
-      if (!line.empty()) err << "UTILITY " << Word(c.name) << ": " << line << '\n';  // the screen's gaps left out
+      if (!line.empty()) err << "UTILITY " << Word(c.name) << ": " << FromFile(line) << '\n';  // the screen's gaps left out
     }
     return false;
   }
@@ -109,7 +137,7 @@ int Rebuild(Session& s, std::ostream& out, std::ostream& err) {
   const catalogue::RebuildOutcome outcome = RebuildIndexes(s, nullptr);
   switch (outcome.result) {
     case catalogue::RebuildOutcome::kNoIndexNames:
-      err << "UTILITY rebuild: " << s.files.names.data << ": Numbers may not be used in a filename.\n";
+      err << "UTILITY rebuild: " << FromFile(s.files.names.data) << ": Numbers may not be used in a filename.\n";
       return kFailed;
     case catalogue::RebuildOutcome::kTooManyKeys:
       err << "UTILITY rebuild: TOO MANY ENTRIES FOR ONE INDEX FILE.  The old index files are kept.\n";
@@ -134,7 +162,7 @@ int Repair(const Command& c, Session& s, std::ostream& out, std::ostream& err) {
     out << "The repair mends none of these.\n";
     return kFailed;
   }
-  out << "The repair of " << s.files.names.data << (c.yes ? ":" : " would:") << '\n';
+  out << "The repair of " << FromFile(s.files.names.data) << (c.yes ? ":" : " would:") << '\n';
   for (const std::string& line : DescribePlan(plan)) out << "  " << line << '\n';
   if (!c.yes) {
     out << "UTILITY repair --yes repairs it.\n";
@@ -158,12 +186,12 @@ int Backup(const Command& c, Session& s, std::ostream& out) {
 int Restore(const Command& c, Session& s, std::ostream& out, std::ostream& err) {
   const RestoreResult r = RestoreBackup(s, c.folder);
   if (!r.refused.empty()) {
-    err << "UTILITY restore: " << c.folder << " CANNOT BE RESTORED: " << r.refused << '\n';
+    err << "UTILITY restore: " << c.folder << " CANNOT BE RESTORED: " << FromFile(r.refused) << '\n';
     return kFailed;
   }
   out << "CATALOG SAVED FIRST TO " << catalogue::HostPath(s.files.dos_names(), r.saved_to) << '\n';
-  for (const std::string& f : r.files) out << "RESTORED " << f << '\n';
-  for (const std::string& f : r.removed) out << "REMOVED " << f << " (NOT IN THE BACKUP)\n";
+  for (const std::string& f : r.files) out << "RESTORED " << FromFile(f) << '\n';
+  for (const std::string& f : r.removed) out << "REMOVED " << FromFile(f) << " (NOT IN THE BACKUP)\n";
   if (r.indexes_rebuilt) out << "INDEXES REBUILT\n";
   return kDone;
 }
@@ -238,7 +266,7 @@ int RunCommand(const Command& command, Session& s, std::ostream& out, std::ostre
   try {
     if (OpenCatalogue(command, s, err)) status = Run(command, s, out, err);
   } catch (const platform::DosError& e) {
-    WriteError(err, command.name, e.number, platform::CauseText(e));
+    WriteError(err, command.name, e);
     status = kFailed;
   }
   s.files.CloseAll();

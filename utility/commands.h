@@ -1,8 +1,9 @@
 #pragma once
 // The jobs of UTILITY's command line (command_line.h), each the function
 // its menu item runs, with plain lines instead of the screen: results in
-// UTF-8 on `out`, failures on `err` as "UTILITY <command>: ERROR CODE n:
-// <message> (<the system's reason>)".
+// UTF-8 on `out`, failures on `err`: "UTILITY <command>: <file>: <what is
+// wrong> (ERROR CODE n)" for a failure that concerns a file, else
+// "UTILITY <command>: ERROR CODE n: <message> (<the system's reason>)".
 //
 // The catalogue must be there: a command whose catalogue has no data file
 // says so and creates nothing.

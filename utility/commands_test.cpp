@@ -13,6 +13,7 @@
 #include "platform/faulty_file_system.h"
 #include "index_engine/index_engine.h"
 #include "platform/file_lock.h"
+#include "platform/utf8_lines.h"
 #include "utility/test_catalogue.h"
 
 namespace utility {
@@ -99,7 +100,11 @@ Ran RunArgs(const platform::DosNames& names, const std::vector<std::string>& arg
   EXPECT_EQ(line.kind, CommandLine::kCommand) << line.problem;
   Session s(names, [] { return CalendarTime{1999, 12, 31, 23, 59, 58}; });
   std::ostringstream out, err;
-  const int status = RunCommand(line.command, s, out, err);
+  int status = 0;
+  {
+    platform::Utf8Lines out_lines(out), err_lines(err);  // as main gives them
+    status = RunCommand(line.command, s, out_lines, err_lines);
+  }
   return {status, out.str(), err.str()};
 }
 
@@ -267,7 +272,7 @@ TEST(Commands, ImportCsvChecksFirstAndWritesOnlyAGoodFileWithoutDryRun) {
 
   const Ran missing = RunArgs(cat.dos_names, {"import-csv", path + ".gone"});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.err.find("UTILITY import-csv: ERROR CODE 53"), std::string::npos) << missing.err;
+  EXPECT_EQ(missing.err, "UTILITY import-csv: " + path + ".gone: no such file (ERROR CODE 53)\n");
 }
 
 TEST(Commands, ExportAndImportSayWhatTheyDoWithCellsASpreadsheetWouldRun) {
@@ -310,30 +315,70 @@ TEST(Commands, ImportCsvWarnsOfAPriceReadInPartAndImports) {
       << added.out;
 }
 
-TEST(Commands, FailuresGoToTheErrorStreamWithTheirNumberAndReason) {
+TEST(Commands, FailuresNameTheFileAndWhatToDoWithTheErrorNumber) {
   {
     TestCatalogue empty;  // no catalogue here: nothing is made
     const Ran r = RunArgs(empty.dos_names, {"check"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err,
-              "UTILITY check: ERROR CODE 53: THE SPECIFIED FILE OR DISK DRIVE DOES NOT EXIST. "
-              "(GUNS.DAT: No such file or directory)\n");
+              "UTILITY check: GUNS.DAT: no such catalogue in this folder; run UTILITY in the data folder "
+              "or name the catalogue with --catalogue NAME (ERROR CODE 53)\n");
     EXPECT_TRUE(fs::is_empty(empty.folder.path()));
   }
   platform::FaultyFileSystem faulty(platform::HostFileSystem());
   TestCatalogue cat(faulty);
   cat.Seed({Keyed("RIFLE")});
-  const Ran drive = RunArgs(cat.dos_names, {"--catalogue", "B:ARMS", "check"});
-  EXPECT_EQ(drive.status, 1);
-  EXPECT_EQ(drive.err, "UTILITY check: ERROR CODE 71: DATA DISK NOT READY. (No such device or address)\n");
+  const std::string folder = cat.folder.path();
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"--catalogue", "B:ARMS", "check"},
+       "UTILITY check: drive B: has no folder; set ARMOTHEK_DRIVE_B to the folder that stands for it "
+       "(ERROR CODE 71)\n"},
+      {{"backup", "A:"},
+       "UTILITY backup: drive A: has no folder; set ARMOTHEK_DRIVE_A to the folder that stands for it "
+       "(ERROR CODE 71)\n"},
+      {{"export-csv", folder + "/no/out.csv"},
+       "UTILITY export-csv: " + folder + "/no/out.csv: the folder does not exist (ERROR CODE 76)\n"},
+      {{"valuation-report", folder}, "UTILITY valuation-report: " + folder + ": it is a folder (ERROR CODE 75)\n"},
+      {{"import-csv", folder + "/in.csv"},
+       "UTILITY import-csv: " + folder + "/in.csv: no such file (ERROR CODE 53)\n"},
+  };
+  for (const Case& c : cases) {
+    const Ran r = RunArgs(cat.dos_names, c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+  }
 
   faulty.Arm(1, ENOSPC, platform::FaultyFileSystem::kWrite, true);
-  const Ran full = RunArgs(cat.dos_names, {"export-csv", (fs::path(cat.folder.path()) / "x.csv").string()});
+  const Ran full = RunArgs(cat.dos_names, {"export-csv", folder + "/x.csv"});
   faulty.Disarm();
-  EXPECT_EQ(full.status, 1);
-  EXPECT_EQ(full.out, "");
-  EXPECT_EQ(full.err, "UTILITY export-csv: ERROR CODE 61: Your disk is full. (No space left on device)\n");
+  EXPECT_EQ(full.err, "UTILITY export-csv: " + folder + "/x.csv: the disk is full (ERROR CODE 61)\n");
+  // A failure that names no file keeps the error screen's words.
+  faulty.Arm(1, EIO, platform::FaultyFileSystem::kRead, true);
+  const Ran unread = RunArgs(cat.dos_names, {"check"});
+  faulty.Disarm();
+  EXPECT_EQ(unread.err, "UTILITY check: ERROR CODE 72: DISK MEDIA ERROR.  You may have a bad disk. "
+                        "(Input/output error)\n");
+}
+
+// Bytes from the files reach the terminal as UTF-8, control bytes as "?".
+TEST(Commands, NamesFromTheFilesArePrintedInUtf8) {
+  TestCatalogue cat;
+  const auto run_on = [&](const std::string& data_name) {
+    std::string settings(44, '\0');
+    settings[0] = 7;
+    settings.replace(4, 14, (data_name + std::string(14, ' ')).substr(0, 14));
+    cat.Store("GUNCAT.KSV", catalogue::ByteVector(settings.begin(), settings.end()));
+    return RunArgs(cat.dos_names, {"check"}).err;
+  };
+  EXPECT_EQ(run_on("ARMS.D\x9aT"),  // "Ü"
+            "UTILITY check: ARMS.D\xc3\x9cT: no such catalogue in this folder; run UTILITY in the data "
+            "folder or name the catalogue with --catalogue NAME (ERROR CODE 53)\n");
+  EXPECT_EQ(run_on("ARMS.D\x9a\x07"), "UTILITY check: ARMS.D\xc3\x9c?: not a valid file name (ERROR CODE 64)\n");
 }
 
 TEST(Commands, ACatalogueInUseIsRefusedAndLeftAlone) {

@@ -13,6 +13,7 @@
 #include "platform/command_line.h"
 #include "platform/program_main.h"
 #include "platform/sectioned_file_system.h"
+#include "platform/utf8_lines.h"
 #include "utility/command_line.h"
 #include "utility/commands.h"
 #include "utility/run.h"
@@ -55,7 +56,9 @@ int RunOnCatalogue(const utility::CommandLine& line) {
   if (line.kind == utility::CommandLine::kCommand) {
     utility::Session s(names);
     catalogue::GuardWrites(files, s.lock);
-    return utility::RunCommand(line.command, s, std::cout, std::cerr);
+    platform::Utf8Lines out(std::cout);
+    platform::Utf8Lines err(std::cerr);
+    return utility::RunCommand(line.command, s, out, err);
   }
   return platform::RunProgram("UTILITY", [&](platform::TerminalBackend& terminal) {
     return RunMenu(terminal, names, files);

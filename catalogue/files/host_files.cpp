@@ -2,38 +2,41 @@
 
 #include <set>
 
+#include "platform/cp437.h"
 #include "platform/dos_errors.h"
 
 namespace catalogue {
 namespace {
 
-void Check(int err, bool creating) {
-  if (err != 0) throw platform::ErrorFromErrno(err, creating);
+// `what` names the file in the error.
+void Check(int err, bool creating, const std::string& what) {
+  if (err != 0) throw platform::ErrorFromErrno(err, creating, what);
 }
 
 }  // namespace
 
 std::string HostPath(const platform::DosNames& names, std::string_view dos_name) {
   std::string host;
-  Check(names.Resolve(dos_name, &host), true);
+  Check(names.Resolve(dos_name, &host), true, platform::Cp437ToPrintableUtf8(dos_name));
   return host;
 }
 
 bool FileExists(const platform::DosNames& names, const std::string& host) {
   bool exists = false;
-  Check(names.fs().Exists(host, &exists), false);
+  Check(names.fs().Exists(host, &exists), false, host);
   return exists;
 }
 
 void SyncFoldersOf(const platform::DosNames& names, const std::vector<std::string>& hosts) {
   std::set<std::string> folders;
   for (const std::string& host : hosts) folders.insert(platform::FolderOf(host));
-  for (const std::string& folder : folders) Check(names.fs().SyncFolder(folder), false);
+  for (const std::string& folder : folders) Check(names.fs().SyncFolder(folder), false, folder);
 }
 
-NewFile::NewFile(const platform::DosNames& names, const std::string& host) : fs_(&names.fs()) {
+NewFile::NewFile(const platform::DosNames& names, const std::string& host)
+    : fs_(&names.fs()), host_(host) {
   if (FileExists(names, host)) RemoveFile(names, host);
-  Check(fs_->Open(host, platform::OpenHow::kCreateNew, true, &id_), true);
+  Check(fs_->Open(host, platform::OpenHow::kCreateNew, true, &id_), true, host_);
 }
 
 NewFile::~NewFile() {
@@ -41,20 +44,20 @@ NewFile::~NewFile() {
 }
 
 void NewFile::Write(std::uint64_t offset, const void* bytes, std::size_t length) {
-  Check(fs_->Write(id_, offset, bytes, length), false);
+  Check(fs_->Write(id_, offset, bytes, length), false, host_);
 }
 
 void NewFile::Read(std::uint64_t offset, void* into, std::size_t length) const {
   std::size_t got = 0;
-  Check(fs_->Read(id_, offset, into, length, &got), false);
-  if (got != length) throw platform::DosError(platform::kErrDiskMedia);
+  Check(fs_->Read(id_, offset, into, length, &got), false, host_);
+  if (got != length) throw platform::DosError(platform::kErrDiskMedia, 0, {}, host_);
 }
 
 void NewFile::Finish() {
   const int err = fs_->Sync(id_);
   const int close_err = fs_->Close(id_);
   id_ = 0;
-  Check(err != 0 ? err : close_err, false);
+  Check(err != 0 ? err : close_err, false, host_);
 }
 
 void WriteNewFile(const platform::DosNames& names, const std::string& host,
@@ -67,7 +70,7 @@ void WriteNewFile(const platform::DosNames& names, const std::string& host,
 std::vector<std::uint8_t> ReadWholeFile(const platform::DosNames& names, const std::string& host) {
   platform::FileSystem& fs = names.fs();
   platform::FileId id = 0;
-  Check(fs.Open(host, platform::OpenHow::kExisting, false, &id), false);
+  Check(fs.Open(host, platform::OpenHow::kExisting, false, &id), false, host);
   std::uint64_t size = 0;
   int err = fs.Size(id, &size);
   std::vector<std::uint8_t> bytes;
@@ -78,12 +81,12 @@ std::vector<std::uint8_t> ReadWholeFile(const platform::DosNames& names, const s
     bytes.resize(got);
   }
   fs.Close(id);
-  Check(err, false);
+  Check(err, false, host);
   return bytes;
 }
 
 void RemoveFile(const platform::DosNames& names, const std::string& host) {
-  Check(names.fs().Remove(host), false);
+  Check(names.fs().Remove(host), false, host);
   SyncFoldersOf(names, {host});
 }
 
@@ -97,7 +100,7 @@ void RemoveQuietly(const platform::DosNames& names, const std::string& host) noe
 }
 
 void ReplaceFile(const platform::DosNames& names, const std::string& from, const std::string& to) {
-  Check(names.fs().Rename(from, to), false);
+  Check(names.fs().Rename(from, to), false, to);
   SyncFoldersOf(names, {from, to});
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Whole-file operations on DOS-named files for the rebuild, the backup and
 // the restore's journal: every failure is thrown as DosError with the
-// program's error number, as the record files do.
+// program's error number, as the record files do, and the file's name.
 //
 // A file's bytes reach the disk with its sync, its name only with a sync of
 // its folder. Removing and replacing a file sync the folder before they
@@ -44,6 +44,7 @@ class NewFile {
 
  private:
   platform::FileSystem* fs_;
+  std::string host_;
   platform::FileId id_ = 0;
 };
 

@@ -2,6 +2,8 @@
 // the command line. Exit status: 0 success, 1 a failed check or an engine
 // status other than 0, 2 bad usage.
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -12,6 +14,7 @@
 #include "index_engine/index_engine.h"
 #include "index_engine/index_file.h"
 #include "platform/command_line.h"
+#include "platform/dos_errors.h"
 #include "platform/dos_names.h"
 #include "platform/file_lock.h"
 #include "platform/file_system.h"
@@ -58,18 +61,37 @@ const platform::ProgramHelp& Help() {
 
 int Usage(const std::string& why) { return platform::BadUsage(Help(), why); }
 
-// "ndxtool: ", where it happened (such as "line 3: ") and the status.
-int Failed(IndexStatus status, const std::string& where = {}) {
-  std::cerr << "ndxtool: " << where << index_engine::ToString(status) << "\n";
-  return kExitFailed;
-}
-
 // The engine takes a file's name relative to its folder.
 struct Target {
+  std::string command;
   std::string folder;
   std::string name;
   std::string path;
 };
+
+// "ndxtool <command>: FILE: " and what went wrong, as git and less say it.
+int Failed(const Target& t, const std::string& what) {
+  std::cerr << "ndxtool " << t.command << ": " << t.path << ": " << what << "\n";
+  return kExitFailed;
+}
+
+int Failed(const Target& t, IndexStatus status, const std::string& where = {}) {
+  return Failed(t, where + index_engine::ToString(status));
+}
+
+// Why the existing file cannot be read, in plain words; "" when it can.
+// Names are matched whatever their case, as the engine matches them.
+std::string OpenProblem(const Target& t) {
+  platform::FileSystem& fs = platform::HostFileSystem();
+  const platform::DosNames names(fs, t.folder);
+  std::string host;
+  int err = names.Resolve(t.name, &host);
+  platform::FileId id = 0;
+  if (err == 0) err = fs.Open(host, platform::OpenHow::kExisting, false, &id);
+  if (err != 0) return platform::PlainWords(platform::ErrorFromErrno(err, false));
+  fs.Close(id);
+  return {};
+}
 
 bool SplitTarget(const std::string& path, Target* t, std::string* why) {
   const std::size_t slash = path.rfind('/');
@@ -93,26 +115,35 @@ bool SplitTarget(const std::string& path, Target* t, std::string* why) {
 // command writes to it: the catalogue's three index names are its lock
 // file's stem followed by "01" to "03". False, after saying why, when the
 // catalogue is in use or cannot be locked.
-bool LockCatalogue(const Target& t, platform::FileLock* lock) {
+// The host path of the lock file of FILE's catalogue; "" when it has none.
+std::string LockPath(const Target& t) {
   std::string stem = t.name.substr(0, t.name.find('.'));
   if (stem.size() > 2) stem.resize(stem.size() - 2);
   const platform::DosNames names(platform::HostFileSystem(), t.folder);
   std::string path;
-  if (int err = names.Resolve(stem + ".LCK", &path); err != 0) {
-    std::cerr << "ndxtool: cannot lock the catalogue of " << t.path << "\n";
+  return names.Resolve(stem + ".LCK", &path) == 0 ? path : std::string();
+}
+
+bool LockCatalogue(const Target& t, platform::FileLock* lock) {
+  const std::string path = LockPath(t);
+  if (path.empty()) {
+    Failed(t, "its catalogue has no lock file name, so it cannot be locked");
     return false;
   }
   const platform::LockAttempt a = platform::FileLock::Take(path, lock);
   switch (a.outcome) {
     case platform::LockOutcome::kTaken: return true;
     case platform::LockOutcome::kHeld:
-      std::cerr << "ndxtool: the catalogue of " << t.path << " is in use by another program";
-      if (a.holder_pid > 0) std::cerr << " (process " << a.holder_pid << ")";
-      std::cerr << "\n";
+      Failed(t, "its catalogue is in use by another program" +
+                    (a.holder_pid > 0 ? " (process " + std::to_string(a.holder_pid) + ")" : std::string()));
       return false;
     case platform::LockOutcome::kFailed: break;
   }
-  std::cerr << "ndxtool: cannot lock " << path << ": " << a.reason << "\n";
+  if (a.error == ENOENT) {
+    Failed(t, "the folder does not exist");
+  } else {
+    Failed(t, "its catalogue cannot be locked: " + path + ": " + a.reason);
+  }
   return false;
 }
 
@@ -166,36 +197,48 @@ int Create(const Target& t, const std::vector<std::string>& args) {
   // Only layout 3 stores the unique flag; a layout-2 file would forget it.
   if (d.unique && d.layout == 2) return Usage("--unique needs layout 3: layout 2 stores no unique flag");
   if (numeric) d.key_type = d.key_length;
-  platform::FileLock lock;
-  if (!LockCatalogue(t, &lock)) return kExitFailed;
-  // Make the file under its own host name first, so that the engine (which
-  // matches existing names whatever their case) fills this very file.
   platform::FileSystem& fs = platform::HostFileSystem();
   bool exists = false;
-  if (fs.Exists(t.path, &exists) == 0 && exists) return Failed(IndexStatus::kFileExists);
+  if (fs.Exists(t.path, &exists) == 0 && exists) return Failed(t, "the file exists already");
+  // A failed create leaves nothing behind: the index file, and the lock
+  // file when this command made it.
+  const std::string lock_path = LockPath(t);
+  bool lock_was_there = false;
+  if (!lock_path.empty() && fs.Exists(lock_path, &lock_was_there) != 0) lock_was_there = true;
+  platform::FileLock lock;
+  if (!LockCatalogue(t, &lock)) return kExitFailed;
+  const auto fail = [&](const std::string& what) {
+    if (!lock_was_there) fs.Remove(lock_path);
+    return Failed(t, what);
+  };
+  // Make the file under its own host name first, so that the engine (which
+  // matches existing names whatever their case) fills this very file.
   platform::FileId id = 0;
   if (int err = fs.Open(t.path, platform::OpenHow::kCreateNew, true, &id); err != 0) {
-    std::cerr << "ndxtool: cannot create " << t.path << "\n";
-    return kExitFailed;
+    return fail(platform::PlainWords(platform::ErrorFromErrno(err, true)));
   }
   fs.Close(id);
-  Session session(t);
-  IndexStatus st = session.Open(index_engine::kCreateReplace, &d);
-  if (st == IndexStatus::kDone) st = session.Close();
+  IndexStatus st = IndexStatus::kDone;
+  {
+    Session session(t);
+    st = session.Open(index_engine::kCreateReplace, &d);
+    if (st == IndexStatus::kDone) st = session.Close();
+  }
   if (st != IndexStatus::kDone) {
     fs.Remove(t.path);
-    return Failed(st);
+    return fail(index_engine::ToString(st));
   }
   return 0;
 }
 
 int Update(const Target& t, bool insert) {
+  if (const std::string problem = OpenProblem(t); !problem.empty()) return Failed(t, problem);
   platform::FileLock lock;
   if (!LockCatalogue(t, &lock)) return kExitFailed;
   Session session(t);
   index_engine::IndexDescription d;
   if (IndexStatus st = session.Open(index_engine::kOpenExisting, &d); st != IndexStatus::kDone) {
-    return Failed(st);
+    return Failed(t, st);
   }
   std::string line;
   for (int number = 1; std::getline(std::cin, line); ++number) {
@@ -204,8 +247,7 @@ int Update(const Target& t, bool insert) {
     char* end = nullptr;
     const double record = tab == std::string::npos ? 0 : std::strtod(line.c_str() + tab + 1, &end);
     if (tab == std::string::npos || end == line.c_str() + tab + 1 || *end != 0) {
-      std::cerr << "ndxtool: line " << number << ": expected KEY<TAB>RECNO\n";
-      return kExitFailed;
+      return Failed(t, "line " + std::to_string(number) + " of the input: expected KEY<TAB>RECNO");
     }
     std::string key = line.substr(0, tab);
     if (d.key_type == 0 && key.size() < static_cast<std::size_t>(d.key_length)) {
@@ -213,9 +255,9 @@ int Update(const Target& t, bool insert) {
     }
     const IndexStatus st = insert ? session.engine().InsertKey(session.handle(), key, record)
                                   : session.engine().DeleteKey(session.handle(), key, record);
-    if (st != IndexStatus::kDone) return Failed(st, "line " + std::to_string(number) + ": ");
+    if (st != IndexStatus::kDone) return Failed(t, st, "line " + std::to_string(number) + " of the input: ");
   }
-  if (IndexStatus st = session.Close(); st != IndexStatus::kDone) return Failed(st);
+  if (IndexStatus st = session.Close(); st != IndexStatus::kDone) return Failed(t, st);
   return 0;
 }
 
@@ -234,30 +276,32 @@ int Find(const Target& t, const std::vector<std::string>& args) {
   } else {
     return Usage("unknown find mode: " + args[0]);
   }
+  if (const std::string problem = OpenProblem(t); !problem.empty()) return Failed(t, problem);
   Session session(t);
   index_engine::IndexDescription d;
   if (IndexStatus st = session.Open(index_engine::kOpenExisting, &d); st != IndexStatus::kDone) {
-    return Failed(st);
+    return Failed(t, st);
   }
   std::string key = args.size() == 2 ? args[1] : std::string();
   double record = 0;
   if (IndexStatus st = session.engine().FindKey(session.handle(), &key, &record, mode);
       st != IndexStatus::kDone) {
-    return Failed(st);
+    return Failed(t, st);
   }
   std::cout << key << '\t' << static_cast<std::uint64_t>(record) << '\n';
   return 0;
 }
 
-void PrintProblems(const index_engine::IndexFileReport& r) {
-  for (const std::string& p : r.problems) std::cerr << "ndxtool: " << p << "\n";
+void PrintProblems(const Target& t, const index_engine::IndexFileReport& r) {
+  for (const std::string& p : r.problems) Failed(t, p);
 }
 
 int Dump(const Target& t) {
+  if (const std::string problem = OpenProblem(t); !problem.empty()) return Failed(t, problem);
   const index_engine::IndexFileReport r =
       index_engine::CheckIndexFile(platform::HostFileSystem(), t.path);
   if (!r.readable) {
-    PrintProblems(r);
+    PrintProblems(t, r);
     return kExitFailed;
   }
   const index_engine::IndexHeader& h = r.header;
@@ -272,14 +316,15 @@ int Dump(const Target& t) {
             << "key expression: " << h.key_expression << "\n"
             << "--\n";
   for (const index_engine::CheckedEntry& e : r.entries) std::cout << e.key << '\t' << e.record << '\n';
-  PrintProblems(r);
+  PrintProblems(t, r);
   return r.sound() ? 0 : kExitFailed;
 }
 
 int Check(const Target& t) {
+  if (const std::string problem = OpenProblem(t); !problem.empty()) return Failed(t, problem);
   const index_engine::IndexFileReport r =
       index_engine::CheckIndexFile(platform::HostFileSystem(), t.path);
-  PrintProblems(r);
+  PrintProblems(t, r);
   if (!r.sound()) return kExitFailed;
   std::cout << "sound: " << r.entries.size() << " entries in " << r.file_pages << " pages\n";
   return 0;
@@ -290,10 +335,16 @@ int Check(const Target& t) {
 int main(int argc, char** argv) {
   const std::vector<std::string> all(argv + 1, argv + argc);
   if (std::optional<int> answered = platform::AnswerHelpOrVersion(argc, argv, Help())) return *answered;
-  if (all.empty()) return Usage("no command");
-  if (all.size() < 2) return Usage("no FILE");
+  if (all.empty()) return Usage("no command given");
   const std::string& command = all[0];
+  if (command.starts_with("-")) return Usage("unknown option: " + command);
+  constexpr std::string_view kCommands[] = {"create", "insert", "delete", "find", "dump", "check"};
+  if (std::find(std::begin(kCommands), std::end(kCommands), command) == std::end(kCommands)) {
+    return Usage("unknown command: " + command);
+  }
+  if (all.size() < 2) return Usage(command + " needs FILE");
   Target target;
+  target.command = command;
   std::string why;
   if (!SplitTarget(all[1], &target, &why)) return Usage(why);
   const std::vector<std::string> args(all.begin() + 2, all.end());
@@ -303,6 +354,5 @@ int main(int argc, char** argv) {
   if (command == "delete") return Update(target, false);
   if (command == "find") return Find(target, args);
   if (command == "dump") return Dump(target);
-  if (command == "check") return Check(target);
-  return Usage("unknown command: " + command);
+  return Check(target);
 }

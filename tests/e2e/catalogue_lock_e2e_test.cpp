@@ -74,7 +74,7 @@ TEST(CatalogueLockEndToEnd, ASecondProgramOnACatalogueInUseIsRefused) {
 
   EXPECT_EQ(Ndxtool(dir, "insert"), 1);
   EXPECT_EQ(FileText(dir / "ndxtool.err"),
-            "ndxtool: the catalogue of GUNSXX01.NDX is in use by another program (process " + holder + ")");
+            "ndxtool insert: GUNSXX01.NDX: its catalogue is in use by another program (process " + holder + ")");
 
   // Another catalogue in the same folder is free.
   second.Keys({"F1"});

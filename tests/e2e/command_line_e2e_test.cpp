@@ -94,16 +94,16 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"utility_version", "UTILITY", {"--version"}, 0, true, Version("UTILITY")},
         ArgumentCase{"ndxtool_version", "ndxtool", {"--version"}, 0, true, Version("ndxtool")},
         ArgumentCase{"title_bad", "title", {"-x"}, 2, false,
-                     "title: unknown argument: -x\nusage: title"},
+                     "title: unknown argument: -x\nTry 'title --help' for more information.\n"},
         ArgumentCase{"armomain_two", "ARMOMAIN", {"--help", "GUNS"}, 2, false,
-                     "ARMOMAIN: unknown argument: --help\nusage: ARMOMAIN"},
+                     "ARMOMAIN: --help takes no other arguments\nTry 'ARMOMAIN --help' for more information.\n"},
         ArgumentCase{"utility_bad", "UTILITY", {"frobnicate"}, 2, false, "UTILITY: "},
         ArgumentCase{"ndxtool_bad", "ndxtool", {"frobnicate", "A.NDX"}, 2, false,
-                     "ndxtool: unknown command: frobnicate\nusage: ndxtool"},
+                     "ndxtool: unknown command: frobnicate\nTry 'ndxtool --help' for more information.\n"},
         ArgumentCase{"armothek_help", "armothek", {"--help"}, 0, true, "usage: armothek"},
         ArgumentCase{"armothek_version", "armothek", {"--version"}, 0, true, Version("armothek")},
         ArgumentCase{"armothek_bad", "armothek", {"--data"}, 2, false,
-                     "armothek: unknown argument: --data\nusage: armothek"}),
+                     "armothek: unknown argument: --data\nTry 'armothek --help' for more information.\n"}),
     platform::CaseName());
 
 struct TerminalCase {

@@ -46,6 +46,21 @@ Outcome RunShell(const std::string& command) {
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(streams / "out"), ReadAll(streams / "err")};
 }
 
+// Runs `command` on a terminal of its own (a pty made by script(1)); what
+// it wrote there, both streams together, with the terminal's CR LF line
+// ends as LF.
+Outcome RunInTerminal(const std::string& command) {
+  std::string quoted;
+  for (char c : command) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  Outcome o = RunShell("TERM=xterm script -qec '" + quoted + "' /dev/null");
+  std::string text;
+  for (char c : o.out) {
+    if (c != '\r') text += c;
+  }
+  o.out = text;
+  return o;
+}
+
 // The command line run as an ordinary user: as nobody when the test runs as
 // root.
 std::string AsUser(const std::string& command) {
@@ -102,9 +117,23 @@ TEST(SetUpScripts, AsAUserNamesTheCommandToRunAndStops) {
 }
 
 TEST(SetUpScripts, ADataFolderThatCannotBeMadeIsNamed) {
-  const Outcome o = RunShell("ARMOTHEK_DATA=/proc/armothek '" + kWrapper + "'");
-  EXPECT_EQ(o.err, "armothek: cannot make the data folder /proc/armothek\n");
+  const Outcome o = RunInTerminal("ARMOTHEK_DATA=/proc/armothek '" + kWrapper + "'");
+  EXPECT_EQ(o.out, "armothek: cannot make the data folder /proc/armothek\n");
   EXPECT_EQ(o.status, 1);
+}
+
+// A terminal the programs cannot use is refused before the data folder is
+// made.
+TEST(SetUpScripts, NothingIsMadeForATerminalThatCannotBeUsed) {
+  platform::TestFolder dir;
+  const std::string start = "ARMOTHEK_DATA='" + (dir / "data") + "' '" + kWrapper + "'";
+  const Outcome none = RunShell(start);
+  EXPECT_EQ(none.err, "armothek: standard input and output must be a terminal\n");
+  EXPECT_EQ(none.status, 1);
+  const Outcome dumb = RunInTerminal("TERM=dumb " + start);
+  EXPECT_EQ(dumb.out, "armothek: the terminal type 'dumb' cannot place the cursor\n");
+  EXPECT_EQ(dumb.status, 1);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 TEST(SetUpScripts, WithoutHomeTheHomeComesFromThePasswordDatabase) {
@@ -116,8 +145,8 @@ TEST(SetUpScripts, WithoutHomeTheHomeComesFromThePasswordDatabase) {
   platform::TestFolder dir;
   CopyForUser(dir);
   const Outcome o =
-      RunShell(AsUser("env -u HOME -u XDG_DATA_HOME -u ARMOTHEK_DATA '" + (dir / "wrapper") + "'"));
-  EXPECT_EQ(o.err, "armothek: cannot make the data folder " + home + "/.local/share/armothek\n");
+      RunInTerminal(AsUser("env -u HOME -u XDG_DATA_HOME -u ARMOTHEK_DATA '" + (dir / "wrapper") + "'"));
+  EXPECT_EQ(o.out, "armothek: cannot make the data folder " + home + "/.local/share/armothek\n");
   EXPECT_EQ(o.status, 1);
 }
 

@@ -147,10 +147,10 @@ TEST(UtilityEndToEnd, CommandsForScripts) {
   const Ran bad = RunUtility(empty.path(), "frobnicate");
   EXPECT_EQ(bad.status, 2);
   EXPECT_EQ(bad.out, "");
-  EXPECT_EQ(bad.err.substr(0, 52), "UTILITY: unknown command: frobnicate\nusage: UTILITY ");
+  EXPECT_EQ(bad.err, "UTILITY: unknown command: frobnicate\nTry 'UTILITY --help' for more information.\n");
   const Ran none = RunUtility(empty.path(), "check");
   EXPECT_EQ(none.status, 1);
-  EXPECT_NE(none.err.find("ERROR CODE 53"), std::string::npos) << none.err;
+  EXPECT_TRUE(none.err.starts_with("UTILITY check: GUNS.DAT: no such catalogue in this folder")) << none.err;
   EXPECT_TRUE(std::filesystem::is_empty(empty.path()));
 
   platform::TestFolder dir;
