@@ -22,8 +22,34 @@ armothek_has() {
     libcairo2-dev) pkg-config --exists cairo 2>/dev/null ;;
     fonts-dejavu-core) [ -r /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ] ;;
     poppler-utils) command -v pdftotext >/dev/null 2>&1 ;;
+    locales) command -v localedef >/dev/null 2>&1 && [ -r /usr/share/i18n/charmaps/ISO-8859-1.gz ] ;;
+    groff-base) command -v groff >/dev/null 2>&1 ;;
+    man-db) command -v man >/dev/null 2>&1 ;;
+    bash-completion) [ -r /usr/share/bash-completion/bash_completion ] ;;
+    dpkg-dev) command -v dpkg-shlibdeps >/dev/null 2>&1 ;;
     *) return 1 ;;
   esac
+}
+
+# armothek_want WHO WHAT PACKAGE...: packages some tests use (WHAT says
+# which); on Debian or Ubuntu run as root the missing ones are installed
+# with apt-get, otherwise (or when that fails) the script goes on without
+# them, and those tests say in their output that they were skipped and why.
+armothek_want() {
+  local who=$1 what=$2 p
+  shift 2
+  local missing=()
+  for p in "$@"; do armothek_has "$p" || missing+=("$p"); done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local apt=${ARMOTHEK_APT_GET:-apt-get}
+  if [ -r /etc/debian_version ] && command -v "$apt" >/dev/null 2>&1 && [ "$(id -u)" -eq 0 ]; then
+    echo "$who: installing the packages $what use with apt-get: ${missing[*]}"
+    if DEBIAN_FRONTEND=noninteractive "$apt" update -qq &&
+       DEBIAN_FRONTEND=noninteractive "$apt" install -y -qq "${missing[@]}"; then
+      return 0
+    fi
+  fi
+  echo "$who: without ${missing[*]} (Debian package names) $what are skipped"
 }
 
 # armothek_need WHO PACKAGE...: returns when every package is there (after
@@ -40,8 +66,8 @@ armothek_need() {
   if [ ! -r /etc/debian_version ] || ! command -v "$apt" >/dev/null 2>&1; then
     echo "$who: missing: ${missing[*]} (Debian package names)." >&2
     echo "$who: install CMake 3.20 or later, a C++20 compiler, pkg-config, ncursesw, cairo and" \
-         "the DejaVu fonts (for the tests also GoogleTest, Google Benchmark, SQLite 3, LMDB, tmux and" \
-         "poppler-utils), then run it again." >&2
+         "the DejaVu fonts (for the tests also GoogleTest, Google Benchmark, SQLite 3, LMDB and" \
+         "tmux), then run it again." >&2
     exit 1
   fi
   if [ "$(id -u)" -ne 0 ]; then

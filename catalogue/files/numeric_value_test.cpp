@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/test_locale.h"
+
 namespace catalogue {
 namespace {
 
@@ -48,9 +50,18 @@ TEST(NumericValue, CommaDecimalLocaleChangesNothing) {
       break;
     }
   }
+  // Without one installed, a German locale made for the test.
+  platform::TestFolder dir;
+  const platform::TestLocale made = comma ? platform::TestLocale{} : platform::MakeLatin1Locale(dir);
+  if (!comma && made.problem.empty()) {
+    setenv("LOCPATH", made.locpath.c_str(), 1);
+    comma = std::setlocale(LC_NUMERIC, made.name.c_str()) != nullptr &&
+            std::strcmp(std::localeconv()->decimal_point, ",") == 0;
+    unsetenv("LOCPATH");
+  }
   if (!comma) {
     std::setlocale(LC_NUMERIC, before.c_str());
-    GTEST_SKIP() << "no comma-decimal locale installed";
+    GTEST_SKIP() << "no comma-decimal locale installed, and " << made.problem;
   }
   EXPECT_DOUBLE_EQ(NumericValue("450.50"), 450.5);
   for (const auto& c : kCases) EXPECT_DOUBLE_EQ(NumericValue(c.text), c.value) << c.text;

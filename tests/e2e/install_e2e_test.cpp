@@ -9,8 +9,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "platform/test_folder.h"
 #include "tests/e2e/tmux_session.h"
@@ -70,13 +73,51 @@ TEST_F(Installed, UtilityOnThePathReturnsToTheCatalogueBesideIt) {
   ReturnToTheCatalogueAndLeave(s);
 }
 
-TEST_F(Installed, ToolsManPagesAndReadme) {
+TEST_F(Installed, ToolsManPagesCompletionAndReadme) {
   EXPECT_EQ(Shell("'" + Path("bin/ndxtool") + "' --version >/dev/null"), 0);
   EXPECT_EQ(Shell("'" + Path("bin/UTILITY") + "' --version >/dev/null"), 0);
-  for (const char* file : {"share/man/man1/armothek.1", "share/man/man1/ndxtool.1",
-                           "share/doc/armothek/README.md", "share/doc/armothek/DIFFERENCES.md"}) {
-    EXPECT_TRUE(fs::is_regular_file(Path(file))) << file;
+  for (const char* page : {"armothek", "title", "ARMOMAIN", "UTILITY", "ndxtool"}) {
+    // man finds each page by its name in the installed tree.
+    EXPECT_EQ(Shell("MANPATH='" + Path("share/man") + "' man -w " + page + " >/dev/null 2>&1"), 0) << page;
   }
+  for (const char* command : {"armothek", "UTILITY", "ndxtool"}) {
+    EXPECT_TRUE(fs::is_regular_file(Path("share/bash-completion/completions/") + command)) << command;
+  }
+  // bash-completion, where it is installed, loads UTILITY's completion from
+  // the prefix's share folder when a user runs it.
+  const char* loader = "/usr/share/bash-completion/bash_completion";
+  if (fs::exists(loader)) {
+    EXPECT_EQ(Shell("XDG_DATA_DIRS='" + Path("share") + "' bash -c 'source " + loader +
+                    " && __load_completion UTILITY && complete -p UTILITY' | grep -q _armothek_UTILITY"),
+              0);
+  }
+  // Every file the installed README points to is installed beside it.
+  const std::string doc = Path("share/doc/armothek");
+  std::ifstream readme(doc + "/README.md");
+  const std::string text{std::istreambuf_iterator<char>(readme), {}};
+  ASSERT_FALSE(text.empty());
+  const std::regex link("[A-Za-z_/]+\\.md");
+  int links = 0;
+  for (auto m = std::sregex_iterator(text.begin(), text.end(), link); m != std::sregex_iterator(); ++m) {
+    EXPECT_TRUE(fs::is_regular_file(doc + "/" + m->str())) << m->str();
+    ++links;
+  }
+  EXPECT_GT(links, 0);
+}
+
+// The uninstall target takes away every file the install made, and the
+// package's own folders, and leaves the rest of the prefix.
+TEST_F(Installed, TheUninstallTargetLeavesNothingBehind) {
+  std::ofstream(Path("bin/mine")) << "a file of the user's\n";
+  ASSERT_EQ(Shell(std::string("'") + ARMOTHEK_CMAKE + "' --build '" + ARMOTHEK_BUILD_DIR +
+                  "' --target uninstall >/dev/null"),
+            0);
+  std::vector<std::string> left;
+  for (const auto& e : fs::recursive_directory_iterator(prefix_.path())) {
+    if (!e.is_directory()) left.push_back(e.path().string());
+    EXPECT_EQ(fs::relative(e.path(), prefix_.path()).string().find("armothek"), std::string::npos) << e.path();
+  }
+  EXPECT_EQ(left, std::vector<std::string>{Path("bin/mine")});
 }
 
 }  // namespace

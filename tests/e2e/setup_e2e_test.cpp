@@ -78,6 +78,8 @@ void CopyForUser(const platform::TestFolder& dir) {
   fs::create_directories(dir / "setup");
   fs::copy_file(kSource + "/armothek", dir / "armothek");
   fs::copy_file(kSource + "/setup/needs.bash", dir / "setup/needs.bash");
+  fs::copy_file(kSource + "/setup/armothek.in", dir / "setup/armothek.in");
+  fs::copy_file(kSource + "/CMakeLists.txt", dir / "CMakeLists.txt");
   fs::copy_file(kWrapper, dir / "wrapper");
   for (const char* path : {"", "/setup"}) {
     fs::permissions(dir.path() + path, fs::perms::owner_all | fs::perms::group_read |
@@ -114,6 +116,20 @@ TEST(SetUpScripts, AsAUserNamesTheCommandToRunAndStops) {
             "armothek: install them with:  sudo apt-get install libncurses-dev\n");
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(o.status, 1);
+}
+
+// --help and --version answer at once: nothing is checked or built first.
+TEST(SetUpScripts, HelpAndVersionAnswerBeforeAnythingIsBuilt) {
+  platform::TestFolder dir;
+  CopyForUser(dir);
+  const std::string run = "env ARMOTHEK_PRETEND_MISSING='cmake g++' '" + (dir / "armothek") + "'";
+  const Outcome version = RunShell(AsUser(run + " --version"));
+  EXPECT_EQ(version.out, "armothek " + std::string(ARMOTHEK_VERSION) + "\n");
+  EXPECT_EQ(version.status, 0);
+  const Outcome help = RunShell(AsUser(run + " --help"));
+  EXPECT_TRUE(help.out.starts_with("usage: armothek [--help | --version]\n")) << help.out;
+  EXPECT_EQ(help.err, "");
+  EXPECT_FALSE(std::filesystem::exists(dir / "build-run"));
 }
 
 TEST(SetUpScripts, ADataFolderThatCannotBeMadeIsNamed) {
