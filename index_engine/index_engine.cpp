@@ -71,6 +71,10 @@ class IndexEngine::Impl {
   IndexStatus Flush(IndexHandle handle);
   IndexStatus Find(IndexHandle handle, std::string* key, double* record_no, FindMode mode);
   IndexStatus Update(IndexHandle handle, std::string_view key, double record_no, bool insert);
+  IndexStatus ReserveInsert(IndexHandle handle, std::string_view key);
+  void ReserveAhead(IndexHandle handle);
+  HandleSlot* Slot(IndexHandle handle) { return OpenSlot(handle); }
+  platform::FileSystem& fs() { return names_->fs(); }
 
  private:
   // The slot of an open handle, or null.
@@ -116,6 +120,16 @@ IndexStatus IndexEngine::InsertKey(IndexHandle handle, std::string_view key, dou
 
 IndexStatus IndexEngine::DeleteKey(IndexHandle handle, std::string_view key, double record_no) {
   return impl_->Update(handle, key, record_no, false);
+}
+
+IndexStatus IndexEngine::ReserveInsert(IndexHandle handle, std::string_view key) {
+  return impl_->ReserveInsert(handle, key);
+}
+
+void IndexEngine::ReserveAhead(IndexHandle handle) { impl_->ReserveAhead(handle); }
+
+void IndexEngine::GiveBackReserved(IndexHandle handle) {
+  if (HandleSlot* s = impl_->Slot(handle)) (void)s->reserved.GiveBack(impl_->fs(), s->file);
 }
 
 HandleSlot* IndexEngine::Impl::OpenSlot(IndexHandle handle) {
@@ -413,6 +427,22 @@ IndexStatus IndexEngine::Impl::Update(IndexHandle handle, std::string_view key, 
   Tree tree(pool_, handle);
   const IndexStatus st = insert ? tree.Insert(work, record) : tree.Delete(work, record);
   return FinishUpdate(handle, st);
+}
+
+IndexStatus IndexEngine::Impl::ReserveInsert(IndexHandle handle, std::string_view key) {
+  if (!pool_.ok()) return IndexStatus::kNoPoolMemory;
+  HandleSlot* s = OpenSlot(handle);
+  if (s == nullptr) return IndexStatus::kBadHandle;
+  WorkKey work;
+  if (IndexStatus st = PrepareKey(*s, key, true, &work); st != IndexStatus::kDone) return st;
+  Tree tree(pool_, handle);
+  const IndexStatus st = tree.ReserveInsert(work);
+  pool_.ClearStack(handle);
+  return st;
+}
+
+void IndexEngine::Impl::ReserveAhead(IndexHandle handle) {
+  if (OpenSlot(handle) != nullptr) Tree(pool_, handle).ReserveAhead();
 }
 
 IndexStatus IndexEngine::Impl::FinishUpdate(int slot_no, IndexStatus result) {

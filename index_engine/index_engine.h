@@ -131,6 +131,22 @@ class IndexEngine {
   // Next gives the first entry, Previous kNoMoreEntries.
   [[nodiscard]] IndexStatus InsertKey(IndexHandle handle, std::string_view key, double record_no);
 
+  // Takes the disk space of the pages that InsertKey of this key could add
+  // (the splits it would make), so that the insert cannot then fail for
+  // want of space; the file keeps its length. No space is taken beyond
+  // them: ReserveAhead does that. kIoFailure when the disk has not the room
+  // (nothing is then taken) or a page cannot be read; kBadHandle,
+  // kBadKeyLength, kDamaged and pool statuses. The position afterwards is
+  // as after InsertKey.
+  [[nodiscard]] IndexStatus ReserveInsert(IndexHandle handle, std::string_view key);
+  // Takes the space of the next splits' pages after what ReserveInsert
+  // took, where the disk has it, so that later inserts need no call for
+  // it; nothing for a bad handle or a full disk.
+  void ReserveAhead(IndexHandle handle);
+  // Gives back the space taken past the end of the index file; nothing for
+  // a bad handle.
+  void GiveBackReserved(IndexHandle handle);
+
   // Removes the entry with this key and record number (record_no 0: the
   // first entry with the key). kKeyNotFound when no entry has the key (or
   // none of them the record number, with a greater key after them),

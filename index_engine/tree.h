@@ -60,6 +60,10 @@ class Tree {
                                         std::uint32_t* record);
 
   [[nodiscard]] IndexStatus Insert(const WorkKey& key, std::uint32_t record);
+  // The space of the new pages an Insert of the key would need, and no
+  // more; then, apart, the space of the next splits' pages.
+  [[nodiscard]] IndexStatus ReserveInsert(const WorkKey& key);
+  void ReserveAhead();
   [[nodiscard]] IndexStatus Delete(const WorkKey& key, std::uint32_t record);
 
  private:

@@ -72,6 +72,31 @@ IndexStatus Tree::ProtectSplits(int needed) {
   return IndexStatus::kDone;
 }
 
+IndexStatus Tree::ReserveInsert(const WorkKey& key) {
+  bool found = false;
+  if (IndexStatus st = Search(key, true, &found); st != IndexStatus::kDone) return st;
+  int needed = 0;
+  if (IndexStatus st = PagesNeeded(&needed); st != IndexStatus::kDone) return st;
+  // An insert the index refuses anyway (a duplicate, no page numbers left)
+  // needs no space.
+  if (needed == 0 || (found && s_->unique) ||
+      s_->next_free + static_cast<std::uint32_t>(needed) > kMaxPageNumber) {
+    return IndexStatus::kDone;
+  }
+  // The splits' journal keeps the leaf, the ancestors that split, the one
+  // that takes the last separator and the header.
+  const bool room =
+      s_->reserved.Take(pool_->fs(), s_->file, std::uint64_t{s_->next_free} * kPageSize,
+                        static_cast<std::uint64_t>(needed) * kPageSize, 0) == 0 &&
+      pool_->journal(slot_no_).Reserve(pool_->fs(), needed + 2) == 0;
+  return room ? IndexStatus::kDone : IndexStatus::kIoFailure;
+}
+
+void Tree::ReserveAhead() {
+  (void)s_->reserved.TakeAhead(pool_->fs(), s_->file, kPagesAhead * kPageSize,
+                               (std::uint64_t{kMaxPageNumber} + 1) * kPageSize);
+}
+
 IndexStatus Tree::Insert(const WorkKey& key, std::uint32_t record) {
   bool found = false;
   if (IndexStatus st = Search(key, true, &found); st != IndexStatus::kDone) return st;

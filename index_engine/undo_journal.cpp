@@ -66,6 +66,20 @@ void UndoJournal::Capture(std::uint32_t page, const std::uint8_t* bytes) {
   std::memcpy(i.bytes.data(), bytes, kPageSize);
 }
 
+int UndoJournal::Reserve(platform::FileSystem& fs, int images) {
+  const std::uint64_t bytes = static_cast<std::uint64_t>(images) * kRecordSize;
+  if (path_.empty() || bytes <= reserved_) return 0;
+  if (!open_) {
+    if (int err = fs.Open(path_, platform::OpenHow::kCreateIfMissing, true, &file_); err != 0) {
+      return err;
+    }
+    open_ = true;
+  }
+  if (int err = fs.Reserve(file_, 0, bytes); err != 0) return err;
+  reserved_ = bytes;
+  return 0;
+}
+
 int UndoJournal::BeforeWrite(platform::FileSystem& fs, platform::FileId index) {
   if (!protecting_) return 0;
   if (journal_end_ == 0) {

@@ -41,6 +41,11 @@ class UndoJournal {
 
   // Gives the handle its journal (an empty path: the handle has none).
   void Attach(const std::string& path) { *this = UndoJournal{}; path_ = path; }
+  // Takes the disk space of the records of an update that keeps up to
+  // `images` before-images, so that writing them cannot fail for want of
+  // space (the file is made, empty, when it is not there yet). 0 or an
+  // errno value.
+  int Reserve(platform::FileSystem& fs, int images);
   // The update about to write will write more than one page.
   void Protect() { protecting_ = !path_.empty(); }
   // Keeps the before-image of a page the protected update is about to
@@ -71,6 +76,7 @@ class UndoJournal {
   platform::FileId file_ = 0;
   std::uint64_t old_length_ = 0;   // learnt at the update's first journal write
   std::uint64_t journal_end_ = 0;  // 0: nothing journaled in this update
+  std::uint64_t reserved_ = 0;     // the file's bytes whose space is taken
   std::uint32_t serial_ = 0;       // the update's, in its records
   std::uint32_t first_checksum_ = 0;  // of the record at the start of the file
   std::vector<Image> images_;

@@ -327,6 +327,7 @@ KeyEvent CursesTerminal::ReadKey(int timeout_ms) {
   wtimeout(stdscr, timeout_ms);
   wint_t ch = 0;
   int r = wget_wch(stdscr, &ch);
+  input_drained_ = r == ERR;
   if (r == ERR && InputHungUp()) RequestTerminate(SIGHUP);
   if (TerminateRequested()) return {KeyEvent::kTerminate, 0};
   if (r == ERR) return {};
@@ -355,8 +356,13 @@ KeyEvent CursesTerminal::Poll(bool may_wait) {
   bool wait = quick_polls_ == kQuickPollsBeforeWait;
   std::int64_t now = NowUs();
   SoundDueBell(now);
+  // The terminal is asked about once a millisecond, and always when the
+  // last read took a key: keys typed ahead wait behind it, and each poll
+  // that drops or tests a key must take the next of them. A poll that
+  // skips can only miss a key typed since the terminal last had none,
+  // which a later poll takes.
   KeyEvent e;
-  if (wait || now - last_check_us_ >= kPollIntervalUs) {
+  if (!input_drained_ || wait || now - last_check_us_ >= kPollIntervalUs) {
     last_check_us_ = now;
     e = ReadKey(wait ? kIdleWaitMs : 0);
   }

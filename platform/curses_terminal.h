@@ -81,6 +81,7 @@ class CursesTerminal final : public TerminalBackend {
   std::uint8_t border_ = 0;
   std::int64_t last_flush_us_ = 0;
   std::int64_t last_check_us_ = 0;
+  bool input_drained_ = false;         // the last read found no input waiting
   std::int64_t idle_poll_end_ns_ = 0;  // when the last empty waiting-allowed poll returned
   int quick_polls_ = 0;                // such polls in a row that came back at once
   BellQueue bells_;

@@ -68,6 +68,11 @@ int FaultyFileSystem::Reserve(FileId id, std::uint64_t offset, std::uint64_t len
   }
   return err;
 }
+int FaultyFileSystem::ReleaseReserved(FileId id) {
+  const int err = inner_->ReleaseReserved(id);
+  if (err == 0) reserved_end_.erase(paths_[id]);
+  return err;
+}
 int FaultyFileSystem::Size(FileId id, std::uint64_t* size) {
   if (int e = Fault(kSize)) return e;
   return inner_->Size(id, size);

@@ -44,6 +44,9 @@ class FileSystem {
   // past its end waits there for the writes. Where the file system cannot
   // reserve space that way, nothing is reserved and 0 returned.
   virtual int Reserve(FileId id, std::uint64_t offset, std::uint64_t len) = 0;
+  // Gives back the disk space reserved past the file's end, so that other
+  // files can have it; the file keeps its length and bytes.
+  virtual int ReleaseReserved(FileId id) = 0;
   virtual int Size(FileId id, std::uint64_t* size) = 0;
   virtual int Truncate(FileId id, std::uint64_t size) = 0;
   // Forces the file's written data and its length to the disk. Its name

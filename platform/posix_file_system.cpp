@@ -88,6 +88,14 @@ class PosixFileSystem final : public FileSystem {
     return errno == EOPNOTSUPP ? 0 : errno;
   }
 
+  int ReleaseReserved(FileId id) override {
+    // Cutting a file to its own length frees the blocks reserved past it
+    // (ext4 and tmpfs do; punching a hole there does not on ext4).
+    std::uint64_t size = 0;
+    if (int err = Size(id, &size); err != 0) return err;
+    return Truncate(id, size);
+  }
+
   int Size(FileId id, std::uint64_t* size) override {
     struct stat st;
     if (::fstat(id - 1, &st) != 0) return errno;

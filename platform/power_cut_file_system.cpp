@@ -197,6 +197,8 @@ int PowerCutFileSystem::Reserve(FileId id, std::uint64_t offset, std::uint64_t l
   return inner_->Reserve(id, offset, len);
 }
 
+int PowerCutFileSystem::ReleaseReserved(FileId id) { return inner_->ReleaseReserved(id); }
+
 int PowerCutFileSystem::Size(FileId id, std::uint64_t* size) { return inner_->Size(id, size); }
 
 int PowerCutFileSystem::Truncate(FileId id, std::uint64_t size) {

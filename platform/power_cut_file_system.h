@@ -142,6 +142,7 @@ class PowerCutFileSystem final : public FileSystem {
            std::size_t* got) override;
   int Write(FileId id, std::uint64_t offset, const void* buf, std::size_t len) override;
   int Reserve(FileId id, std::uint64_t offset, std::uint64_t len) override;
+  int ReleaseReserved(FileId id) override;
   int Size(FileId id, std::uint64_t* size) override;
   int Truncate(FileId id, std::uint64_t size) override;
   int Sync(FileId id) override;

@@ -90,8 +90,16 @@ void RecordFile::WriteAt(std::uint64_t at, std::span<const std::uint8_t> bytes) 
 
 void RecordFile::Reserve(std::uint32_t n) {
   if (id_ == 0 || n == 0) throw DosError(kErrIllegalCall);
-  int err = reserved_.Take(*fs_, id_, std::uint64_t{n - 1} * length_, length_, kReserveAhead);
+  int err = reserved_.Take(*fs_, id_, std::uint64_t{n - 1} * length_, length_, 0);
   if (err != 0) throw DosError(ErrorNumberFromErrno(err, false));
+}
+
+void RecordFile::GiveBackReserved() noexcept {
+  if (id_ != 0) (void)reserved_.GiveBack(*fs_, id_);
+}
+
+void RecordFile::ReserveAhead() noexcept {
+  if (id_ != 0) (void)reserved_.TakeAhead(*fs_, id_, kReserveAhead);
 }
 
 void RecordFile::Sync() {

@@ -56,10 +56,14 @@ class RecordFile {
   void WritePart(std::uint32_t n, std::size_t offset, std::span<const std::uint8_t> part);
   // Takes the disk space of record n (n >= 1), so that writing it later
   // cannot fail for want of space; the file keeps its length until the
-  // record is written. A full disk throws here and changes nothing. The
-  // next kReserveAhead bytes are taken with it where the disk has them, so
-  // that the records that follow cost no call here.
+  // record is written. A full disk throws here and changes nothing.
   void Reserve(std::uint32_t n);
+  // Then takes the next kReserveAhead bytes after it where the disk has
+  // them, so that the records that follow cost no call to Reserve; never
+  // fails (without them, the next Reserve takes its own).
+  void ReserveAhead() noexcept;
+  // Gives back the space reserved past the file's end; never fails.
+  void GiveBackReserved() noexcept;
   static constexpr std::uint64_t kReserveAhead = 64 * 1024;
   // The number of whole or partial records the file holds.
   std::uint32_t RecordCount() const;

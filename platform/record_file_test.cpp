@@ -126,6 +126,7 @@ TEST(RecordFile, ANearlyFullDiskTakesEveryRecordThatFits) {
   try {
     for (; n <= 10; ++n) {
       f.Reserve(n);
+      f.ReserveAhead();
       f.Write(n, rec);
     }
   } catch (const DosError& e) {

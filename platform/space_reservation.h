@@ -26,11 +26,26 @@ class SpaceReservation {
   // of the reservation of the wanted bytes alone.
   int Take(FileSystem& fs, FileId id, std::uint64_t offset, std::uint64_t len,
            std::uint64_t ahead, std::uint64_t limit = UINT64_MAX);
-  void Forget() { begin_ = end_ = 0; }
+  // Takes up to `ahead` bytes more after what the last Take took with a
+  // call (none at or past `limit`), in one call, where the disk has them;
+  // nothing after a Take that the space already taken covered. A writer that needs several reservations for one change
+  // takes each exactly first and only then the bytes ahead, so that the
+  // bytes ahead of one file never use the space another part of the change
+  // needs. 0 or the errno value of that call, which leaves what was taken.
+  int TakeAhead(FileSystem& fs, FileId id, std::uint64_t ahead, std::uint64_t limit = UINT64_MAX);
+  void Forget() {
+    begin_ = end_ = 0;
+    just_taken_ = false;
+  }
+  // Gives back all the space reserved past the file's end, also what an
+  // earlier open of it took, and forgets it, so that another file of the
+  // same change can have the space. 0 or an errno value.
+  int GiveBack(FileSystem& fs, FileId id);
 
  private:
   std::uint64_t begin_ = 0;  // what was taken: bytes begin_ .. end_ - 1
   std::uint64_t end_ = 0;
+  bool just_taken_ = false;  // the last Take made a call: the bytes ahead may follow
 };
 
 }  // namespace platform

@@ -72,7 +72,10 @@ class TerminalBackend {
   virtual void Present(const Frame& frame) = 0;
 
   // Returns at once with a key or kNone; when may_wait is set it may wait a
-  // few milliseconds for input first. Never blocks longer.
+  // few milliseconds for input first. Never blocks longer. A key that is
+  // waiting is returned, unless the terminal was asked less than about a
+  // millisecond before and had none: a key typed in that time is returned
+  // by a later poll.
   virtual KeyEvent Poll(bool may_wait) = 0;
 
   // Blocks until a key (or kTerminate) arrives. Never returns kNone.

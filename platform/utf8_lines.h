@@ -22,16 +22,21 @@ class Utf8Lines final : public std::ostream {
   ~Utf8Lines() override;  // what is left of the last line is passed on
 
  private:
+  // Holds the line being written; passes on each line when it ends.
   class Buffer final : public std::streambuf {
    public:
     explicit Buffer(std::ostream& to) : to_(to) {}
+    // Passes on everything written, the last line even without its end.
     void Pass();
 
    protected:
+    std::streamsize xsputn(const char* s, std::streamsize n) override;
     int_type overflow(int_type ch) override;
     int sync() override;
 
    private:
+    void PassWholeLines();
+
     std::ostream& to_;
     std::string line_;
   };

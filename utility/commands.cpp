@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,8 +73,14 @@ char DriveWithoutFolder(const platform::DosError& e) {
 void WriteError(std::ostream& err, CommandName name, const platform::DosError& e) {
   err << "UTILITY " << Word(name) << ": ";
   if (const char drive = DriveWithoutFolder(e); drive != 0) {
-    err << "drive " << drive << ": has no folder; set ARMOTHEK_DRIVE_" << drive
-        << " to the folder that stands for it";
+    const std::string variable = std::string("ARMOTHEK_DRIVE_") + drive;
+    const char* folder = std::getenv(variable.c_str());
+    if (folder == nullptr || *folder == '\0') {
+      err << "drive " << drive << ": has no folder; set " << variable << " to the folder that stands for it";
+    } else {
+      err << "drive " << drive << ": " << variable << " names " << folder
+          << ", which is not there: no disk in the drive";
+    }
   } else if (!e.path.empty()) {
     err << e.path << ": " << platform::PlainWords(e);
   } else {

@@ -363,6 +363,12 @@ TEST(Commands, FailuresNameTheFileAndWhatToDoWithTheErrorNumber) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, c.err);
   }
+  // A drive whose folder is named but not there: no disk in the drive.
+  ::setenv("ARMOTHEK_DRIVE_A", (folder + "/usb").c_str(), 1);
+  const Ran no_disk = RunArgs(cat.dos_names, {"backup", "A:"});
+  ::unsetenv("ARMOTHEK_DRIVE_A");
+  EXPECT_EQ(no_disk.err, "UTILITY backup: drive A: ARMOTHEK_DRIVE_A names " + folder +
+                             "/usb, which is not there: no disk in the drive (ERROR CODE 71)\n");
 
   faulty.Arm(1, ENOSPC, platform::FaultyFileSystem::kWrite, true);
   const Ran full = RunArgs(cat.dos_names, {"export-csv", folder + "/x.csv"});

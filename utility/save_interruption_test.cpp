@@ -197,5 +197,50 @@ TEST(SaveInterruption, ARealFullDiskBreaksNoOtherEntry) {
   }
 }
 
+// A real disk with 70 to 220 KB free, room for a few hundred entries:
+// new entries are saved until the disk refuses three. The space of every
+// save is taken before its first write, so that each refused save wrote
+// nothing (not one record, not half its keys) and the catalogue stays
+// whole: UTILITY's check finds no problem the seeded catalogue did not
+// have.
+TEST(SaveInterruption, ANearlyFullDiskRefusesWholeSavesOnly) {
+  constexpr int kSeeded = 300;
+  for (const std::uint64_t spare : {70u << 10, 140u << 10, 220u << 10}) {
+    SCOPED_TRACE(std::to_string(spare) + " bytes free");
+    SearchProgram p(LevelLicensed, kSeeded);
+    p.MakeIndexes();
+    const std::vector<std::string> before = CheckProblems(p);
+    platform::SmallDisk disk(p.dir.path(), 2 << 20);
+    if (!disk.ok()) GTEST_SKIP() << "no small disk to fill here (" << disk.refusal() << ")";
+    p.StartToMenu();
+    ASSERT_TRUE(p.cat.state.index_use);
+    disk.Fill(spare);
+    int saved = 0, refused = 0;
+    for (int i = 0; i < 3000 && refused < 3; ++i) {
+      const std::string key = std::to_string((i * 7919) % 1000);
+      const float next = p.cat.state.current_entry_no;
+      ASSERT_EQ(p.RunWith({"1", "C" + key, "Enter", "T" + key, "Enter", "M" + key, "F5"}), std::nullopt);
+      const std::string page = p.Page();
+      ASSERT_EQ(page.find("7470 - INDEXING PROBLEM"), std::string::npos) << "save " << i << "\n" << page;
+      if (page.find("Your disk is full.") != std::string::npos) {
+        ++refused;
+        ASSERT_EQ(p.RunWith({}, Next::Startup(StartupFrom::kBeginning)), std::nullopt);
+        EXPECT_EQ(p.cat.state.current_entry_no, next);
+      } else {
+        ++saved;
+        ASSERT_NE(page.find("INFORMATION ENTRY SCREEN"), std::string::npos) << page;
+        ASSERT_EQ(p.RunWith({"F10"}, Next::Screen(Step::kNewEntryCycle)), std::nullopt);
+      }
+    }
+    ASSERT_EQ(refused, 3) << "the disk never filled";
+    EXPECT_GT(saved, 50);
+    ASSERT_EQ(p.RunWith({"Esc"}), Next::End());
+    ExpectWholeRecords(p);
+    ExpectSoundIndexes(p);
+    EXPECT_EQ(CheckProblems(p), before);
+    if (testing::Test::HasFailure()) return;
+  }
+}
+
 }  // namespace
 }  // namespace catalogue

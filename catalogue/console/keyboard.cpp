@@ -74,6 +74,13 @@ Key Keyboard::Poll() {
   return k;
 }
 
+Key Keyboard::PollUntilKey() {
+  for (;;) {
+    Key k = PollKey();
+    if (!k.IsNone()) return k;
+  }
+}
+
 Key Keyboard::WaitAnyKey() {
   if (before_read) before_read();
   for (;;) {

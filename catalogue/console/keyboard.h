@@ -36,6 +36,10 @@ class Keyboard {
   // to call once per record in a scan that also writes a counter.
   Key PollKey();
 
+  // PollKey until a key comes: the wait of the screens that poll for their
+  // key rather than read it.
+  Key PollUntilKey();
+
   // Waits for one key and returns it. A function key satisfies the wait
   // with its first character; the Enter of F10 stays pending.
   Key WaitAnyKey();

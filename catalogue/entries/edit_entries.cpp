@@ -27,8 +27,7 @@ std::optional<std::string> ReadEntryNumber(Catalogue& cat) {
   std::string typed;
   std::vector<std::string> history{typed};  // history[k]: the text after k keys
   for (;;) {
-    console::Key key = cat.keys.PollKey();
-    while (key.IsNone()) key = cat.keys.PollKey();
+    const console::Key key = cat.keys.PollUntilKey();
     if (key == console::KeyEnter) return typed;
     if (key == console::KeyEsc) return std::nullopt;
     if (key == console::KeyBackspace || key == console::KeyLeft) {

@@ -83,6 +83,11 @@ Outcome Dispatch(Catalogue& cat, Key key) {
   }
   if (key == console::KeyEsc) return LeaveEntryScreen(cat);
   if (IsFunctionKey(key)) return RunFunctionKey(cat, key);
+  // While editing, pages 2 and 3 take no character above the function
+  // keys either.
+  if (cat.display.form_mode == EditEntry && page != 1 && key.code > kLastFunctionKey) {
+    return std::nullopt;
+  }
   // Tab, Enter, Backspace and every other character go to the editor.
   FieldEditor(cat).HandleKey(key);
   return std::nullopt;
@@ -110,8 +115,7 @@ EntryScreenEnd EntryKeyLoop(Catalogue& cat) {
   for (;;) {
     cat.screen.UseNormalStyle();
     cat.screen.MoveCursor(cat.form.row, cat.form.col, true);
-    Key key = cat.keys.PollKey();
-    while (key.IsNone()) key = cat.keys.PollKey();
+    const Key key = cat.keys.PollUntilKey();
     if (Outcome end = Dispatch(cat, key)) return *end;
   }
 }

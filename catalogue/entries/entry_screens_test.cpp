@@ -324,6 +324,15 @@ TEST_F(EditFixture, KeysOfAnOpenEntry) {
   EXPECT_EQ(Entry(9).next_link, 9);
 }
 
+// While editing, pages 2 and 3 ignore every character above 168; making
+// a new entry types them.
+TEST_F(EditFixture, PagesTwoAndThreeOfAnOpenEntryTakeNoCharacterAbove168) {
+  ASSERT_FALSE(RunWith({"2", "9", "Enter", "PgDn", "°±x", "F5"}));
+  EXPECT_EQ(ReadDetailRecord(cat.files, 9).caliber_gauge, Padded("x", 15));
+  ASSERT_FALSE(RunWith({"1", "PgDn", "°±x", "F5"}));
+  EXPECT_EQ(ReadDetailRecord(cat.files, 41).caliber_gauge, Padded("\xf8\xf1x", 15));
+}
+
 // The loaded texts blank what the form cannot show; the deleted mark
 // stays over an entry with no information.
 TEST_F(EntriesTest, LoadedTextsAndStateMessages) {

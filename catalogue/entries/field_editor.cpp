@@ -152,9 +152,7 @@ console::Key FieldEditor::RunInsertMode() {
     screen.UseNormalStyle();
     for (;;) {
       AtCursor();
-      console::Key key;
-      do key = cat_.keys.PollKey();
-      while (key.IsNone());
+      const console::Key key = cat_.keys.PollUntilKey();
       if (EndsInsertMode(key)) {
         ended = key;
         break;

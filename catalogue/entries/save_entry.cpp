@@ -4,6 +4,7 @@
 #include <string>
 
 #include "catalogue/entries/field_slots.h"
+#include "catalogue/entries/save_space.h"
 #include "catalogue/files/control_file.h"
 #include "catalogue/files/entry_store.h"
 #include "catalogue/files/entry_writer.h"
@@ -86,18 +87,17 @@ EntryScreenEnd SaveEntry(Catalogue& cat) {
   CatalogueEntry texts = FormTexts(cat);
   texts.status = StatusEntry;
   const auto done = [&cat, mode, level, n](EntryStep step) { FollowStep(cat, mode, level, n, step); };
-  EntryRecords records;
+  // An edited entry's EntryRecord keeps its links and reserved bytes as
+  // stored.
+  const EntryRecords records =
+      mode == NewEntry ? RecordsOfEntry(texts, UsesDetailFile(level), UsesAcquisitionFile(level))
+                       : RecordsOfEntry(texts, UsesDetailFile(level), UsesAcquisitionFile(level),
+                                        ReadEntryRecord(cat.files, n));
+  ReserveSaveSpace(cat, n, mode == NewEntry, IndexUpdateOf(mode) != IndexUpdate::kNone,
+                   KeyFieldsOf(records.entry));
   if (mode == NewEntry) {
-    // A new entry's records lie past the ends of the files: their space is
-    // taken before the chain changes.
-    ReserveEntryRecords(cat.files, n, level);
-    records = RecordsOfEntry(texts, UsesDetailFile(level), UsesAcquisitionFile(level));
     WriteNewEntry(cat.files, n, cat.state.chain_tail, records, done);
   } else {
-    // An edited entry's records are there already; its EntryRecord keeps
-    // its links and reserved bytes as stored.
-    records = RecordsOfEntry(texts, UsesDetailFile(level), UsesAcquisitionFile(level),
-                             ReadEntryRecord(cat.files, n));
     cat.keys.DiscardKey();
     cat.keys.DiscardKey();
     WriteEntryRecords(cat.files, n, records, done);

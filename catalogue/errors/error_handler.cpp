@@ -14,19 +14,11 @@ namespace {
 // a failure that keeps coming back ends in a wait the user can leave.
 constexpr int kMostCorrections = 12;
 
-console::Key PollUntilKey(Catalogue& cat) {
-  console::Key key;
-  do {
-    key = cat.keys.PollKey();
-  } while (key.IsNone());
-  return key;
-}
-
 // Row 16: Esc ends the program, any other key starts over.
 Next StartOverWait(Catalogue& cat) {
   cat.screen.MoveCursor(16, 1);
   cat.screen.WriteText("Push any key to start over... ");
-  if (PollUntilKey(cat) == console::KeyEsc) return Next::EndAtOnce();
+  if (cat.keys.PollUntilKey() == console::KeyEsc) return Next::EndAtOnce();
   return Next::Startup(StartupFrom::kBeginning);
 }
 
@@ -81,7 +73,7 @@ Next FileOrDriveMissing(Catalogue& cat) {
   s.WriteLine("THE SPECIFIED FILE OR DISK DRIVE DOES NOT EXIST.");
   s.WriteLine();
   s.WriteText("Push any key to change filename... ");
-  if (PollUntilKey(cat) == console::KeyEsc) return Next::EndAtOnce();
+  if (cat.keys.PollUntilKey() == console::KeyEsc) return Next::EndAtOnce();
   return Next::Screen(Step::kChangeCatalogueName);
 }
 
@@ -147,7 +139,7 @@ Next DiskNotReadyScreen(Catalogue& cat) {
   s.WriteLine();
   s.WriteLine("Push ESC to exit.");
   for (;;) {
-    console::Key key = PollUntilKey(cat);
+    const console::Key key = cat.keys.PollUntilKey();
     if (key == console::KeyEsc) return Next::Screen(Step::kExitToDos);
     if (key == console::KeyF1) return Next::Screen(Step::kChangeCatalogueName);
   }

@@ -1,5 +1,6 @@
 #include "catalogue/files/catalogue_lock.h"
 
+#include "catalogue/files/file_names.h"
 #include "catalogue/files/index_names.h"
 #include "platform/dos_errors.h"
 
@@ -19,6 +20,9 @@ std::string Upper(std::string_view text) {
 platform::LockAttempt CatalogueLock::Take(const platform::DosNames& names,
                                           std::string_view data_file_name,
                                           platform::FileLock* previous) {
+  // Linux would make files of a name DOS refuses: it fails here, before
+  // the lock, the first file of a catalogue.
+  if (DosRefusesFileName(data_file_name)) throw platform::DosError(platform::kErrBadFileName);
   std::string path;
   int err = names.Resolve(LockFileName(data_file_name), &path);
   if (err != 0) throw platform::DosError(platform::ErrorNumberFromErrno(err, true));

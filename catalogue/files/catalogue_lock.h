@@ -33,7 +33,9 @@ class CatalogueLock {
   // for the caller to let go once the old catalogue's files are closed; on
   // kHeld or kFailed nothing changes. A lock file that cannot be opened
   // throws DosError with the number its failure maps to, as opening any of
-  // the catalogue's files would (a write-protected disk gives 70).
+  // the catalogue's files would (a write-protected disk gives 70); a data
+  // file name DOS refuses (DosRefusesFileName) throws 64 before any file
+  // is touched.
   platform::LockAttempt Take(const platform::DosNames& names, std::string_view data_file_name,
                              platform::FileLock* previous);
 

@@ -75,4 +75,22 @@ void ReserveEntryRecords(CatalogueFiles& files, float entry_no, int level_code) 
   }
 }
 
+void GiveBackEntryRecordSpace(CatalogueFiles& files, int level_code) {
+  files.data().GiveBackReserved();
+  if (UsesDetailFile(level_code)) files.detail().GiveBackReserved();
+  if (UsesAcquisitionFile(level_code)) {
+    files.UseAcquisitionFile();
+    files.third().GiveBackReserved();
+  }
+}
+
+void ReserveEntryRecordsAhead(CatalogueFiles& files, int level_code) {
+  files.data().ReserveAhead();
+  if (UsesDetailFile(level_code)) files.detail().ReserveAhead();
+  if (UsesAcquisitionFile(level_code)) {
+    files.UseAcquisitionFile();
+    files.third().ReserveAhead();
+  }
+}
+
 }  // namespace catalogue

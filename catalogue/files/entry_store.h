@@ -41,9 +41,14 @@ std::span<const std::uint8_t, kAcquisitionRecordLength> AcquisitionBytesAhead(
 // the DetailFile's (level code above 2) and the AcquisitionFile's (above
 // 4), before the save of a new entry writes the first of them, so that a
 // full disk refuses the save (error 61) before the chain or any record
-// changes. No file
-// changes its length here. Leaves the AcquisitionFile on channel 3 when
-// the level uses it.
+// changes. No file changes its length here. Leaves the AcquisitionFile on
+// channel 3 when the level uses it.
 void ReserveEntryRecords(CatalogueFiles& files, float entry_no, int level_code);
+// Then, once all that the save needs is taken, the space of the next
+// records of those files where the disk has it; never fails.
+void ReserveEntryRecordsAhead(CatalogueFiles& files, int level_code);
+// Gives back the space taken past the ends of those files, for a save that
+// needs it elsewhere; never fails.
+void GiveBackEntryRecordSpace(CatalogueFiles& files, int level_code);
 
 }  // namespace catalogue

@@ -65,4 +65,13 @@ bool IsValidCatalogueName(std::string_view entry) {
   return CatalogueNameLengthFits(entry) && CatalogueNameCharactersPass(entry);
 }
 
+bool DosRefusesFileName(std::string_view name) {
+  constexpr std::string_view kRefused = "*?\"<>|+=;,[] ";
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (kRefused.find(name[i]) != std::string_view::npos) return true;
+    if (name[i] == ':' && i != 1) return true;
+  }
+  return false;
+}
+
 }  // namespace catalogue

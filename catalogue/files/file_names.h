@@ -38,4 +38,11 @@ bool CatalogueNameLengthFits(std::string_view entry);
 bool CatalogueNameCharactersPass(std::string_view entry);
 bool IsValidCatalogueName(std::string_view entry);
 
+// True for a file name DOS refuses to open: one holding a character DOS
+// takes in no file name (* ? " < > | + = ; , [ ] or a space), or a ":"
+// anywhere but after a drive letter. The catalogue name screen stores such
+// a name as typed; it fails as a bad file name when the catalogue is
+// opened, before any of its files is made on a host that would take it.
+bool DosRefusesFileName(std::string_view name);
+
 }  // namespace catalogue

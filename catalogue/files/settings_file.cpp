@@ -45,9 +45,14 @@ ColorPair CorrectColors(ColorPair stored) {
   ColorPair c = stored;
   if (c.fore == c.back || c.fore < 1 || c.fore > 30) c.fore = 7;
   if (c.back < 0 || c.back > 30) c.back = 0;
-  // A pair the two rules leave equal (7 on 7, or 31 on 7) would make every
-  // text invisible; the default background makes it readable.
-  if (c.fore == c.back) c.back = 0;
+  // A pair the two rules leave showing one colour twice would make every
+  // text invisible: a foreground of 16 to 31 is the blinking 0 to 15, a
+  // background of 16 to 30 shows as 0 to 14. Such a foreground becomes 7,
+  // as an equal one does, and when that leaves 7 on 7 (or on 23) the
+  // background becomes 0.
+  const auto shown = [](int color) { return color & 15; };
+  if (shown(c.fore) == shown(c.back)) c.fore = 7;
+  if (shown(c.fore) == shown(c.back)) c.back = 0;
   return c;
 }
 

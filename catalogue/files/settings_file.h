@@ -32,8 +32,10 @@ struct ColorPair {
 };
 
 // A foreground equal to the background, below 1 or above 30 becomes 7; a
-// background below 0 or above 30 becomes 0; a pair still equal after that
-// (7 on 7) gets background 0, so that text never becomes invisible.
+// background below 0 or above 30 becomes 0. So that text never becomes
+// invisible, a foreground that still shows the background's colour (16 on
+// 0, 23 on 7: colours 16 and up show as the colour 16 below) becomes 7 too,
+// and a pair that is then 7 on 7 (or 7 on 23) gets background 0.
 ColorPair CorrectColors(ColorPair stored);
 
 struct Settings {

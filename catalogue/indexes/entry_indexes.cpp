@@ -1,9 +1,11 @@
 #include "catalogue/indexes/entry_indexes.h"
 
+#include <cerrno>
 #include <string>
 
 #include "catalogue/console/masks.h"
 #include "catalogue/state/next.h"
+#include "platform/dos_errors.h"
 
 namespace catalogue {
 namespace {
@@ -99,6 +101,27 @@ void AddEntryKeys(Catalogue& cat, const KeyFields& new_fields, double record_no)
     x.status = static_cast<int>(status);
     if (status != IndexStatus::kDone) FailAdding(cat, x.status);
   }
+}
+
+void ReserveKeySpace(Catalogue& cat, const KeyFields& new_fields) {
+  if (!KeepsIndexes(cat)) return;
+  IndexState& x = cat.indexes;
+  for (int i = 0; i < kIndexCount; ++i) {
+    const std::string key = IndexKey(new_fields[i]);
+    if (IsBlankKey(key)) continue;
+    if (x.engine.ReserveInsert(x.handles[i], key) == IndexStatus::kIoFailure) {
+      throw platform::DosError(platform::kErrDiskFull, ENOSPC);
+    }
+  }
+}
+
+void ReserveKeysAhead(Catalogue& cat) {
+  if (!KeepsIndexes(cat)) return;
+  for (index_engine::IndexHandle h : cat.indexes.handles) cat.indexes.engine.ReserveAhead(h);
+}
+
+void GiveBackKeySpace(Catalogue& cat) {
+  for (index_engine::IndexHandle h : cat.indexes.handles) cat.indexes.engine.GiveBackReserved(h);
 }
 
 void RewindIndexSearch(Catalogue& cat) {

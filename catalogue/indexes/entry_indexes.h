@@ -42,6 +42,17 @@ void RemoveEntryKeys(Catalogue& cat, const KeyFields& old_fields, double record_
 // message, waits for a key and throws Transfer to the main menu.
 void AddEntryKeys(Catalogue& cat, const KeyFields& new_fields, double record_no);
 
+// Before a save writes anything: takes the disk space of the index pages
+// that adding each new key (as AddEntryKeys would) could need, so that the
+// adds cannot fail for want of it. A disk without that room throws
+// DosError 61, with nothing written; any other status is left for the add
+// to report.
+void ReserveKeySpace(Catalogue& cat, const KeyFields& new_fields);
+// Then the space of the next splits' pages where the disk has it.
+void ReserveKeysAhead(Catalogue& cat);
+// Gives back the space taken past the ends of the index files.
+void GiveBackKeySpace(Catalogue& cat);
+
 // Sets the indexed search on indexes.search_index back to just before the
 // first entry that begins with indexes.search_key; search_key becomes that
 // entry's full key and search_record_no its number. When no entry begins

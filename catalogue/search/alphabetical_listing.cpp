@@ -43,9 +43,7 @@ std::optional<int> ChooseIndex(Catalogue& cat) {
     WriteAt(s, 22, 48, "F2 - By Type");
     s.MoveCursor(23, 48);
     s.WriteLine("F3 - By Manufacturer");
-    console::Key key;
-    do key = cat.keys.PollKey();
-    while (key.IsNone());
+    const console::Key key = cat.keys.PollUntilKey();
     if (key == console::KeyEsc) return std::nullopt;
     if (key == console::KeyF1) return 0;
     if (key == console::KeyF2) return 1;
@@ -91,7 +89,7 @@ std::optional<Next> ListingStep(Catalogue& cat) {
 // "NO ENTRY" and on to the next. F9 and Esc leave the listing.
 std::optional<Next> ListingCurrent(Catalogue& cat) {
   for (;;) {
-    const console::Key key = cat.keys.PollKey();
+    const console::Key key = PollSearchKeys(cat);
     if (key == console::KeyF9 || key == console::KeyEsc) {
       cat.search.source = SearchSource::kNone;
       FinishReport(cat);

@@ -1,6 +1,7 @@
 #include "catalogue/search/candidate_check.h"
 
 #include <string_view>
+#include <utility>
 
 #include "catalogue/files/encodings.h"
 #include "catalogue/files/entry_store.h"
@@ -49,7 +50,7 @@ std::span<const std::uint8_t, kAcquisitionRecordLength> AcquisitionOf(Catalogue&
 
 // F8 pauses until a key; F9 and Esc leave the search. True after a pause.
 bool PollDuringSearch(Catalogue& cat) {
-  console::Key key = cat.keys.PollKey();
+  const console::Key key = PollSearchKeys(cat);
   if (key == console::KeyF9) {
     throw Transfer(Next::Search(SearchFrom::kFresh));
   }
@@ -65,6 +66,11 @@ bool PollDuringSearch(Catalogue& cat) {
 }
 
 }  // namespace
+
+console::Key PollSearchKeys(Catalogue& cat) {
+  const console::Key carried = std::exchange(cat.search.key_from_load, console::KeyNone);
+  return carried.IsNone() ? cat.keys.PollKey() : carried;
+}
 
 CandidateResult TestCandidate(Catalogue& cat, float entry_no,
                               std::span<const std::uint8_t, kDataRecordLength> record) {

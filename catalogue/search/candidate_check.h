@@ -29,4 +29,9 @@ enum class CandidateResult {
 CandidateResult TestCandidate(Catalogue& cat, float entry_no,
                               std::span<const std::uint8_t, kDataRecordLength> record);
 
+// The poll of a search or listing for its own keys: the key that the load
+// of the entry printed before took for it (cat.search.key_from_load), when
+// there is one, else a PollKey.
+console::Key PollSearchKeys(Catalogue& cat);
+
 }  // namespace catalogue

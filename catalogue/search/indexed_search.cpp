@@ -32,9 +32,7 @@ Next NotInIndexChoice(Catalogue& cat) {
   console::Screen& s = cat.screen;
   WriteAt(s, 21, 48, "Push ESC, F1, or any other");
   WriteAt(s, 22, 48, "key for non-indexed search...");
-  console::Key key;
-  do key = cat.keys.PollKey();
-  while (key.IsNone());
+  const console::Key key = cat.keys.PollUntilKey();
   if (key == console::KeyEsc) return FinishSearch(cat);
   if (key == console::KeyF1) {
     cat.display.page_drawn[1] = false;

@@ -1,5 +1,6 @@
 #include "catalogue/search/range_listing.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -23,8 +24,8 @@ namespace {
 // number, so a first key that cannot begin one makes it 0.
 double ReadRangeNumber(Catalogue& cat) {
   console::Key key;
-  do key = cat.keys.PollKey();
-  while (key.IsNone() || (key.IsChar() && key.code > '9'));
+  do key = cat.keys.PollUntilKey();
+  while (key.IsChar() && key.code > '9');
   if (key == console::KeyEsc) throw Transfer(Next::Startup(StartupFrom::kBeginning));
   std::string first;
   if (key.IsExtended()) first.push_back('\0');
@@ -35,15 +36,25 @@ double ReadRangeNumber(Catalogue& cat) {
   return NumericValue(first + rest);
 }
 
-// "THERE ARE ONLY n ENTRIES." at row 23, " ENTRIES." at the next print zone
-// of 14 columns (on the next line when no zone is left on the row).
+// "THERE ARE ONLY n ENTRIES." at row 23, column 48, " ENTRIES." at the next
+// print zone of 14 columns. From 100,000 entries no zone is left on the
+// row: "ENTRIES." follows the number's own space, and the message starts
+// far enough left to end on its row (a count of ten million or more is
+// written as 1E+07 and the like).
 void ShowOnlyEntries(Catalogue& cat) {
+  constexpr int kColumn = 48;
+  constexpr int kZone = 14;
   console::Screen& s = cat.screen;
-  WriteAt(s, 23, 48, "THERE ARE ONLY " + console::PlainNumber(cat.state.entry_total));
-  const int zone = ((s.CursorCol() - 1) / 14 + 1) * 14 + 1;
-  if (zone > 80) s.WriteLine();
-  else s.MoveCursor(s.CursorRow(), zone);
-  s.WriteText(" ENTRIES.");
+  const std::string only = "THERE ARE ONLY " + console::PlainNumber(cat.state.entry_total);
+  const int after = kColumn + static_cast<int>(only.size());
+  const int zone = ((after - 1) / kZone + 1) * kZone + 1;
+  if (zone <= console::kCols) {
+    WriteAt(s, 23, kColumn, only);
+    WriteAt(s, 23, zone, " ENTRIES.");
+    return;
+  }
+  const std::string message = only + "ENTRIES.";
+  WriteAt(s, 23, std::min(kColumn, console::kCols + 1 - static_cast<int>(message.size())), message);
 }
 
 void PrepareListingScreen(Catalogue& cat) {
@@ -61,11 +72,11 @@ void PrepareListingScreen(Catalogue& cat) {
 // Lists one entry; Esc ends the listing at the search screen, F9 pauses.
 std::optional<Next> ListEntry(Catalogue& cat, float n) {
   const int mode = cat.search.output_mode;
-  // A key the loader's poll took was meant for the listing.
+  // The load's poll is there for Esc; an F9 it took is the listing's.
   console::Key key = LoadEntry(cat, n, RecordReads::kAhead);
   if (mode != Monitor) WriteEntryReport(cat, mode, cat.entries.loaded);
   WriteAt(cat.screen, 1, 60, console::NumberMask("LISTING:#########,", n));
-  if (key.IsNone()) key = cat.keys.PollKey();
+  if (key != console::KeyF9) key = cat.keys.PollKey();
   if (key == console::KeyEsc) {
     FinishReport(cat);
     return Next::Search(SearchFrom::kFresh);

@@ -21,6 +21,29 @@ TEST(RangeListing, ANumberOutOfRangeIsExplainedAndAskedAgain) {
   EXPECT_EQ(p.Bytes(20).substr(47, 30), "Entry # to start with:        ");
 }
 
+// From 100,000 entries the message keeps to its row: "ENTRIES." follows
+// the number, and the longest messages start left of column 48.
+TEST(RangeListing, TheMessageOfSixDigitsAndMoreStaysOnItsRow) {
+  struct Case {
+    double total;
+    std::string row23;  // from column 44
+  } cases[] = {
+      {99999, "    THERE ARE ONLY  99999   ENTRIES. "},
+      {100000, "    THERE ARE ONLY  100000 ENTRIES.  "},
+      {9999999, "    THERE ARE ONLY  9999999 ENTRIES. "},
+      {16777215, "THERE ARE ONLY  1.677722E+07 ENTRIES."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.total);
+    SearchProgram p(LevelCollector, 0);
+    p.StoreControl(LevelCollector, c.total, 1);
+    p.StartToMenu();
+    ASSERT_EQ(p.RunWith({"3", "F3", "0", "Enter"}), std::nullopt);
+    EXPECT_EQ(p.Bytes(23).substr(43), c.row23);
+    EXPECT_EQ(p.Row(24), "");
+  }
+}
+
 // Every key up to "9" begins the number: it is shown and the line read on.
 // Cursor and page keys (0 and their scan code), Enter, Tab and Backspace
 // begin no number, so the line they begin reads as 0 and is refused.
@@ -82,6 +105,16 @@ TEST(RangeListing, F9WhileAnEntryLoadsPausesTheListing) {
   ASSERT_EQ(p.RunWith({}), std::nullopt);
   EXPECT_EQ(p.Bytes(1).substr(59, 18), "LISTING:         1");
   EXPECT_NE(p.Bytes(16).substr(47, 14), "END OF LISTING");
+}
+
+// Any other key the load takes is dropped: an F9 after it is the listing's
+// own poll's, and pauses the same entry.
+TEST(RangeListing, AKeyTheLoadTookLeavesTheListingItsOwnPoll) {
+  SearchProgram p(LevelCollector, 25);
+  p.StartToMenu();
+  p.term.Type({"3", "x", "F3", "1", "Enter", "3", "Enter", "y", "F9"});
+  ASSERT_EQ(p.RunWith({}), std::nullopt);
+  EXPECT_EQ(p.Bytes(1).substr(59, 18), "LISTING:         1");
 }
 
 // The listing reads its entries ahead; while it is paused another program

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "catalogue/entries/entry_form.h"
-#include "catalogue/state/next.h"
 
 namespace catalogue {
 namespace {
@@ -48,9 +47,7 @@ void AskReportFileName(Catalogue& cat) {
     s.MoveCursor(11, 50);
     s.WriteText("use for this report: ");
     s.MoveCursor(11, 71);
-    std::string line = cat.keys.ReadLine(255, kShownLine);
-    if (line == "\x1b") throw Transfer(Next::Startup(StartupFrom::kBeginning));
-    name = ReportFileName(line);
+    name = ReportFileName(cat.keys.ReadLine(255, kShownLine));
   }
   cat.reports.file.Close();
   cat.reports.file.Open(cat.files.dos_names(), *name);

@@ -18,9 +18,9 @@ std::optional<std::string> ReportFileName(std::string_view typed);
 // Asks at rows 10 and 11, column 50 for the report file until a name is
 // accepted, closes the report file that is open, opens the new one for
 // output (replacing a file of that name), confirms it at row 13 and shows
-// form page 1 again. Esc (or F10) at the prompt abandons the report: the
-// start-up pass runs from the beginning and ends in the main menu. Opening
-// failures are thrown as DosError for the error handler.
+// form page 1 again. Opening failures are thrown as DosError for the error
+// handler; Esc (or F10) at the prompt is one of them, since the name it
+// gives holds the control character 27 (a bad file name, 64).
 void AskReportFileName(Catalogue& cat);
 
 }  // namespace catalogue

@@ -4,7 +4,6 @@
 
 #include "catalogue/console/screen_text.h"
 #include "catalogue/search/report_test_support.h"
-#include "catalogue/state/next.h"
 #include "platform/dos_errors.h"
 
 namespace catalogue {
@@ -103,13 +102,18 @@ TEST_F(AskTest, ANewReportFileClosesTheLastAndADrivePrefixIsFollowed) {
   EXPECT_EQ(Row(13), std::string(49, ' ') + "File name: B:REP.DOC accepted.");
 }
 
-TEST_F(AskTest, EscAbandonsTheReportAndADriveWithoutDiskIsAnError) {
-  term.Type({"ABC", "Esc"});
-  try {
-    AskReportFileName(cat);
-    FAIL() << "Esc must leave";
-  } catch (const Transfer& t) {
-    EXPECT_EQ(t.next, Next::Startup(StartupFrom::kBeginning));
+// Esc and F10 give a name of the control character 27, a bad file name.
+TEST_F(AskTest, EscIsABadNameAndADriveWithoutDiskIsAnError) {
+  for (const char* esc : {"Esc", "F10"}) {
+    SCOPED_TRACE(esc);
+    term.Type({"ABC", esc});
+    try {
+      AskReportFileName(cat);
+      FAIL() << "a name of Esc must fail";
+    } catch (const platform::DosError& e) {
+      EXPECT_EQ(e.number, platform::kErrBadFileName);
+    }
+    EXPECT_EQ(term.PendingKeys(), 0u);
   }
   term.Type({"C:REPORT", "Enter"});
   try {

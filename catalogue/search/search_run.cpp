@@ -200,7 +200,13 @@ std::optional<Next> HandleMatch(Catalogue& cat, CandidateResult result) {
   }
   PrepareMatchScreen(cat);
   if (result == CandidateResult::kMatchWithoutCriterion) return kToSearchScreen;
-  LoadEntry(cat, cat.search.candidate_no);
+  // The load's poll is there for Esc; F9, and in a search F8, are the
+  // search's keys, and its next poll takes them.
+  const console::Key taken = LoadEntry(cat, cat.search.candidate_no);
+  const bool listing = cat.search.source == SearchSource::kListing;
+  if (taken == console::KeyF9 || (taken == console::KeyF8 && !listing)) {
+    cat.search.key_from_load = taken;
+  }
   WriteEntryReport(cat, mode, cat.entries.loaded);
   cat.screen.MoveCursor(1, 60, false);
   WriteEntryNumber(cat);

@@ -300,6 +300,41 @@ TEST_F(ReadAheadScan, LeavingTheScanLetsGoOfTheWindow) {
   EXPECT_EQ(p.cat.search.candidate_no, 2);
 }
 
+// The load of a printed match polls for Esc; an F9 or F8 it takes is the
+// search's, whose next poll acts on it. (The x goes to the match's own
+// poll before the load.)
+TEST_F(ScanWithKeys, AnF9OrF8TheLoadOfAPrintedMatchTookReachesTheSearch) {
+  Criterion(F::ModelNo, "M-");  // every stored entry
+  p.cat.search.output_mode = Continuous;
+  p.term.Type({"x", "F9"});
+  try {
+    (void)SequentialScan(p.cat);
+    ADD_FAILURE() << "the scan did not stop";
+  } catch (const Transfer& t) {
+    EXPECT_EQ(t.next, (Next::Search(SearchFrom::kFresh)));
+  }
+  EXPECT_EQ(ReportedNumbers(p.printer->current()), std::vector<int>{1});
+
+  p.cat.search.scan_no = 0;
+  p.term.Type({"x", "F8"});
+  EXPECT_THROW((void)RunFromCandidate(p.cat, EntryBytes{}), platform::ScriptExhausted);
+  EXPECT_EQ(p.Bytes(25).substr(24, 16), "Push any key... ");
+  EXPECT_EQ(p.cat.search.candidate_no, 2);
+}
+
+TEST(AlphabeticalListing, AnF9TheLoadOfAPrintedEntryTookEndsTheListing) {
+  SearchProgram p(LevelCollector, 12);
+  p.MakeIndexes();
+  p.StartToMenu();
+  p.keys.Type({"3", "F2", "F4"});
+  // At the choice of the index: F1, then x for the listing's poll and F9
+  // for the load's.
+  p.keys.Then([&p] { p.term.Type({"F1", "x", "F9"}); });
+  ASSERT_EQ(p.RunWith({}), std::nullopt);
+  EXPECT_EQ(p.Bytes(14).substr(47, 21), "ENTER THE INFORMATION");
+  EXPECT_EQ(ReportedNumbers(p.printer->jobs().at(0)).size(), 1u);
+}
+
 TEST_F(ScanWithKeys, AFailingStepOfTheListingEndsItWithTheCode) {
   // A handle that names no open index answers 104 at the next step.
   p.cat.search.source = SearchSource::kListing;

@@ -58,6 +58,7 @@ Next EnterSearchScreen(Catalogue& cat) {
   s.ClearPage();
   cat.search.output_mode = Monitor;
   cat.search.source = SearchSource::kNone;
+  cat.search.key_from_load = console::KeyNone;
   cat.form.row = 4;
   cat.form.col = 17;
   EmptyCells(cat, EntryField::PurchDate, EntryField::Misc);

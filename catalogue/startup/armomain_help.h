@@ -30,7 +30,9 @@ inline platform::ProgramHelp ArmomainHelp() {
               "\n"
               "Exit status: 0 when left from the main menu, 1 when the terminal cannot be\n"
               "used or a failure ended the program, 130 after Ctrl-C, 143 after SIGTERM,\n"
-              "129 after SIGHUP (the window closed), 2 for bad usage.\n"};
+              "129 after SIGHUP (the window closed), 2 for bad usage. Esc at an error\n"
+              "prompt (\"Push any key to start over... \" or \"... to change filename... \")\n"
+              "ends it with status 0: the user chose to leave.\n"};
 }
 
 }  // namespace catalogue

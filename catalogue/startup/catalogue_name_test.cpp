@@ -111,6 +111,33 @@ TEST_F(CatalogueNameScreen, EnterAloneStandsForGuns) {
   EXPECT_EQ(Row(13), "                            <5> File Name [ GUNS       ]");
 }
 
+// A name DOS refuses passes the screen's own check and is stored as typed;
+// opening the catalogue then fails as a bad file name (64), and the error
+// handler leads back to this screen. No file of that name is made.
+TEST(CatalogueNameRefusedByDos, IsError64AndTheNameScreenWithNoFileMade) {
+  const std::vector<std::string> names = {"A*B", "AB?", "A\"B", "A<B", "A>B", "A|B", "A+B",
+                                          "A=B", "A;B", "A,B", "A[B", "A]B", "AR MS", "A:B:C",
+                                          "AB:C"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    TestProgram p;
+    platform::TestFolder drive_a;
+    p.drives['A'] = drive_a.path();
+    p.StartToMenu();
+    const auto files = [&p] { return std::distance(std::filesystem::directory_iterator(p.dir.path()), {}); };
+    const auto files_before = files();
+    std::string at_error;
+    p.keys.Type({"5", name, "Enter"});
+    p.keys.Then([&] { at_error = p.Page(); });
+    EXPECT_EQ(p.RunWith({"x"}), std::nullopt);
+    EXPECT_NE(at_error.find("\nERROR CODE:  64\n"), std::string::npos) << at_error;
+    EXPECT_NE(at_error.find("\nTHE SPECIFIED FILE OR DISK DRIVE DOES NOT EXIST.\n"), std::string::npos);
+    EXPECT_EQ(p.Row(1), "Current Filename: " + name);
+    EXPECT_EQ(files(), files_before);
+    EXPECT_TRUE(std::filesystem::is_empty(drive_a.path()));
+  }
+}
+
 TEST_F(CatalogueNameScreen, NameChangeKeepsTheRestOfTheSettingsRecord) {
   // Bytes this program does not use hold what another program stored.
   std::vector<std::uint8_t> before = FileBytes("GUNCAT.KSV");

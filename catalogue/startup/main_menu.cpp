@@ -141,10 +141,7 @@ Next ShowMainMenu(Catalogue& cat) {
     for (;;) {
       s.MoveCursor(kAnswerRow, kAnswerColumn, true);
       s.SetColors(s.ForeColor(), s.BackColor(), 0);
-      console::Key key;
-      do {
-        key = cat.keys.PollKey();
-      } while (key.IsNone());
+      const console::Key key = cat.keys.PollUntilKey();
 
       if (key.IsExtended()) {
         if (key == console::KeyDown) MoveHighlight(cat, 1);

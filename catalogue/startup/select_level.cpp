@@ -37,10 +37,7 @@ void DrawLevelScreen(Catalogue& cat) {
 Next SelectLevel(Catalogue& cat) {
   DrawLevelScreen(cat);
   cat.screen.MoveCursor(15, 13, true);
-  console::Key key;
-  do {
-    key = cat.keys.PollKey();
-  } while (key.IsNone());
+  const console::Key key = cat.keys.PollUntilKey();
 
   std::int16_t code = 0;
   if (key == console::KeyF1) code = LevelCollector;

@@ -8,6 +8,7 @@
 #include <array>
 #include <string>
 
+#include "catalogue/console/key.h"
 #include "catalogue/files/entry_records.h"
 #include "index_engine/index_engine.h"
 
@@ -56,6 +57,10 @@ struct SearchState {
   EntryField match_field = EntryField::Type;
   int step_direction = 0;
   float candidate_no = 0;
+
+  // A key of the search's own (F8, F9) that the load of a printed entry
+  // took with its poll, for the search's next poll; KeyNone otherwise.
+  console::Key key_from_load;
 };
 
 }  // namespace catalogue

@@ -14,10 +14,9 @@
 #include <sstream>
 
 #include "catalogue/files/catalogue_files.h"
-#include "catalogue/files/control_file.h"
 #include "catalogue/files/entry_store.h"
-#include "catalogue/files/entry_writer.h"
 #include "platform/test_folder.h"
+#include "tests/e2e/seed_entries.h"
 #include "tests/e2e/tmux_session.h"
 
 namespace e2e {
@@ -25,20 +24,7 @@ namespace {
 
 // Two entries, saved as the catalogue saves them.
 void SeedCatalogue(const std::string& folder) {
-  platform::DosNames names(platform::HostFileSystem(), folder);
-  catalogue::CatalogueFiles files(names);
-  files.OpenDataFile();
-  float tail = 1;
-  for (float n : {1.0f, 2.0f}) {
-    catalogue::CatalogueEntry texts;
-    texts[catalogue::EntryField::Classification] = n == 1 ? "RIFLE" : "PISTOL";
-    texts[catalogue::EntryField::Type] = "BOLT ACTION";
-    texts.status = catalogue::StatusEntry;
-    catalogue::WriteNewEntry(files, n, tail, catalogue::RecordsOfEntry(texts, false, false));
-    tail = n;
-  }
-  catalogue::WriteEntryCount(files, 2);
-  files.CloseAll();
+  SeedEntries(folder, {StoredEntry("RIFLE", "BOLT ACTION"), StoredEntry("PISTOL", "BOLT ACTION")});
 }
 
 TEST(UtilityEndToEnd, RebuildTurnTheIndexOnAndReturnToTheCatalogue) {
