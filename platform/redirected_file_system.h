@@ -40,6 +40,7 @@ class RedirectedFileSystem final : public FileSystem {
   int Reserve(FileId id, std::uint64_t offset, std::uint64_t len) override {
     return inner_->Reserve(id, offset, len);
   }
+  int ReleaseReserved(FileId id) override { return inner_->ReleaseReserved(id); }
   int Size(FileId id, std::uint64_t* size) override { return inner_->Size(id, size); }
   int Truncate(FileId id, std::uint64_t size) override { return inner_->Truncate(id, size); }
   int Sync(FileId id) override { return inner_->Sync(id); }
