@@ -45,6 +45,8 @@ class SectionedFileSystem final : public FileSystem {
   }
   int Write(FileId id, std::uint64_t offset, const void* buf, std::size_t len) override;
   int Reserve(FileId id, std::uint64_t offset, std::uint64_t len) override;
+  // Gives back space past the end, changing no byte: no change to ask for.
+  int ReleaseReserved(FileId id) override { return inner_->ReleaseReserved(id); }
   int Size(FileId id, std::uint64_t* size) override { return inner_->Size(id, size); }
   int Truncate(FileId id, std::uint64_t size) override;
   int Sync(FileId id) override { return inner_->Sync(id); }
