@@ -95,6 +95,12 @@ std::string Cp437ToPrintableUtf8(std::string_view bytes) {
 
 std::u32string Utf8ToCodePoints(std::string_view utf8) {
   std::u32string out;
+  AppendCodePoints(utf8, &out);
+  return out;
+}
+
+void AppendCodePoints(std::string_view utf8, std::u32string* to) {
+  std::u32string& out = *to;
   std::size_t i = 0;
   while (i < utf8.size()) {
     auto b = static_cast<unsigned char>(utf8[i]);
@@ -119,7 +125,6 @@ std::u32string Utf8ToCodePoints(std::string_view utf8) {
     out.push_back(cp);
     i += static_cast<std::size_t>(extra) + 1;
   }
-  return out;
 }
 
 std::string Cp437FromUtf8(std::string_view utf8) {

@@ -27,6 +27,8 @@ std::string Cp437ToPrintableUtf8(std::string_view bytes);
 
 // The code points of UTF-8 text; a malformed byte gives U+FFFD.
 std::u32string Utf8ToCodePoints(std::string_view utf8);
+// The same appended to `out`, for a caller that reuses its memory.
+void AppendCodePoints(std::string_view utf8, std::u32string* out);
 
 // CP437 bytes of UTF-8 text whose every character is a glyph of the table
 // (bytes 1-255; a space gives 32). For writing screen texts in tests and

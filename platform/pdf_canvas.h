@@ -1,13 +1,24 @@
 #pragma once
 // A PDF document drawn page by page, in points (1/72 inch) from the top
 // left corner of the page: texts in a sans-serif face (UTF-8, any glyph the
-// face has), filled rectangles and lines. Drawn by cairo into memory; the
-// caller writes the bytes where it wants them, through its own file layer.
+// face has), filled rectangles, lines and pictures. Drawn by cairo, the
+// document's bytes handed to the caller's writer as cairo makes them, page
+// by page, so that no document is held whole.
+//
+// Texts are gathered per style (size, weight, colour) and drawn when the
+// page ends, over the page's rectangles, lines and pictures, each style's
+// texts in one call: a call of the drawing library costs about as much as
+// twenty glyphs, and a page of a table holds hundreds of texts. Widths are
+// measured from a table of each glyph's advance, without the library.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/picture.h"
 
 namespace platform {
 
@@ -33,8 +44,16 @@ struct Rgb {
 class PdfCanvas {
  public:
   enum class Align { kLeft, kRight, kCentre };
+  // Takes the document's bytes; throws to fail the drawing (the exception
+  // is thrown again from the call that drew).
+  using Writer = std::function<void(const std::uint8_t* bytes, std::size_t length)>;
 
-  PdfCanvas(double width, double height);
+  struct Metadata {
+    std::string title, author, subject, creator;
+    std::string created;  // "2027-01-04T10:30:00"
+  };
+
+  PdfCanvas(double width, double height, Writer write);
   ~PdfCanvas();
   PdfCanvas(const PdfCanvas&) = delete;
   PdfCanvas& operator=(const PdfCanvas&) = delete;
@@ -42,24 +61,31 @@ class PdfCanvas {
   double width() const { return width_; }
   double height() const { return height_; }
 
+  void SetMetadata(const Metadata& m);
+
   // The text with its baseline at y, starting, ending or centred at x.
   void Text(double x, double y, std::string_view utf8, double size, bool bold = false,
             Align align = Align::kLeft, Rgb colour = {});
   double TextWidth(std::string_view utf8, double size, bool bold = false);
   void FillRect(double x, double y, double w, double h, Rgb colour);
+  void StrokeRect(double x, double y, double w, double h, double line_width, Rgb colour = {});
   void Line(double x1, double y1, double x2, double y2, double line_width, Rgb colour = {});
+  // The picture drawn into the box (its pixels stretched to it); its JPEG
+  // bytes, when it has them, go into the document as they are.
+  void Image(double x, double y, double w, double h, const Picture& picture);
 
-  // Ends the page; the next drawing goes onto a new one.
+  // Ends the page; the next drawing goes onto a new one. Throws DosError
+  // (the writer's failure, or cairo's).
   void NextPage();
 
-  // Ends the document and gives its bytes; nothing may be drawn after.
-  // Empty when cairo failed (out of memory).
-  std::vector<std::uint8_t> Finish();
+  // Ends the document; nothing may be drawn after. Throws as NextPage.
+  void Finish();
 
  private:
   struct Cairo;
+  void DrawTexts();
+  void ThrowIfFailed();
   std::unique_ptr<Cairo> cairo_;
-  std::vector<std::uint8_t> bytes_;
   double width_, height_;
 };
 

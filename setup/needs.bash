@@ -20,6 +20,8 @@ armothek_has() {
     libsqlite3-dev) pkg-config --exists sqlite3 2>/dev/null ;;
     liblmdb-dev) pkg-config --exists lmdb 2>/dev/null ;;
     libcairo2-dev) pkg-config --exists cairo 2>/dev/null ;;
+    libjpeg-dev) pkg-config --exists libjpeg 2>/dev/null ;;
+    locales) command -v localedef >/dev/null 2>&1 && [ -d /usr/share/i18n/locales ] ;;
     fonts-dejavu-core) [ -r /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ] ;;
     poppler-utils) command -v pdftotext >/dev/null 2>&1 ;;
     locales) command -v localedef >/dev/null 2>&1 && [ -r /usr/share/i18n/charmaps/ISO-8859-1.gz ] ;;

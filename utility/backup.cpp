@@ -9,6 +9,7 @@
 #include "platform/dos_errors.h"
 #include "platform/folder_lock.h"
 #include "utility/index_switch.h"
+#include "utility/photo_folder.h"
 
 namespace utility {
 namespace {
@@ -68,6 +69,11 @@ std::string NewFolderName(const std::string& day, const std::vector<std::string>
   return name;
 }
 
+std::string BaseName(const std::string& dos_name) {
+  const std::size_t colon = dos_name.rfind(':');
+  return colon == std::string::npos ? dos_name : dos_name.substr(colon + 1);
+}
+
 // The host folder of the place: where a name on that drive would lie.
 std::string PlaceOf(const platform::DosNames& names, const std::string& drive) {
   const std::string probe = catalogue::HostPath(names, drive + "BACKUP");
@@ -106,16 +112,30 @@ BackupResult BackUpCatalogue(Session& s, const std::string& drive, const std::st
     throw platform::ErrorFromErrno(err, true);
   }
   try {
+    const auto copy = [&](const std::string& from, const std::string& to, const std::string& shown) {
+      const std::vector<std::uint8_t> bytes = catalogue::ReadWholeFile(names, from);
+      catalogue::WriteNewFile(names, to, bytes);
+      if (catalogue::ReadWholeFile(names, to) != bytes) throw platform::DosError(platform::kErrDiskMedia);
+      result.files.push_back(shown);
+    };
     for (const std::string& source : sources) {
       const std::string from = catalogue::HostPath(names, source);
       if (!catalogue::FileExists(names, from)) continue;
       const std::size_t colon = source.rfind(':');
       const std::string base = colon == std::string::npos ? source : source.substr(colon + 1);
-      const std::string to = catalogue::HostPath(names, unfinished + "\\" + base);
-      const std::vector<std::uint8_t> bytes = catalogue::ReadWholeFile(names, from);
-      catalogue::WriteNewFile(names, to, bytes);
-      if (catalogue::ReadWholeFile(names, to) != bytes) throw platform::DosError(platform::kErrDiskMedia);
-      result.files.push_back(base);
+      copy(from, catalogue::HostPath(names, unfinished + "\\" + base), base);
+    }
+    // The entries' pictures, a folder of the backup as of the catalogue.
+    const std::string pictures_host = catalogue::HostPath(names, PhotoFolderName(s.files.names.catalogue));
+    const PhotoFolder pictures = ListPhotoFolder(names, pictures_host);
+    if (!pictures.photos.empty()) {
+      const std::string folder = PhotoFolderName(BaseName(s.files.names.catalogue));
+      const std::string folder_host = catalogue::HostPath(names, unfinished + "\\" + folder);
+      if (const int err = names.fs().MakeFolder(folder_host); err != 0) throw platform::ErrorFromErrno(err, true);
+      for (const PhotoFile& f : pictures.photos) {
+        copy(pictures_host + "/" + f.name, folder_host + "/" + f.name, folder + "/" + f.name);
+      }
+      if (const int err = names.fs().SyncFolder(folder_host); err != 0) throw platform::ErrorFromErrno(err, false);
     }
     // Every copy and its name are on the disk before the folder is dated,
     // and the dated name is on the disk when the backup says it is done.

@@ -1,6 +1,7 @@
 #pragma once
 // Backing up a catalogue: its data, DA2, DA3, control and index files and
-// GUNCAT.KSV (those on the disk) are copied into a new folder named by the
+// GUNCAT.KSV (those on the disk), and the pictures of its entries (into a
+// folder GUNS.PIC of the backup), are copied into a new folder named by the
 // date, YYYYMMDD.NNN (NNN counting the backups of one day), on the current
 // drive or one the user names such as A:. The copies are written into
 // YYYYMMDD.NEW and every one is read back and compared byte for byte with
@@ -24,7 +25,7 @@ inline constexpr std::size_t kBackupsKept = 10;
 
 struct BackupResult {
   std::string folder;              // DOS name of the new folder, "A:20241222.001"
-  std::vector<std::string> files;  // the files copied
+  std::vector<std::string> files;  // the files copied ("GUNS.PIC/12.jpg" for a picture)
   std::size_t removed = 0;         // old backups removed
 };
 

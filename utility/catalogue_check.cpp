@@ -14,7 +14,9 @@
 #include "catalogue/upkeep/index_rebuild.h"
 #include "index_engine/index_file.h"
 #include "platform/dos_errors.h"
+#include "platform/picture.h"
 #include "platform/record_window.h"
+#include "utility/photo_folder.h"
 
 namespace utility {
 namespace {
@@ -132,6 +134,40 @@ void CheckRecords(const CheckedCatalogue& c, catalogue::KeyRuns* runs, const Pro
                                           : c.chain_tail == 1;
   if (records > 0 && !chain_end_sound) {
     p.Of(ProblemKind::kChain).Add("CHAIN", "THE CHAIN END" + Num(c.chain_tail) + "IS NO LINKED ENTRY");
+  }
+}
+
+// The names of a folder's files as the screen can show them: a byte that is
+// not printable ASCII as "?".
+std::string Shown(std::string_view name) {
+  std::string shown(name);
+  for (char& ch : shown) {
+    if (static_cast<unsigned char>(ch) < 32 || static_cast<unsigned char>(ch) > 126) ch = '?';
+  }
+  return shown;
+}
+
+// Each picture's entry is one in use, and each picture reads whole (a JPEG
+// at its smallest scale, which reads all of its data).
+void CheckPictures(const platform::DosNames& names, const CheckedCatalogue& c, const Problems& p,
+                   std::uint32_t records) {
+  const Problems pictures = p.Of(ProblemKind::kPictures);
+  const PhotoFolder folder = ListPhotoFolder(names, c.picture_folder_host);
+  for (const PhotoFile& f : folder.photos) {
+    const std::string shown = "PICTURE " + c.picture_folder + "/" + Shown(f.name);
+    catalogue::EntryBytes record{};
+    if (f.entry <= records) c.data->Read(f.entry, record);
+    if (f.entry > records ||
+        !catalogue::IsOccupiedStatus(catalogue::GetInteger(catalogue::SlotBytes(record, catalogue::kEntryStatusSlot)))) {
+      pictures.Add("PICTURES", shown + ": NO ENTRY" + Num(f.entry));
+      continue;
+    }
+    const FileBytes read = ReadUserFile(names, c.picture_folder_host + "/" + f.name);
+    const std::string problem = read.problem.empty() ? platform::DecodePicture(read.bytes, 1, 1).problem : read.problem;
+    if (!problem.empty()) pictures.Add("PICTURES", shown + " CANNOT BE READ: " + Shown(problem));
+  }
+  for (const std::string& other : folder.others) {
+    pictures.Add("PICTURES", c.picture_folder + "/" + Shown(other) + " IS NOT A PICTURE OF AN ENTRY");
   }
 }
 
@@ -256,6 +292,7 @@ CheckReport CheckCatalogue(const platform::DosNames& names, const CheckedCatalog
   }
   const Problems p(&report, options, ProblemKind::kIndex);
   CheckRecords(c, runs ? &*runs : nullptr, p, &report);
+  if (!c.picture_folder.empty()) CheckPictures(names, c, p, report.records);
   if (!runs) {
     p.Of(ProblemKind::kIndexNames).Add("NAMES", "NO INDEX NAMES: THE DATA FILE NAME HOLDS A DIGIT");
     return report;
@@ -271,6 +308,7 @@ std::string_view KindName(ProblemKind kind) {
     case ProblemKind::kChain: return "ENTRY CHAIN";
     case ProblemKind::kIndex: return "INDEXES";
     case ProblemKind::kIndexNames: return "INDEX NAMES";
+    case ProblemKind::kPictures: return "PICTURES";
   }
   return {};
 }
@@ -282,11 +320,12 @@ std::string_view MendOf(ProblemKind kind) {
     case ProblemKind::kChain: return "REPAIR: THE ENTRIES LINKED ANEW IN NUMBER ORDER";
     case ProblemKind::kIndex: return "REPAIR OR ITEM 1: THE THREE INDEXES REBUILT";
     case ProblemKind::kIndexNames: return "CHOOSE A NAME WITHOUT DIGITS IN THE CATALOG PROGRAM";
+    case ProblemKind::kPictures: return "REMOVE: UTILITY photo-remove N FILE, OR BY HAND";
   }
   return {};
 }
 
-bool RepairMends(ProblemKind kind) { return kind != ProblemKind::kIndexNames; }
+bool RepairMends(ProblemKind kind) { return kind != ProblemKind::kIndexNames && kind != ProblemKind::kPictures; }
 
 std::size_t CheckReport::Count(ProblemKind kind) const {
   std::size_t n = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // Checking a catalogue without changing it: every record's status and chain
-// links, and each index file against the data file (the checking walker's
+// links, the pictures of its entries (each one's entry, and that it reads
+// whole), and each index file against the data file (the checking walker's
 // rules, the key expression, and keys missing from or extra in the index).
 // Each problem found is in upper case for the screen and has its kind,
 // which says what mends it. The report counts every problem and keeps as
@@ -34,10 +35,11 @@ enum class ProblemKind {
   kIndex,       // an index file missing, unreadable, unsound, for another
                 // catalogue, or with keys missing or extra
   kIndexNames,  // the catalogue's name gives no index names
+  kPictures,    // a picture of no entry, one that cannot be read, another file among them
 };
-inline constexpr ProblemKind kProblemKinds[] = {ProblemKind::kStatus, ProblemKind::kCount,
-                                                ProblemKind::kChain, ProblemKind::kIndex,
-                                                ProblemKind::kIndexNames};
+inline constexpr ProblemKind kProblemKinds[] = {ProblemKind::kStatus,     ProblemKind::kCount,
+                                                ProblemKind::kChain,      ProblemKind::kPictures,
+                                                ProblemKind::kIndex,      ProblemKind::kIndexNames};
 
 // The kind's name ("ENTRY CHAIN"), and a line of at most 52 characters
 // saying what mends problems of the kind.
@@ -90,6 +92,9 @@ struct CheckedCatalogue {
   double entry_count = 0;
   float chain_tail = 1;
   std::optional<catalogue::IndexNames> index_names;  // none: no index names derive
+  // The pictures' folder (photo_folder.h), its DOS name and host path; not
+  // checked when the name is "".
+  std::string picture_folder = {}, picture_folder_host = {};
 };
 
 struct CheckOptions {

@@ -3,7 +3,9 @@
 #include "catalogue/files/control_file.h"
 #include "catalogue/files/encodings.h"
 #include "catalogue/files/entry_records.h"
+#include "catalogue/files/host_files.h"
 #include "platform/record_window.h"
+#include "utility/photo_folder.h"
 #include "utility/index_switch.h"
 #include "utility/load_catalogue.h"
 
@@ -139,9 +141,11 @@ CheckReport CheckSessionCatalogue(Session& s, const std::function<void(const Pro
   CheckOptions options;
   options.keep_per_group = kProblemsPerKind;
   options.each = each;
+  const std::string pictures = PhotoFolderName(s.files.names.catalogue);
   return CheckCatalogue(s.files.dos_names(),
                         CheckedCatalogue{&s.files.data(), s.files.names.data, s.loaded.entry_count,
-                                         s.loaded.chain_tail, CurrentIndexNames(s)},
+                                         s.loaded.chain_tail, CurrentIndexNames(s), pictures,
+                                         catalogue::HostPath(s.files.dos_names(), pictures)},
                         options);
 }
 

@@ -1,5 +1,7 @@
 #include "utility/command_line.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 #include "catalogue/files/file_names.h"
@@ -28,13 +30,26 @@ constexpr std::string_view kUsage =
     "                         their field instead of refusing the file; a cell\n"
     "                         the export gave a leading ' is taken without it\n"
     "  valuation-report FILE [--by classification|type|manufacturer] [--serials]\n"
-    "                   [--paper a4|letter]\n"
+    "                   [--paper a4|letter] [--no-schedule] [--no-photos]\n"
+    "                   [--currency SYMBOL] [--basis TEXT] [--owner TEXT]\n"
+    "                   [--policy TEXT]\n"
     "                         write the valuation report to FILE, grouped by\n"
     "                         classification unless --by says otherwise, serial\n"
     "                         numbers only with --serials; a PDF document when\n"
     "                         FILE ends in .pdf, on the locale's paper unless\n"
     "                         --paper says otherwise; the values of --by and\n"
-    "                         --paper in any letter case\n"
+    "                         --paper in any letter case. The PDF has a schedule\n"
+    "                         of the items with their pictures (--no-schedule,\n"
+    "                         --no-photos leave them out) and the owner's\n"
+    "                         declaration: the basis of the valuation, the\n"
+    "                         owner's name and address and the policy number\n"
+    "                         from GUNS.INS, or these options; amounts in the\n"
+    "                         locale's currency unless --currency names one\n"
+    "  photo-add N FILE       copy the JPEG or PNG picture FILE in as a picture\n"
+    "                         of entry N (GUNS.PIC/N.JPG, then N-2.JPG ...)\n"
+    "  photo-list [N]         list the pictures of every entry, or of entry N\n"
+    "  photo-remove N [FILE]  remove the pictures of entry N, or only FILE\n"
+    "                         (such as 12-2.png)\n"
     "Options:\n"
     "  --catalogue NAME       the catalogue NAME (ARMS, B:ARMS) instead of the one\n"
     "                         GUNCAT.KSV in this folder names\n"
@@ -62,7 +77,34 @@ constexpr Verb kVerbs[] = {
     {"import-csv", CommandName::kImportCsv, 1, 1},
     {"valuation-report", CommandName::kValuationReport, 1, 1},
     {"restore", CommandName::kRestore, 1, 1, "a backup folder"},
+    {"photo-add", CommandName::kPhotoAdd, 2, 2, "an entry number and a file name"},
+    {"photo-list", CommandName::kPhotoList, 0, 1},
+    {"photo-remove", CommandName::kPhotoRemove, 1, 2, "an entry number"},
 };
+
+// The PDF report's options that take a text.
+struct TextOption {
+  std::string_view word;
+  std::optional<std::string> ValuationOptions::*field;
+};
+constexpr TextOption kTextOptions[] = {
+    {"--currency", &ValuationOptions::currency},
+    {"--basis", &ValuationOptions::basis},
+    {"--owner", &ValuationOptions::owner},
+    {"--policy", &ValuationOptions::policy},
+};
+
+// An entry number as the catalogue has them, 1 to 16,777,216.
+std::optional<std::uint32_t> EntryNumber(std::string_view word) {
+  if (word.empty() || word.size() > 8) return std::nullopt;
+  std::uint32_t n = 0;
+  for (char c : word) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + static_cast<std::uint32_t>(c - '0');
+  }
+  if (n == 0 || n > 16'777'216) return std::nullopt;
+  return n;
+}
 
 // Option values and file extensions are taken in any letter case.
 std::string LowerCase(std::string_view word) {
@@ -120,7 +162,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   Command& c = line.command;
   const Verb* verb = nullptr;
   std::vector<std::string> operands;
-  bool by_given = false, serials_given = false, paper_given = false, wait_given = false;
+  bool by_given = false, serials_given = false, wait_given = false;
+  std::string pdf_option;  // the first option only the PDF report takes
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool has_value = i + 1 < args.size();
@@ -150,8 +193,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       const std::string paper = has_value ? LowerCase(args[i + 1]) : "";
       if (paper != "a4" && paper != "letter") return Bad("--paper needs a4 or letter");
       c.valuation.paper = paper == "a4" ? platform::Paper::kA4 : platform::Paper::kLetter;
-      paper_given = true;
+      if (pdf_option.empty()) pdf_option = a;
       ++i;
+    } else if (a == "--no-schedule" || a == "--no-photos") {
+      (a == "--no-schedule" ? c.valuation.schedule : c.valuation.photos) = false;
+      if (pdf_option.empty()) pdf_option = a;
+    } else if (const TextOption* t = std::find_if(std::begin(kTextOptions), std::end(kTextOptions),
+                                                  [&](const TextOption& o) { return o.word == a; });
+               t != std::end(kTextOptions)) {
+      if (!has_value) return Bad(std::string(t->word) + " needs a text");
+      c.valuation.*(t->field) = args[++i];
+      if (pdf_option.empty()) pdf_option = a;
     } else if (a == "--dry-run") {
       c.dry_run = true;
     } else if (a == "--cut-long-texts") {
@@ -191,11 +243,19 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (c.drive[0] >= 'a') c.drive[0] = static_cast<char>(c.drive[0] - 'a' + 'A');
   } else if (verb->name == CommandName::kRestore) {
     c.folder = operands[0];
+  } else if (verb->name == CommandName::kPhotoAdd || verb->name == CommandName::kPhotoList ||
+             verb->name == CommandName::kPhotoRemove) {
+    if (!operands.empty()) {
+      const std::optional<std::uint32_t> n = EntryNumber(operands[0]);
+      if (!n) return Bad("not an entry number: " + operands[0]);
+      c.entry = *n;
+    }
+    if (operands.size() > 1) c.file = operands[1];
   } else if (!operands.empty()) {
     c.file = operands[0];
   }
   c.valuation.pdf = verb->name == CommandName::kValuationReport && IsPdfName(c.file);
-  if (paper_given && !c.valuation.pdf) return Bad("--paper is only for valuation-report FILE.pdf");
+  if (!pdf_option.empty() && !c.valuation.pdf) return Bad(pdf_option + " is only for valuation-report FILE.pdf");
   line.kind = CommandLine::kCommand;
   return line;
 }

@@ -11,7 +11,12 @@
 //   UTILITY [--catalogue NAME] import-csv FILE [--dry-run] [--cut-long-texts]
 //   UTILITY [--catalogue NAME] valuation-report FILE
 //                              [--by classification|type|manufacturer] [--serials]
-//                              [--paper a4|letter]
+//                              [--paper a4|letter] [--no-schedule] [--no-photos]
+//                              [--currency SYMBOL] [--basis TEXT] [--owner TEXT]
+//                              [--policy TEXT]
+//   UTILITY [--catalogue NAME] photo-add N FILE
+//   UTILITY [--catalogue NAME] photo-list [N]
+//   UTILITY [--catalogue NAME] photo-remove N [FILE]
 //
 // The commands that write (import-csv, rebuild, repair --yes, restore) also
 // take --wait SECONDS: they wait that long for the catalogue when another
@@ -21,6 +26,7 @@
 // as the catalogue program takes it ("ARMS", "B:ARMS"); without it the
 // catalogue is the one GUNCAT.KSV in the current folder names.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +36,8 @@
 namespace utility {
 
 enum class CommandName {
-  kCheck, kRebuild, kRepair, kBackup, kExportCsv, kImportCsv, kValuationReport, kRestore
+  kCheck, kRebuild, kRepair, kBackup, kExportCsv, kImportCsv, kValuationReport, kRestore,
+  kPhotoAdd, kPhotoList, kPhotoRemove
 };
 
 struct Command {
@@ -38,7 +45,9 @@ struct Command {
   std::string catalogue;  // "" for the one GUNCAT.KSV names
   bool yes = false;       // repair: do it, not only say what it would do
   std::string drive;      // backup: "" or "A:"
-  std::string file;       // export-csv, import-csv, valuation-report: a host path
+  std::string file;       // export-csv, import-csv, valuation-report, photo-add: a host path;
+                          // photo-remove: a name in the picture folder, or ""
+  std::uint32_t entry = 0;  // photo-add, photo-remove, photo-list: the entry; 0 for none
   std::string folder;     // restore: the backup's DOS name, "A:20241222.001"
   bool dry_run = false;         // import-csv: check and report, write nothing
   bool cut_long_texts = false;  // import-csv: cut texts too long for their field

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <new>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "utility/entry_import.h"
 #include "utility/error_screen.h"
 #include "utility/index_switch.h"
+#include "utility/photo_jobs.h"
 #include "utility/load_catalogue.h"
 #include "utility/rebuild_indexes.h"
 #include "utility/restore.h"
@@ -32,6 +35,7 @@ constexpr std::chrono::milliseconds kLockRetryPause{200};
 
 constexpr int kDone = 0;
 constexpr int kFailed = 1;
+constexpr int kErrOutOfMemory = 7;
 
 std::string_view Word(CommandName name) {
   switch (name) {
@@ -43,6 +47,9 @@ std::string_view Word(CommandName name) {
     case CommandName::kImportCsv: return "import-csv";
     case CommandName::kValuationReport: return "valuation-report";
     case CommandName::kRestore: return "restore";
+    case CommandName::kPhotoAdd: return "photo-add";
+    case CommandName::kPhotoList: return "photo-list";
+    case CommandName::kPhotoRemove: return "photo-remove";
   }
   return {};
 }
@@ -266,6 +273,63 @@ int ImportCsv(const Command& c, Session& s, std::ostream& out) {
   return kDone;
 }
 
+std::string_view StateNote(EntryState state) {
+  switch (state) {
+    case EntryState::kStored: return "";
+    case EntryState::kDeleted: return "  (ENTRY DELETED)";
+    case EntryState::kOther: return "  (ENTRY OF ANOTHER STATUS)";
+    case EntryState::kMissing: return "  (NO SUCH ENTRY)";
+  }
+  return "";
+}
+
+std::string PictureText(const platform::PictureInfo& info, std::uint64_t bytes) {
+  return std::to_string(info.width) + " x " + std::to_string(info.height) +
+         (info.format == platform::PictureFormat::kPng ? " PNG, " : " JPEG, ") +
+         std::to_string(bytes) + " BYTES";
+}
+
+int PhotoList(const Command& c, Session& s, std::ostream& out) {
+  const std::string folder = PhotoFolderName(s.files.names.catalogue);
+  const utility::PhotoList list = ListPhotos(s, c.entry == 0 ? std::nullopt : std::optional(c.entry));
+  for (const ListedPhoto& p : list.photos) {
+    out << "ENTRY " << p.file.entry << ": " << folder << "/" << p.file.name << "  "
+        << (p.info.problem.empty() ? PictureText(p.info, p.bytes) : "CANNOT BE READ: " + p.info.problem)
+        << StateNote(p.entry) << '\n';
+  }
+  for (const std::string& other : list.others) out << folder << "/" << other << ": NOT A PICTURE OF AN ENTRY\n";
+  out << "PICTURES: " << list.photos.size() << '\n';
+  return kDone;
+}
+
+int PhotoAdd(const Command& c, Session& s, std::ostream& out, std::ostream& err) {
+  const AddedPhoto added = AddPhoto(s, c.entry, c.file);
+  if (!added.refused.empty()) {
+    err << "UTILITY photo-add: " << c.file << " IS NOT ADDED: " << added.refused << '\n';
+    return kFailed;
+  }
+  out << "ADDED " << PhotoFolderName(s.files.names.catalogue) << "/" << added.name << ": "
+      << PictureText(added.info, added.bytes) << '\n';
+  return kDone;
+}
+
+int PhotoRemove(const Command& c, Session& s, std::ostream& out, std::ostream& err) {
+  const RemovedPhotos removed =
+      RemovePhotos(s, c.entry, c.file.empty() ? std::nullopt : std::optional(c.file));
+  if (!removed.refused.empty()) {
+    err << "UTILITY photo-remove: " << removed.refused << '\n';
+    return kFailed;
+  }
+  if (removed.names.empty()) {
+    err << "UTILITY photo-remove: ENTRY " << c.entry << " HAS NO PICTURES\n";
+    return kFailed;
+  }
+  for (const std::string& name : removed.names) {
+    out << "REMOVED " << PhotoFolderName(s.files.names.catalogue) << "/" << name << '\n';
+  }
+  return kDone;
+}
+
 int Run(const Command& c, Session& s, std::ostream& out, std::ostream& err) {
   switch (c.name) {
     case CommandName::kCheck: return Check(s, out);
@@ -284,9 +348,15 @@ int Run(const Command& c, Session& s, std::ostream& out, std::ostream& err) {
     }
     case CommandName::kRestore: return Restore(c, s, out, err);
     case CommandName::kImportCsv: return ImportCsv(c, s, out);
+    case CommandName::kPhotoAdd: return PhotoAdd(c, s, out, err);
+    case CommandName::kPhotoList: return PhotoList(c, s, out);
+    case CommandName::kPhotoRemove: return PhotoRemove(c, s, out, err);
     case CommandName::kValuationReport: {
-      const ValuationTotals totals = WriteValuationReport(s, c.valuation, c.file);
-      WriteLines(out, {"Entries in the report:" + console::PlainNumber(totals.entries)});
+      const ReportResult report = WriteValuationReport(s, c.valuation, c.file);
+      WriteLines(out, {"Entries in the report:" + console::PlainNumber(report.totals.entries)});
+      for (const std::string& problem : report.problems) {
+        err << "UTILITY valuation-report: picture left out: " << problem << '\n';
+      }
       return kDone;
     }
   }
@@ -301,6 +371,11 @@ int RunCommand(const Command& command, Session& s, std::ostream& out, std::ostre
     if (OpenCatalogue(command, s, err)) status = Run(command, s, out, err);
   } catch (const platform::DosError& e) {
     WriteError(err, command.name, e);
+    status = kFailed;
+  } catch (const std::bad_alloc&) {
+    // A limit on the process's memory (ulimit -v, a container's) ends the
+    // job with a message, not an abort.
+    err << "UTILITY " << Word(command.name) << ": ERROR CODE " << kErrOutOfMemory << ": OUT OF MEMORY.\n";
     status = kFailed;
   }
   s.files.CloseAll();

@@ -15,7 +15,7 @@
 #include "platform/faulty_file_system.h"
 #include "index_engine/index_engine.h"
 #include "platform/file_lock.h"
-#include "platform/utf8_lines.h"
+#include "utility/command_runs.h"
 #include "utility/test_catalogue.h"
 
 namespace utility {
@@ -80,7 +80,37 @@ INSTANTIATE_TEST_SUITE_P(
         Usage{{"check", "--wait", "5"}, CommandLine::kBadUsage,
               "--wait is only for import-csv, rebuild, repair --yes and restore"},
         Usage{{"import-csv", "in.csv", "--dry-run", "--wait", "5"}, CommandLine::kBadUsage,
-              "--wait is only for import-csv, rebuild, repair --yes and restore"}));
+              "--wait is only for import-csv, rebuild, repair --yes and restore"},
+        Usage{{"valuation-report", "v.pdf", "--no-schedule", "--no-photos", "--currency", "€", "--basis",
+               "replacement value", "--owner", "Jane Doe", "--policy", "HX-1"},
+              CommandLine::kCommand, ""},
+        Usage{{"valuation-report", "v.txt", "--owner", "Jane Doe"}, CommandLine::kBadUsage,
+              "--owner is only for valuation-report FILE.pdf"},
+        Usage{{"valuation-report", "v.pdf", "--currency"}, CommandLine::kBadUsage, "--currency needs a text"},
+        Usage{{"photo-add", "12", "gun.jpg"}, CommandLine::kCommand, ""},
+        Usage{{"photo-add", "12"}, CommandLine::kBadUsage, "photo-add needs an entry number and a file name"},
+        Usage{{"photo-add", "0", "gun.jpg"}, CommandLine::kBadUsage, "not an entry number: 0"},
+        Usage{{"photo-remove", "16777217"}, CommandLine::kBadUsage, "not an entry number: 16777217"},
+        Usage{{"photo-list"}, CommandLine::kCommand, ""},
+        Usage{{"photo-list", "x"}, CommandLine::kBadUsage, "not an entry number: x"},
+        Usage{{"photo-remove", "12", "12-2.png", "more"}, CommandLine::kBadUsage,
+              "too many arguments for photo-remove"}));
+
+TEST(CommandLineParsing, TakesThePdfReportsAndThePicturesOptions) {
+  const Command pdf = ParseCommandLine({"valuation-report", "v.pdf", "--no-photos", "--currency", "CHF",
+                                        "--owner", "Jane Doe"})
+                          .command;
+  EXPECT_TRUE(pdf.valuation.schedule);
+  EXPECT_FALSE(pdf.valuation.photos);
+  EXPECT_EQ(pdf.valuation.currency, "CHF");
+  EXPECT_EQ(pdf.valuation.owner, "Jane Doe");
+  EXPECT_EQ(pdf.valuation.policy, std::nullopt);
+  const Command remove = ParseCommandLine({"photo-remove", "12", "12-2.png"}).command;
+  EXPECT_EQ(remove.name, CommandName::kPhotoRemove);
+  EXPECT_EQ(remove.entry, 12u);
+  EXPECT_EQ(remove.file, "12-2.png");
+  EXPECT_EQ(ParseCommandLine({"photo-list"}).command.entry, 0u);
+}
 
 TEST(CommandLineParsing, TakesTheOptionsOfEachCommand) {
   const Command repair = ParseCommandLine({"--catalogue", "b:arms", "repair", "--yes"}).command;
@@ -99,24 +129,6 @@ TEST(CommandLineParsing, TakesTheOptionsOfEachCommand) {
   EXPECT_EQ(shouted.valuation.paper, platform::Paper::kA4);
   EXPECT_EQ(ParseCommandLine({"valuation-report", "v.pdf", "--paper", "LETTER"}).command.valuation.paper,
             platform::Paper::kLetter);
-}
-
-struct Ran {
-  int status;
-  std::string out, err;
-};
-
-Ran RunArgs(const platform::DosNames& names, const std::vector<std::string>& args) {
-  const CommandLine line = ParseCommandLine(args);
-  EXPECT_EQ(line.kind, CommandLine::kCommand) << line.problem;
-  Session s(names, [] { return CalendarTime{1999, 12, 31, 23, 59, 58}; });
-  std::ostringstream out, err;
-  int status = 0;
-  {
-    platform::Utf8Lines out_lines(out), err_lines(err);  // as main gives them
-    status = RunCommand(line.command, s, out_lines, err_lines);
-  }
-  return {status, out.str(), err.str()};
 }
 
 TEST(Commands, CheckRepairAndCheckAgain) {

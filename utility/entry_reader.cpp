@@ -9,7 +9,6 @@
 namespace utility {
 namespace {
 
-bool ShownAsSpace(unsigned char c) { return c < 32 || (c >= 176 && c <= 223) || c >= 254; }
 
 // Opens a companion file only when it is on the disk.
 bool OpenIfPresent(Session& s, const std::string& name, std::size_t length, platform::RecordFile* f) {
@@ -20,6 +19,8 @@ bool OpenIfPresent(Session& s, const std::string& name, std::size_t length, plat
 }
 
 }  // namespace
+
+bool ShownAsSpace(unsigned char c) { return c < 32 || (c >= 176 && c <= 223) || c >= 254; }
 
 std::string ShownText(std::string_view stored) {
   std::string shown(stored);
@@ -32,37 +33,73 @@ std::string ShownText(std::string_view stored) {
 
 std::string DisplayText(std::string_view stored) { return platform::Cp437ToUtf8(ShownText(stored)); }
 
+EntryFiles::EntryFiles(Session& s)
+    : s_(s),
+      records_(OpenDataRecords(s)),
+      has_detail_(OpenIfPresent(s, s.files.names.detail, catalogue::kDetailRecordLength, &detail_)),
+      has_acquisition_(OpenIfPresent(s, s.files.names.acquisition, catalogue::kAcquisitionRecordLength,
+                                     &acquisition_)) {}
+
+std::int16_t EntryFiles::StatusAhead(std::uint32_t n) {
+  const auto data_bytes = data_ahead_.Record(s_.files.data(), n).first<catalogue::kDataRecordLength>();
+  return catalogue::GetInteger(catalogue::SlotBytes(data_bytes, catalogue::kEntryStatusSlot));
+}
+
+namespace {
+
+// The entry of the three records' bytes, filled in place, so that its texts
+// keep their memory from one entry to the next; a missing companion file
+// reads as zero bytes.
+void FillEntry(std::uint32_t n, std::span<const std::uint8_t> data, std::span<const std::uint8_t> detail,
+               std::span<const std::uint8_t> acquisition, catalogue::CatalogueEntry* entry) {
+  static const catalogue::DetailBytes no_detail{};
+  static const catalogue::AcquisitionBytes no_acquisition{};
+  if (detail.empty()) detail = no_detail;
+  if (acquisition.empty()) acquisition = no_acquisition;
+  entry->number = static_cast<float>(n);
+  entry->status = catalogue::GetInteger(catalogue::SlotBytes(data, catalogue::kEntryStatusSlot));
+  for (int f = 0; f < catalogue::kEntryFieldCount; ++f) {
+    const auto field = static_cast<catalogue::EntryField>(f);
+    const std::span<const std::uint8_t> record = field < catalogue::EntryField::CaliberGauge ? data
+                                                 : field < catalogue::EntryField::PurchFrom  ? detail
+                                                                                             : acquisition;
+    const std::span<const std::uint8_t> bytes = catalogue::SlotBytes(record, catalogue::SlotOfField(field));
+    entry->texts[static_cast<std::size_t>(f)].assign(bytes.begin(), bytes.end());
+  }
+}
+
+}  // namespace
+
+const catalogue::CatalogueEntry& EntryFiles::EntryAhead(std::uint32_t n) {
+  FillEntry(n, data_ahead_.Record(s_.files.data(), n),
+            has_detail_ ? detail_ahead_.Record(detail_, n) : std::span<const std::uint8_t>(),
+            has_acquisition_ ? acquisition_ahead_.Record(acquisition_, n) : std::span<const std::uint8_t>(), &entry_);
+  return entry_;
+}
+
+const catalogue::CatalogueEntry& EntryFiles::Entry(std::uint32_t n) {
+  catalogue::EntryBytes data{};
+  catalogue::DetailBytes detail{};
+  catalogue::AcquisitionBytes acquisition{};
+  s_.files.data().Read(n, data);
+  if (has_detail_) detail_.Read(n, detail);
+  if (has_acquisition_) acquisition_.Read(n, acquisition);
+  FillEntry(n, data, has_detail_ ? std::span<const std::uint8_t>(detail) : std::span<const std::uint8_t>(),
+            has_acquisition_ ? std::span<const std::uint8_t>(acquisition) : std::span<const std::uint8_t>(), &entry_);
+  return entry_;
+}
+
+const catalogue::CatalogueEntry& EntryFiles::GeneralFields(std::uint32_t n) {
+  catalogue::EntryBytes data{};
+  s_.files.data().Read(n, data);
+  FillEntry(n, data, {}, {}, &entry_);
+  return entry_;
+}
+
 void ForEachEntry(Session& s, const std::function<void(const catalogue::CatalogueEntry&)>& each) {
-  const std::uint32_t records = OpenDataRecords(s);
-  platform::RecordFile detail, acquisition;
-  const bool has_detail = OpenIfPresent(s, s.files.names.detail, catalogue::kDetailRecordLength, &detail);
-  const bool has_acquisition =
-      OpenIfPresent(s, s.files.names.acquisition, catalogue::kAcquisitionRecordLength, &acquisition);
-  // The pass reads every file in order, a block at a time.
-  platform::RecordWindow data_ahead, detail_ahead, acquisition_ahead;
-  const catalogue::DetailBytes no_detail{};
-  const catalogue::AcquisitionBytes no_acquisition{};
-  for (std::uint32_t n = 1; n <= records; ++n) {
-    const auto data_bytes = data_ahead.Record(s.files.data(), n).first<catalogue::kDataRecordLength>();
-    if (catalogue::GetInteger(catalogue::SlotBytes(data_bytes, catalogue::kEntryStatusSlot)) ==
-        catalogue::StatusEmpty) {
-      continue;
-    }
-    catalogue::CatalogueEntry entry;
-    entry.number = static_cast<float>(n);
-    catalogue::TakeGeneralFields(catalogue::DecodeEntryRecord(data_bytes), &entry);
-    catalogue::TakeDetailFields(
-        catalogue::DecodeDetailRecord(
-            has_detail ? detail_ahead.Record(detail, n).first<catalogue::kDetailRecordLength>()
-                       : std::span(no_detail)),
-        &entry);
-    catalogue::TakeAcquisitionFields(
-        catalogue::DecodeAcquisitionRecord(
-            has_acquisition
-                ? acquisition_ahead.Record(acquisition, n).first<catalogue::kAcquisitionRecordLength>()
-                : std::span(no_acquisition)),
-        &entry);
-    each(entry);
+  EntryFiles files(s);
+  for (std::uint32_t n = 1; n <= files.records(); ++n) {
+    if (files.StatusAhead(n) != catalogue::StatusEmpty) each(files.EntryAhead(n));
   }
 }
 

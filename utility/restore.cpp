@@ -1,6 +1,7 @@
 #include "utility/restore.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -15,6 +16,7 @@
 #include "utility/catalogue_check.h"
 #include "utility/index_switch.h"
 #include "utility/load_catalogue.h"
+#include "utility/photo_folder.h"
 #include "utility/rebuild_indexes.h"
 
 namespace utility {
@@ -122,6 +124,10 @@ FoundBackup ExamineBackup(Session& s, const std::string& folder) {
     }
   }
   if (!found.damage.empty()) return found;
+  const std::string pictures = catalogue::HostPath(names, InFolder(folder, PhotoFolderName(s.files.names.catalogue)));
+  for (const PhotoFile& p : ListPhotoFolder(names, pictures).photos) {
+    found.bytes += catalogue::ReadWholeFile(names, pictures + "/" + p.name).size();
+  }
   if (settings && settings->size() >= catalogue::kSettingsRecordLength &&
       SettingsDataName(*settings) != s.files.names.data) {
     found.damage = "A BACKUP OF " + SettingsDataName(*settings);
@@ -154,6 +160,38 @@ bool IndexesDisagree(Session& s) {
   return CheckCatalogue(s.files.dos_names(), c, counts_only).Count(ProblemKind::kIndex) > 0;
 }
 
+std::string Lower(std::string_view s) {
+  std::string lower(s);
+  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return lower;
+}
+
+// The journal's lines for the pictures: each of the backup's put in place
+// (a copy staged beside it, as the files' are), each of the catalogue's that
+// the backup lacks removed, whatever the letter case of their names.
+void StagePictures(Session& s, const std::string& folder, RestoreJournal* journal,
+                   const std::function<void(const std::string& from, const std::string& dos_name)>& stage) {
+  const platform::DosNames& names = s.files.dos_names();
+  const std::string pictures = PhotoFolderName(s.files.names.catalogue);
+  const PhotoFolder restored = ListPhotoFolder(names, catalogue::HostPath(names, InFolder(folder, pictures)));
+  const std::string host = catalogue::HostPath(names, pictures);
+  const PhotoFolder current = ListPhotoFolder(names, host);
+  if (!restored.photos.empty() && !current.exists) {
+    if (const int err = names.fs().MakeFolder(host); err != 0) throw platform::ErrorFromErrno(err, true);
+    catalogue::SyncFoldersOf(names, {host});
+  }
+  std::vector<std::string> kept;
+  for (const PhotoFile& p : restored.photos) {
+    stage(catalogue::HostPath(names, InFolder(folder, pictures)) + "/" + p.name, pictures + "\\" + p.name);
+    kept.push_back(Lower(p.name));
+  }
+  for (const PhotoFile& p : current.photos) {
+    if (std::find(kept.begin(), kept.end(), Lower(p.name)) == kept.end()) {
+      journal->remove.push_back(pictures + "\\" + p.name);
+    }
+  }
+}
+
 bool AnyIndexFile(const Session& s) {
   const std::optional<catalogue::IndexNames> index = CurrentIndexNames(s);
   if (!index) return false;
@@ -169,6 +207,10 @@ bool CompleteRestore(Session& s) {
   if (catalogue::FinishRestore(names) == catalogue::JournalFound::kFinished) return true;
   // Copies left by a restore stopped before its journal was written.
   for (const CatalogueFile& f : FilesOf(s)) catalogue::RemoveQuietly(names, StagedPath(names, f.name));
+  const std::string pictures = catalogue::HostPath(names, PhotoFolderName(s.files.names.catalogue));
+  for (const std::string& other : ListPhotoFolder(names, pictures).others) {
+    if (other.ends_with(kStagedSuffix)) catalogue::RemoveQuietly(names, pictures + "/" + other);
+  }
   catalogue::RemoveQuietly(names, catalogue::HostPath(names, kRestoreJournal) + std::string(kStagedSuffix));
   return false;
 }
@@ -181,6 +223,13 @@ RestoreResult RestoreBackup(Session& s, const std::string& folder) {
   const platform::DosNames& names = s.files.dos_names();
 
   RestoreJournal journal;
+  const auto stage = [&](const std::string& from, const std::string& dos_name) {
+    const std::vector<std::uint8_t> bytes = catalogue::ReadWholeFile(names, from);
+    const std::string staged = StagedPath(names, dos_name);
+    journal.put.push_back(dos_name);
+    catalogue::WriteNewFile(names, staged, bytes);
+    if (catalogue::ReadWholeFile(names, staged) != bytes) throw platform::DosError(platform::kErrDiskMedia);
+  };
   try {
     for (const CatalogueFile& f : FilesOf(s)) {
       const std::string from = catalogue::HostPath(names, InFolder(folder, f.name));
@@ -190,12 +239,9 @@ RestoreResult RestoreBackup(Session& s, const std::string& folder) {
         }
         continue;
       }
-      const std::vector<std::uint8_t> bytes = catalogue::ReadWholeFile(names, from);
-      const std::string staged = StagedPath(names, f.name);
-      journal.put.push_back(f.name);
-      catalogue::WriteNewFile(names, staged, bytes);
-      if (catalogue::ReadWholeFile(names, staged) != bytes) throw platform::DosError(platform::kErrDiskMedia);
+      stage(from, f.name);
     }
+    StagePictures(s, folder, &journal, stage);
     // The copies' names are on the disk before the journal that moves them:
     // a journal whose copy was lost would leave that file unrestored.
     std::vector<std::string> staged;

@@ -8,7 +8,10 @@
 // long, and the data file holds as many records as its control file counts
 // entries. The DA2, DA3, index and settings files are taken when the backup
 // has them; the catalogue's own DA2, DA3 and index files that the backup
-// lacks are removed, GUNCAT.KSV is kept.
+// lacks are removed, GUNCAT.KSV is kept. The pictures of the entries are
+// put back as the backup has them (photo_folder.h): its pictures in place
+// of the catalogue's, the catalogue's it lacks removed, through the same
+// copies and journal as the files.
 //
 // The restore never leaves a mix of the two catalogues:
 //   1. every file of the backup is copied beside the file it replaces, under

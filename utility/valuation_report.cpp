@@ -1,16 +1,15 @@
 #include "utility/valuation_report.h"
 
-#include <algorithm>
-#include <tuple>
-
 #include "catalogue/console/masks.h"
-#include "catalogue/files/numeric_value.h"
 #include "catalogue/files/host_files.h"
+#include "catalogue/files/numeric_value.h"
 #include "platform/cp437.h"
-#include "platform/dos_errors.h"
 #include "platform/system_printer.h"
 #include "utility/entry_reader.h"
 #include "utility/field_names.h"
+#include "utility/photo_folder.h"
+#include "utility/valuation_details.h"
+#include "utility/valuation_money.h"
 #include "utility/valuation_pdf.h"
 
 namespace utility {
@@ -55,6 +54,47 @@ std::string TotalLines(const ValuationTotals& t, const catalogue::FieldLabels& l
          AmountLine("GAIN OR LOSS", t.gain());
 }
 
+// An entry's block of lines.
+std::string Block(const catalogue::CatalogueEntry& entry, const ReportSetup& setup) {
+  const auto field = [&](EntryField f) { return Line(FieldName(f, setup.labels), DisplayText(entry[f])); };
+  const double price = catalogue::NumericValue(entry[EntryField::PurchPrice]);
+  const double value = catalogue::NumericValue(entry[EntryField::CurrentValue]);
+  std::string b = Line("ENTRY #", std::to_string(static_cast<std::uint32_t>(entry.number))) +
+                  field(EntryField::Classification) + field(EntryField::Type) +
+                  field(EntryField::Manufacturer) + field(EntryField::ModelNo);
+  if (setup.options.serial_numbers) b += field(EntryField::SerialNo);
+  b += field(EntryField::CaliberGauge) + field(EntryField::PurchFrom) + field(EntryField::Address) +
+       field(EntryField::PurchDate) + AmountLine(FieldName(EntryField::PurchPrice, setup.labels), price) +
+       AmountLine(FieldName(EntryField::CurrentValue, setup.labels), value) +
+       AmountLine("GAIN OR LOSS", value - price) + field(EntryField::Misc);
+  return b;
+}
+
+class TextGroups final : public GroupVisitor {
+ public:
+  TextGroups(ReportEntries& entries, const ReportSetup& setup, ReportOutput& out)
+      : entries_(entries), setup_(setup), out_(out), group_name_(GroupName(setup)) {}
+
+  void Begin(std::string_view key, const EntryOrder::Entry&) override {
+    out_.Write(std::string(kLineEnd) + group_name_ + ": " + GroupKeyText(key) + kLineEnd + Rule("═"));
+  }
+  void Item(const EntryOrder::Entry& e) override {
+    out_.Write(Block(entries_.Entry(e.number()), setup_) + Rule("─"));
+  }
+  void End(std::string_view key, const ValuationTotals& totals) override {
+    out_.Write("SUBTOTAL, " + group_name_ + ": " + GroupKeyText(key) + kLineEnd +
+               TotalLines(totals, setup_.labels));
+  }
+
+ private:
+  ReportEntries& entries_;
+  const ReportSetup& setup_;
+  ReportOutput& out_;
+  const std::string group_name_;
+};
+
+}  // namespace
+
 EntryField GroupField(Grouping g) {
   switch (g) {
     case Grouping::kClassification: return EntryField::Classification;
@@ -64,9 +104,11 @@ EntryField GroupField(Grouping g) {
   return EntryField::Classification;
 }
 
-}  // namespace
+std::string GroupName(const ReportSetup& setup) {
+  return FieldName(GroupField(setup.options.grouping), setup.labels);
+}
 
-std::string GroupKeyText(const std::string& key) {
+std::string GroupKeyText(std::string_view key) {
   return key.empty() ? "(NONE)" : platform::Cp437ToUtf8(key);
 }
 
@@ -79,114 +121,72 @@ std::string AmountText(double amount) {
   return shown;
 }
 
-void ValuationTotals::Add(double price, double value) {
-  ++entries;
-  purchase_price += price;
-  current_value += value;
-}
-
-ValuationReport::ValuationReport(const catalogue::FieldLabels& labels, ValuationOptions options)
-    : labels_(labels), options_(options) {}
-
-void ValuationReport::Add(const catalogue::CatalogueEntry& entry) {
-  if (entry.status != catalogue::StatusEntry) return;
-  ValuationItem b{ShownText(entry[GroupField(options_.grouping)]),
-                  static_cast<std::uint32_t>(entry.number),
-                  catalogue::NumericValue(entry[EntryField::PurchPrice]),
-                  catalogue::NumericValue(entry[EntryField::CurrentValue]),
-                  ShownText(entry[EntryField::Classification]),
-                  ShownText(entry[EntryField::Type]),
-                  ShownText(entry[EntryField::Manufacturer]),
-                  ShownText(entry[EntryField::ModelNo]),
-                  ShownText(entry[EntryField::SerialNo]),
-                  ShownText(entry[EntryField::CaliberGauge]),
-                  ShownText(entry[EntryField::PurchDate]),
-                  {}};
-  const auto field = [&](EntryField f) {
-    return Line(FieldName(f, labels_), DisplayText(entry[f]));
-  };
-  b.text = Line("ENTRY #", std::to_string(b.number)) + field(EntryField::Classification) +
-           field(EntryField::Type) + field(EntryField::Manufacturer) + field(EntryField::ModelNo);
-  if (options_.serial_numbers) b.text += field(EntryField::SerialNo);
-  b.text += field(EntryField::CaliberGauge) + field(EntryField::PurchFrom) +
-            field(EntryField::Address) + field(EntryField::PurchDate) +
-            AmountLine(FieldName(EntryField::PurchPrice, labels_), b.price) +
-            AmountLine(FieldName(EntryField::CurrentValue, labels_), b.value) +
-            AmountLine("GAIN OR LOSS", b.value - b.price) + field(EntryField::Misc);
-  totals_.Add(b.price, b.value);
-  items_.push_back(std::move(b));
-}
-
-std::string ValuationReport::GroupName() const {
-  return FieldName(GroupField(options_.grouping), labels_);
-}
-
-std::vector<ValuationGroup> ValuationReport::Groups() const {
-  std::vector<const ValuationItem*> order;
-  for (const ValuationItem& b : items_) order.push_back(&b);
-  std::sort(order.begin(), order.end(), [](const ValuationItem* a, const ValuationItem* b) {
-    return std::tie(a->key, a->number) < std::tie(b->key, b->number);
+ValuationTotals WriteTextReport(ReportEntries& entries, const ReportSetup& setup, ReportOutput& out) {
+  EntryOrder order(*setup.names, setup.sort_file_host, setup.run_entries);
+  ValuationTotals totals;
+  const EntryField group = GroupField(setup.options.grouping);
+  entries.ForEachStored([&](const catalogue::CatalogueEntry& e) {
+    const double price = catalogue::NumericValue(e[EntryField::PurchPrice]);
+    const double value = catalogue::NumericValue(e[EntryField::CurrentValue]);
+    order.Add(ShownText(e[group]), static_cast<std::uint32_t>(e.number), price, value);
+    totals.Add(price, value);
   });
-  std::vector<ValuationGroup> groups;
-  for (const ValuationItem* item : order) {
-    if (groups.empty() || groups.back().key != item->key) groups.push_back({item->key, {}, {}});
-    groups.back().items.push_back(item);
-    groups.back().totals.Add(item->price, item->value);
-  }
-  return groups;
+  order.Finish();
+
+  out.Write(std::string("VALUATION REPORT FOR INSURANCE") + kLineEnd + Rule("═") +
+            Line("CATALOG", platform::Cp437ToUtf8(setup.catalogue_name)) + Line("DATE", DateText(setup.date)) +
+            Line("SUBTOTALS PER", GroupName(setup)) +
+            Line("SERIAL NUMBERS", setup.options.serial_numbers ? "INCLUDED" : "LEFT OUT"));
+  TextGroups groups(entries, setup, out);
+  WalkGroups(order, groups);
+  out.Write(std::string(kLineEnd) + Rule("═") + "GRAND TOTAL" + kLineEnd + TotalLines(totals, setup.labels));
+  return totals;
 }
 
-std::string ValuationReport::Text(std::string_view catalogue_name, std::string_view date) const {
-  const std::string group_name = GroupName();
-  std::string text = "VALUATION REPORT FOR INSURANCE";
-  text += kLineEnd;
-  text += Rule("═");
-  text += Line("CATALOG", catalogue_name);
-  text += Line("DATE", date);
-  text += Line("SUBTOTALS PER", group_name);
-  text += Line("SERIAL NUMBERS", options_.serial_numbers ? "INCLUDED" : "LEFT OUT");
-
-  for (const ValuationGroup& group : Groups()) {
-    text += kLineEnd;
-    text += group_name + ": " + GroupKeyText(group.key) + kLineEnd;
-    text += Rule("═");
-    for (const ValuationItem* item : group.items) {
-      text += item->text;
-      text += Rule("─");
-    }
-    text += "SUBTOTAL, " + group_name + ": " + GroupKeyText(group.key) + kLineEnd;
-    text += TotalLines(group.totals, labels_);
-  }
-  text += kLineEnd;
-  text += Rule("═");
-  text += "GRAND TOTAL";
-  text += kLineEnd;
-  text += TotalLines(totals_, labels_);
-  return text;
-}
-
-ValuationTotals WriteValuationReport(Session& s, ValuationOptions options,
-                                     const std::optional<std::string>& host_path) {
-  ValuationReport report(s.loaded.labels, options);
-  ForEachEntry(s, [&](const catalogue::CatalogueEntry& entry) { report.Add(entry); });
+ReportResult WriteValuationReport(Session& s, ValuationOptions options,
+                                  const std::optional<std::string>& host_path) {
+  const platform::DosNames& names = s.files.dos_names();
+  ReportSetup setup;
+  setup.names = &names;
+  setup.sort_file_host = catalogue::HostPath(names, ReportSortFileName(s.files.names.catalogue));
+  setup.labels = s.loaded.labels;
+  setup.options = options;
+  setup.catalogue_name = s.files.names.catalogue;
+  setup.date = s.now();
+  setup.level = s.loaded.level_code;
+  CatalogueEntries entries(s);
+  ReportResult result;
   if (host_path && options.pdf) {
-    const std::vector<std::uint8_t> pdf =
-        ValuationPdf(report, s.files.names.catalogue, DateText(s.now()),
-                     options.paper.value_or(platform::PaperOfEnvironment()));
-    if (pdf.empty()) throw platform::DosError(platform::kErrDeviceIo);
-    catalogue::WriteNewFile(s.files.dos_names(), *host_path, pdf);
-    return report.totals();
+    const InsuranceDetails details = ReadInsuranceDetails(
+        names, catalogue::HostPath(names, InsuranceDetailsName(s.files.names.catalogue)), options);
+    setup.declaration = details.declaration;
+    PhotoFolder photos;
+    if (options.schedule && options.photos) {
+      setup.photo_folder_host = catalogue::HostPath(names, PhotoFolderName(s.files.names.catalogue));
+      photos = ListPhotoFolder(names, setup.photo_folder_host);
+    }
+    PdfConventions conventions;
+    conventions.paper = options.paper.value_or(platform::PaperOfEnvironment());
+    conventions.money = ReportMoney(platform::MoneyConventionsOfEnvironment(), details.currency);
+    conventions.date = platform::LocaleDateOfEnvironment(setup.date.year, setup.date.month, setup.date.day);
+    FileOutput out(names, *host_path);
+    const PdfReport pdf = WritePdfReport(entries, setup, conventions, photos, out);
+    out.Finish();
+    return {pdf.totals, pdf.problems};
   }
-  const std::string text = report.Text(s.files.names.catalogue, DateText(s.now()));
   if (host_path) {
-    catalogue::WriteNewFile(s.files.dos_names(), *host_path, std::vector<std::uint8_t>(text.begin(), text.end()));
-  } else {
-    if (!s.printer) s.printer = platform::SystemPrinter::FromEnvironment(platform::TextCharset::kUtf8);
-    // One job, the last page pushed out by a form feed.
-    s.printer->Send(text + "\f\r\n");
-    s.printer->EndJob();
+    FileOutput out(names, *host_path);
+    result.totals = WriteTextReport(entries, setup, out);
+    out.Finish();
+    return result;
   }
-  return report.totals();
+  if (!s.printer) s.printer = platform::SystemPrinter::FromEnvironment(platform::TextCharset::kUtf8);
+  PrinterOutput out(*s.printer);
+  result.totals = WriteTextReport(entries, setup, out);
+  // The last page pushed out by a form feed.
+  out.Write("\f\r\n");
+  out.Finish();
+  return result;
 }
 
 }  // namespace utility

@@ -17,6 +17,10 @@
 // is left out of every block. The text is UTF-8 (stored CP437 texts turned
 // into their glyphs), lines ended by CR LF and at most 79 characters wide,
 // so that the printer gets it unchanged.
+//
+// The report is written as it is made (valuation_output.h), in two passes
+// over the entries (valuation_source.h): its memory does not grow with the
+// catalogue.
 
 #include <cstdint>
 #include <optional>
@@ -28,6 +32,8 @@
 #include "catalogue/files/entry_records.h"
 #include "platform/pdf_canvas.h"
 #include "utility/utility.h"
+#include "utility/valuation_output.h"
+#include "utility/valuation_source.h"
 
 namespace utility {
 
@@ -38,71 +44,61 @@ struct ValuationOptions {
   bool serial_numbers = true;
   bool pdf = false;                     // a PDF document (valuation_pdf.h), not text
   std::optional<platform::Paper> paper = std::nullopt;  // the PDF's paper; none: the locale's
+  // The PDF's parts and the reader's conventions.
+  bool schedule = true;                 // the schedule of items
+  bool photos = true;                   // its pictures
+  std::optional<std::string> currency = std::nullopt;  // replaces the locale's symbol
+  // The owner's declaration; each replaces what the catalogue's details
+  // file says (valuation_details.h).
+  std::optional<std::string> basis = std::nullopt, owner = std::nullopt, policy = std::nullopt;
 };
 
-struct ValuationTotals {
-  std::uint32_t entries = 0;
-  double purchase_price = 0;
-  double current_value = 0;
-
-  double gain() const { return current_value - purchase_price; }
-  void Add(double price, double value);
+// The owner's declaration at the end of the PDF report.
+struct Declaration {
+  std::string basis;                // "replacement value"
+  std::vector<std::string> owner;   // the name, then the address's lines
+  std::string policy;
 };
 
-// One stored entry of the report.
-struct ValuationItem {
-  std::string key;  // the grouping field as shown, CP437
-  std::uint32_t number;
-  double price, value;
-  // The fields as shown, CP437: classification, type, manufacturer, model,
-  // serial number, caliber, purchase date.
-  std::string classification, type, manufacturer, model, serial, caliber, purchase_date;
-  std::string text;  // the block's lines in the text report
+// What a report is made of besides its entries.
+struct ReportSetup {
+  const platform::DosNames* names = nullptr;  // where the temporary file of a large report goes
+  std::string sort_file_host;                 // its host path
+  catalogue::FieldLabels labels = catalogue::DefaultFieldLabels();
+  ValuationOptions options;
+  std::string catalogue_name;  // "GUNS", CP437
+  CalendarTime date;
+  int level = 5;                   // the catalogue's level code: which fields the schedule shows
+  std::string photo_folder_host;   // the pictures' folder; "" for none
+  Declaration declaration;
+  std::size_t run_entries = EntryOrder::kRunEntries;  // entries sorted in memory at a time
 };
 
-// The entries of one group, by number, and their sums.
-struct ValuationGroup {
-  std::string key;
-  std::vector<const ValuationItem*> items;
+// What the report said, besides its bytes.
+struct ReportResult {
   ValuationTotals totals;
+  std::vector<std::string> problems;  // pictures that could not be read, one a line
 };
 
-class ValuationReport {
- public:
-  ValuationReport(const catalogue::FieldLabels& labels, ValuationOptions options);
-
-  // Takes the entry into the report when it is a stored entry.
-  void Add(const catalogue::CatalogueEntry& entry);
-
-  std::string Text(std::string_view catalogue_name, std::string_view date) const;
-  const ValuationTotals& totals() const { return totals_; }
-
-  // The groups in the report's order; they point into this report.
-  std::vector<ValuationGroup> Groups() const;
-  const catalogue::FieldLabels& labels() const { return labels_; }
-  const ValuationOptions& options() const { return options_; }
-  // The name of the grouping field, "CLASSIFICATION".
-  std::string GroupName() const;
-
- private:
-  catalogue::FieldLabels labels_;
-  ValuationOptions options_;
-  std::vector<ValuationItem> items_;
-  ValuationTotals totals_;
-};
+catalogue::EntryField GroupField(Grouping g);
+// The name of the grouping field, "CLASSIFICATION".
+std::string GroupName(const ReportSetup& setup);
 
 // "(NONE)" for an empty group key, else the key in UTF-8.
-std::string GroupKeyText(const std::string& key);
+std::string GroupKeyText(std::string_view key);
 
-// An amount as the report shows it: "$1,234.50", "$-12.00".
+// An amount as the text report shows it: "$1,234.50", "$-12.00".
 std::string AmountText(double amount);
+
+// The text report. Throws DosError for a failure of the disk or the output.
+ValuationTotals WriteTextReport(ReportEntries& entries, const ReportSetup& setup, ReportOutput& out);
 
 // Writes the report of the session's catalogue (loaded), dated now: as a
 // new file at the host path (text, or a PDF document with options.pdf), or
 // without one as one print job of the text to the session's printer (made
 // from the environment when there is none). Throws DosError for a failure
 // of the disk or the printer.
-ValuationTotals WriteValuationReport(Session& s, ValuationOptions options,
-                                     const std::optional<std::string>& host_path);
+ReportResult WriteValuationReport(Session& s, ValuationOptions options,
+                                  const std::optional<std::string>& host_path);
 
 }  // namespace utility

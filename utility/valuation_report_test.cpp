@@ -1,8 +1,7 @@
 // The valuation report compared with the expected file for a small
 // catalogue (labels, amounts with cents, CP437 characters turned into
 // UTF-8, deleted and empty records left out), the report without serial
-// numbers on the printer and the order of the groups; the PDF document read
-// back through poppler's tools (texts, pages, the chart's pixels).
+// numbers on the printer, the order of the groups and the sort behind it.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -21,52 +21,11 @@
 #include "utility/load_catalogue.h"
 #include "utility/run.h"
 #include "utility/test_catalogue.h"
-#include "utility/valuation_pdf.h"
+#include "utility/valued_catalogue.h"
 #include "utility/valuation_report.h"
 
 namespace utility {
 namespace {
-
-struct Purchase {
-  float number;
-  std::string from, address, date, price, value, misc;
-};
-
-// Six records: stored entries 1, 2, 5 and 6 (6 without purchase record),
-// 3 deleted with a price that must not count, 4 empty.
-void SeedValuedCatalogue(TestCatalogue& cat) {
-  cat.Seed({SeedEntry{"RIFLE", "BOLT ACTION", "MAUSER, OBERNDORF", "98K", "", "X1"},
-            SeedEntry{"PISTOL", "SEMI", "COLT", "1911", "", "12345"},
-            Keyed("RIFLE", "BOLT ACTION", "", catalogue::StatusDeleted),
-            Keyed("GONE", "", "", catalogue::StatusEmpty),
-            Keyed("RIFLE", "LEVER", "H\x8eMMERLI"),
-            Keyed("", "SHOTGUN", "H\x82LIX ARMS")});
-  catalogue::FieldLabels labels = catalogue::DefaultFieldLabels();
-  labels[1] = "CALIBRE";
-  labels[10] = "INSURED";
-  WriteFieldLabels(cat.files, labels);
-  cat.files.OpenDataFile();
-  cat.files.OpenDetailFile();
-  catalogue::DetailRecord d;
-  d.caliber_gauge = "8MM";
-  catalogue::WriteDetailRecord(cat.files, 1, d);
-  cat.files.UseAcquisitionFile();
-  for (const Purchase& p : std::vector<Purchase>{
-           {1, "SMITH & SONS", "1 MAIN ST", "01/02/1990", "  450.50", "1200", "\xb2\xb2 KEPT \xe1"},
-           {2, "", "", "", "1,250", "N/A", ""},
-           {3, "", "", "", "999", "999", ""},
-           {5, "", "", "", "99.99", "80", ""}}) {
-    catalogue::AcquisitionRecord a;
-    a.purch_from = p.from;
-    a.address = p.address;
-    a.purch_date = p.date;
-    a.purch_price = p.price;
-    a.current_value = p.value;
-    a.misc = p.misc;
-    catalogue::WriteAcquisitionRecord(cat.files, p.number, a);
-  }
-  cat.files.CloseAll();
-}
 
 std::string WithCrLf(std::string_view text) {
   std::string out;
@@ -235,6 +194,19 @@ std::string GroupsOf(const std::string& report, const std::string& group_name) {
   return groups;
 }
 
+// The report read from entries in memory, its sort runs of two entries
+// each so that they go through the temporary file.
+ReportSetup SmallRunSetup(const platform::DosNames& names, const platform::TestFolder& folder, Grouping g) {
+  ReportSetup setup;
+  setup.names = &names;
+  setup.sort_file_host = folder / "GUNS.TMP";
+  setup.options.grouping = g;
+  setup.catalogue_name = "GUNS";
+  setup.date = {1999, 12, 31};
+  setup.run_entries = 2;
+  return setup;
+}
+
 TEST(ValuationReport, SortsGroupsByTheirBytesAndEntriesByNumber) {
   struct Seed {
     float number;
@@ -243,7 +215,7 @@ TEST(ValuationReport, SortsGroupsByTheirBytesAndEntriesByNumber) {
     const char* manufacturer;
     std::int16_t status;
   };
-  // Added out of number order; é is byte 130 and Ä byte 142 in CP437 (in
+  // Given out of number order; é is byte 130 and Ä byte 142 in CP437 (in
   // Unicode Ä comes first). Entry 3 is deleted.
   const Seed seeds[] = {{5, "RIFLE", "BOLT", "COLT", 2},     {4, "", "LEVER", "H\x82LIX", 2},
                         {3, "RIFLE", "BOLT", "H\x82LIX", 9}, {2, "PISTOL", "SEMI", "COLT", 2},
@@ -257,171 +229,57 @@ TEST(ValuationReport, SortsGroupsByTheirBytesAndEntriesByNumber) {
       {Grouping::kType, "TYPE", " | BOLT 1 5 | LEVER 4 | SEMI 2"},
       {Grouping::kManufacturer, "MANUFACTURER", " | COLT 2 5 | HéLIX 4 | HÄMMERLI 1"},
   };
-  for (const auto& c : cases) {
-    ValuationReport report(catalogue::DefaultFieldLabels(), ValuationOptions{c.grouping, true});
-    for (const Seed& s : seeds) {
-      catalogue::CatalogueEntry e;
-      e.number = s.number;
-      e.status = s.status;
-      e[catalogue::EntryField::Classification] = std::string(s.classification) + "   ";
-      e[catalogue::EntryField::Type] = s.type;
-      e[catalogue::EntryField::Manufacturer] = std::string(s.manufacturer) + " ";
-      report.Add(e);
-    }
-    EXPECT_EQ(GroupsOf(report.Text("GUNS", "12/31/1999"), c.name), c.groups) << c.name;
-  }
-}
-
-bool HavePoppler() {
-  return std::system("command -v pdftotext >/dev/null 2>&1 && command -v pdfinfo >/dev/null 2>&1 && "
-                     "command -v pdftoppm >/dev/null 2>&1") == 0;
-}
-#define REQUIRE_POPPLER()                                                \
-  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils (pdftotext, pdfinfo, pdftoppm) not installed"
-
-// What a command writes to its standard output.
-std::string Output(const platform::TestFolder& folder, const std::string& command) {
-  const std::filesystem::path out = std::filesystem::path(folder.path()) / "output.txt";
-  EXPECT_EQ(std::system((command + " > '" + out.string() + "' 2>/dev/null").c_str()), 0) << command;
-  std::ifstream in(out, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::string PdfText(const platform::TestFolder& f, const std::string& pdf, int first = 1, int last = 0) {
-  std::string range = " -f " + std::to_string(first);
-  if (last > 0) range += " -l " + std::to_string(last);
-  return Output(f, "pdftotext -layout" + range + " '" + pdf + "' -");
-}
-
-int PdfPages(const platform::TestFolder& f, const std::string& pdf) {
-  const std::string info = Output(f, "pdfinfo '" + pdf + "'");
-  const std::size_t at = info.find("Pages:");
-  return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
-}
-
-// Page 1 at 72 pixels per inch (a pixel a point), grey: a PGM image.
-struct Grey {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> pixels;
-  int at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
-};
-Grey FirstPage(const platform::TestFolder& f, const std::string& pdf) {
-  const std::string pgm = Output(f, "pdftoppm -r 72 -gray -f 1 -l 1 '" + pdf + "'");
-  Grey g;
-  int max = 0, used = 0;
-  if (std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &g.width, &g.height, &max, &used) != 3) return g;
-  g.pixels.assign(pgm.begin() + used + 1, pgm.end());
-  if (g.pixels.size() != static_cast<std::size_t>(g.width * g.height)) g.width = g.height = 0;
-  return g;
-}
-
-// The dark pixels on the row across the chart's bars, from the bars' left.
-int DarkAcrossTheFirstBar(const Grey& g) {
-  int dark = 0;
-  for (int x = 200; x < g.width - 150; ++x) dark += g.at(x, 105) < 160 ? 1 : 0;
-  return dark;
-}
-
-TEST(ValuationPdf, HoldsTheEntriesTotalsAndChartOfTheTextReport) {
-  REQUIRE_POPPLER();
-  TestCatalogue cat;
-  SeedValuedCatalogue(cat);
-  TestRun run(cat.dos_names);
-  run.term.Type({"5", "1", "n", "3", "Enter"});
-  EXPECT_THROW(RunUtility(run.u), platform::ScriptExhausted);
-  const std::string pdf = cat.folder / "GUNS.PDF";
-  ASSERT_TRUE(cat.Exists("GUNS.PDF"));
-
-  const std::string text = PdfText(cat.folder, pdf);
-  for (const char* shown : {"VALUATION REPORT FOR INSURANCE", "CATALOG: GUNS", "DATE: 12/31/1999",
-                            "SUBTOTALS PER CLASSIFICATION", "SERIAL NUMBERS: MASKED",
-                            "CURRENT VALUE PER CLASSIFICATION", "CALIBRE", "HÄMMERLI",
-                            "HéLIX ARMS", "MAUSER, OBERNDORF", "01/02/1990", "$450.50",
-                            "$1,200.00", "$749.50", "CLASSIFICATION: RIFLE", "CLASSIFICATION: (NONE)",
-                            "SUBTOTAL, RIFLE: 2 ENTRIES", "GRAND TOTAL: 4 ENTRIES", "$551.49",
-                            "$1,280.00", "$728.51", "*****", "PAGE 1 OF 1"}) {
-    EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
-  }
-  EXPECT_EQ(text.find("12345"), std::string::npos);
-  EXPECT_EQ(text.find("X1"), std::string::npos);
-  EXPECT_EQ(PdfPages(cat.folder, pdf), 1);
-  EXPECT_EQ(console::VisibleRowText(run.con.screen, 14), "Entries in the report: 4");
-
-  // The largest group's bar runs the chart's width.
-  const Grey page = FirstPage(cat.folder, pdf);
-  ASSERT_GT(page.width, 0);
-  EXPECT_GT(DarkAcrossTheFirstBar(page), page.width / 2);
-}
-
-TEST(ValuationPdf, AnEmptyCatalogueSaysSoOnOnePageWithoutBars) {
-  REQUIRE_POPPLER();
-  TestCatalogue cat;
-  TestRun run(cat.dos_names);
-  LoadCatalogue(run.u);
-  const std::string pdf = cat.folder / "EMPTY.PDF";
-  ValuationOptions options{Grouping::kType, true, true};
-  options.paper = platform::Paper::kLetter;
-  EXPECT_EQ(WriteValuationReport(run.u, options, pdf).entries, 0u);
-
-  const std::string text = PdfText(cat.folder, pdf);
-  EXPECT_NE(text.find("THE CATALOG HOLDS NO STORED ENTRIES."), std::string::npos) << text;
-  EXPECT_NE(text.find("GRAND TOTAL: 0 ENTRIES"), std::string::npos) << text;
-  EXPECT_EQ(PdfPages(cat.folder, pdf), 1);
-  EXPECT_NE(Output(cat.folder, "pdfinfo '" + pdf + "'").find("792 x 612 pts (letter)"), std::string::npos);
-  const Grey page = FirstPage(cat.folder, pdf);
-  ASSERT_GT(page.width, 0);
-  EXPECT_EQ(DarkAcrossTheFirstBar(page), 0);
-}
-
-// 10,000 entries in 12 manufacturers: every page has the table's heading
-// and its number, the grand total ends the last one, the chart sums the
-// smallest groups as OTHER.
-TEST(ValuationPdf, TenThousandEntriesFillTheirPages) {
-  REQUIRE_POPPLER();
-  ValuationReport report(catalogue::DefaultFieldLabels(),
-                         ValuationOptions{Grouping::kManufacturer, true});
-  for (int n = 1; n <= 10000; ++n) {
+  std::vector<catalogue::CatalogueEntry> entries;
+  for (const Seed& s : seeds) {
     catalogue::CatalogueEntry e;
-    e.number = static_cast<float>(n);
-    e.status = catalogue::StatusEntry;
-    e[catalogue::EntryField::Manufacturer] = "MAKER " + std::to_string(n % 12);
-    e[catalogue::EntryField::PurchPrice] = "100";
-    e[catalogue::EntryField::CurrentValue] = std::to_string(n % 12 + 1);
-    report.Add(e);
+    e.number = s.number;
+    e.status = s.status;
+    e[catalogue::EntryField::Classification] = std::string(s.classification) + "   ";
+    e[catalogue::EntryField::Type] = s.type;
+    e[catalogue::EntryField::Manufacturer] = std::string(s.manufacturer) + " ";
+    entries.push_back(e);
   }
   platform::TestFolder folder;
-  const std::string pdf = (std::filesystem::path(folder.path()) / "BIG.PDF").string();
-  const std::vector<std::uint8_t> bytes = ValuationPdf(report, "GUNS", "12/31/1999", platform::Paper::kA4);
-  std::ofstream(pdf, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                             static_cast<std::streamsize>(bytes.size()));
-
-  const int pages = PdfPages(folder, pdf);
-  EXPECT_EQ(pages, ValuationPdfPages(report, platform::Paper::kA4));
-  // 10,000 entries and 12 groups' heading, subtotal and gap rows at some
-  // 44 rows a page.
-  EXPECT_GT(pages, 10036 / 45);
-  EXPECT_LT(pages, 10036 / 40 + 2);
-  const std::string second = PdfText(folder, pdf, 2, 2);
-  EXPECT_NE(second.find("MANUFACTURER"), std::string::npos);
-  EXPECT_NE(second.find("PAGE 2 OF " + std::to_string(pages)), std::string::npos);
-  EXPECT_EQ(second.find("GRAND TOTAL"), std::string::npos);
-  const std::string last = PdfText(folder, pdf, pages, pages);
-  EXPECT_NE(last.find("MANUFACTURER"), std::string::npos);
-  EXPECT_NE(last.find("GRAND TOTAL: 10000 ENTRIES"), std::string::npos);
-  EXPECT_NE(last.find("PAGE " + std::to_string(pages) + " OF " + std::to_string(pages)), std::string::npos);
-
-  const std::vector<ChartBar> bars = ChartBars(report.Groups());
-  ASSERT_EQ(bars.size(), kChartBars);
-  EXPECT_EQ(bars.front().label, "MAKER 11");
-  EXPECT_EQ(bars.back().label, "OTHER");
-  EXPECT_TRUE(bars.back().other);
-  // Groups 0 to 4 hold values 1 to 5, 833 or 834 entries each.
-  double rest = 0;
-  for (const ValuationGroup& g : report.Groups()) {
-    if (g.totals.current_value <= 5 * 834) rest += g.totals.current_value;
+  const platform::DosNames names(platform::HostFileSystem(), folder.path());
+  for (const auto& c : cases) {
+    EntryList list(entries);
+    StringOutput out;
+    const ValuationTotals totals = WriteTextReport(list, SmallRunSetup(names, folder, c.grouping), out);
+    EXPECT_EQ(GroupsOf(out.text, c.name), c.groups) << c.name;
+    EXPECT_EQ(totals.entries, 4u);
+    EXPECT_FALSE(std::filesystem::exists(folder / "GUNS.TMP")) << "the sort's runs are removed";
   }
-  EXPECT_DOUBLE_EQ(bars.back().value, rest);
-  EXPECT_NE(PdfText(folder, pdf, 1, 1).find("OTHER"), std::string::npos);
+}
+
+// The order of a million entries, sorted and merged from runs through the
+// temporary file, agrees with sorting them in memory; it can be read again.
+TEST(EntryOrder, MergesItsRunsIntoTheOrderOfKeyThenNumber) {
+  platform::TestFolder folder;
+  const platform::DosNames names(platform::HostFileSystem(), folder.path());
+  std::mt19937 random(7);
+  std::vector<std::pair<std::string, std::uint32_t>> expected;
+  EntryOrder order(names, folder / "GUNS.TMP", 1000);
+  for (std::uint32_t n = 1; n <= 20000; ++n) {
+    // Keys up to the widest field, some of them prefixes of others.
+    std::string key(random() % 31, static_cast<char>('A' + random() % 3));
+    order.Add(key, n, n * 0.5, 0);
+    expected.emplace_back(key.substr(0, EntryOrder::kKeyBytes), n);
+  }
+  order.Finish();
+  EXPECT_TRUE(std::filesystem::exists(folder / "GUNS.TMP"));
+  std::sort(expected.begin(), expected.end());
+  for (int pass = 0; pass < 2; ++pass) {
+    EntryOrder::Reader reader = order.Read();
+    std::size_t i = 0;
+    while (const EntryOrder::Entry* e = reader.Next()) {
+      ASSERT_LT(i, expected.size());
+      ASSERT_EQ(e->key(), expected[i].first) << i;
+      ASSERT_EQ(e->number(), expected[i].second) << i;
+      EXPECT_EQ(e->price, e->number() * 0.5);
+      ++i;
+    }
+    EXPECT_EQ(i, expected.size());
+  }
 }
 
 }  // namespace

@@ -34,8 +34,10 @@ void ValuationReportScreen(Utility& u) {
   }
 
   const ValuationOptions options{static_cast<Grouping>(*group - '1'), *serials == 'Y', pdf};
-  const ValuationTotals t = WriteValuationReport(
-      u, options, name ? std::optional(catalogue::HostPath(u.files.dos_names(), *name)) : std::nullopt);
+  const ValuationTotals t =
+      WriteValuationReport(u, options,
+                           name ? std::optional(catalogue::HostPath(u.files.dos_names(), *name)) : std::nullopt)
+          .totals;
   WriteAt(u, 14, 1, "Entries in the report:" + console::PlainNumber(t.entries));
   WriteAt(u, 15, 1, console::NumberMask("Current value:  $###,###,###,###.##", t.current_value));
   WaitForMenu(u, 17);
