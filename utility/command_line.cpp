@@ -56,9 +56,9 @@ constexpr std::string_view kUsage =
     "  --wait SECONDS         import-csv, rebuild, repair --yes and restore: wait up\n"
     "                         to SECONDS for another program to let the catalogue\n"
     "                         go instead of failing at once\n"
-    "check, backup, export-csv, valuation-report, repair without --yes and\n"
-    "import-csv --dry-run run beside a program that works on the catalogue: they\n"
-    "read a copy taken between two of its saves.\n"
+    "check, backup, export-csv, valuation-report, photo-list, repair without\n"
+    "--yes and import-csv --dry-run run beside a program that works on the\n"
+    "catalogue: they read a copy taken between two of its saves.\n"
     "Exit status: 0 done, 1 the work failed or the check found problems,\n"
     "2 bad usage.\n";
 
@@ -146,11 +146,14 @@ bool ReadsOnly(const Command& c) {
     case CommandName::kCheck:
     case CommandName::kBackup:
     case CommandName::kExportCsv:
-    case CommandName::kValuationReport: return true;
+    case CommandName::kValuationReport:
+    case CommandName::kPhotoList: return true;
     case CommandName::kRepair: return !c.yes;
     case CommandName::kImportCsv: return c.dry_run;
     case CommandName::kRebuild:
-    case CommandName::kRestore: return false;
+    case CommandName::kRestore:
+    case CommandName::kPhotoAdd:
+    case CommandName::kPhotoRemove: return false;
   }
   return false;
 }

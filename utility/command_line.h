@@ -58,7 +58,7 @@ struct Command {
 // Whether the command only reads the catalogue, so that it runs beside the
 // program that writes it, on a copy (a session with a snapshot): the
 // check, a repair that only says what it would do, the backup, the
-// export, the report and the import's dry run.
+// export, the report, the list of pictures and the import's dry run.
 bool ReadsOnly(const Command& command);
 
 struct CommandLine {
