@@ -216,7 +216,9 @@ IndexStatus IndexEngine::Impl::OpenExisting(int slot_no, const std::string& path
                                             IndexDescription* d) {
   HandleSlot& s = pool_.slot(slot_no);
   platform::FileSystem& fs = names_->fs();
-  if (int err = fs.Open(path, platform::OpenHow::kExisting, true, &s.file); err != 0) {
+  // An index file may be a link the user made on purpose.
+  if (int err = fs.Open(path, platform::OpenHow::kExisting, true, &s.file, platform::Links::kFollowed);
+      err != 0) {
     return DosStatus(err, false);
   }
   s.file_open = true;
@@ -280,7 +282,9 @@ IndexStatus IndexEngine::Impl::Create(int slot_no, const std::string& path,
     return IndexStatus::kIoFailure;
   }
   const auto how = replace ? platform::OpenHow::kCreateIfMissing : platform::OpenHow::kCreateNew;
-  if (int err = fs.Open(path, how, true, &s.file); err != 0) return DosStatus(err, true);
+  if (int err = fs.Open(path, how, true, &s.file, platform::Links::kFollowed); err != 0) {
+    return DosStatus(err, true);
+  }
   s.file_open = true;
   if (int err = fs.Truncate(s.file, 0); err != 0) return DosStatus(err, true);
   const IndexHeader h = CreatedHeader(*d);

@@ -142,7 +142,7 @@ IndexFileReport CheckIndexFile(platform::FileSystem& fs, const std::string& host
                                const EntryVisitor& visit) {
   IndexFileReport report;
   platform::FileId file = 0;
-  if (fs.Open(host_path, platform::OpenHow::kExisting, false, &file) != 0) {
+  if (fs.Open(host_path, platform::OpenHow::kExisting, false, &file, platform::Links::kFollowed) != 0) {
     report.problems.push_back("the file cannot be opened");
     return report;
   }

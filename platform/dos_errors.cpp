@@ -13,7 +13,8 @@ int ErrorNumberFromErrno(int err, bool creating) {
     case ENAMETOOLONG:
     case EILSEQ: return kErrBadFileName;
     case EISDIR:
-    case ELOOP: return kErrPathFileAccess;
+    case ELOOP:
+    case EMLINK: return kErrPathFileAccess;
     case ENOSPC:
     case EDQUOT:
     case EFBIG: return kErrDiskFull;
@@ -48,6 +49,7 @@ std::string PlainWords(const DosError& e) {
     case EFBIG: return "the file is too large";
     case EISDIR: return "it is a folder";
     case ELOOP: return "it is a symbolic link";
+    case EMLINK: return "it has other names (hard links)";
     case ENXIO:
     case ENODEV:
     case ENOMEDIUM: return "no disk is there";

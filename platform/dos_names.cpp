@@ -93,17 +93,17 @@ int DosNames::Resolve(std::string_view dos_name, std::string* host) const {
   return 0;
 }
 
-FileId OpenDosFile(const DosNames& names, std::string_view dos_name) {
+FileId OpenDosFile(const DosNames& names, std::string_view dos_name, Links links) {
   std::string host;
   int err = names.Resolve(dos_name, &host);
   FileId id = 0;
-  if (err == 0) err = names.fs().Open(host, OpenHow::kCreateNew, true, &id);
+  if (err == 0) err = names.fs().Open(host, OpenHow::kCreateNew, true, &id, links);
   if (err == 0) {
     // A file made here keeps its name through a power cut from now on.
     err = names.fs().SyncFolder(FolderOf(host));
     if (err != 0) names.fs().Close(id);
   } else if (err == EEXIST) {
-    err = names.fs().Open(host, OpenHow::kCreateIfMissing, true, &id);
+    err = names.fs().Open(host, OpenHow::kCreateIfMissing, true, &id, links);
   }
   if (err != 0) throw ErrorFromErrno(err, true, host.empty() ? Cp437ToPrintableUtf8(dos_name) : host);
   return id;

@@ -53,7 +53,8 @@ class DosNames {
 // and gives its handle. A name that does not resolve or a file
 // that cannot be opened is thrown as DosError with the program's error
 // number for an open.
-FileId OpenDosFile(const DosNames& names, std::string_view dos_name);
+// `links` says whether the name may be a link (the catalogue's own files).
+FileId OpenDosFile(const DosNames& names, std::string_view dos_name, Links links);
 
 // The DOS name of the undo journal the index engine keeps beside an index:
 // the index's name with the extension JNL. It lives here, below both the

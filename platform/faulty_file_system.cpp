@@ -25,6 +25,11 @@ int FaultyFileSystem::Fault(Kind kind) {
   return err_;
 }
 
+int FaultyFileSystem::Fault(Kind kind, const std::string& path) {
+  if ((hook_kinds_ & kind) != 0 && hook_) hook_(path);
+  return Fault(kind);
+}
+
 int FaultyFileSystem::NoSpace(FileId id, std::uint64_t end) {
   if (full_from_ <= 0) return 0;
   std::uint64_t size = 0;
@@ -33,9 +38,9 @@ int FaultyFileSystem::NoSpace(FileId id, std::uint64_t end) {
 }
 
 int FaultyFileSystem::Open(const std::string& path, OpenHow how, bool writable,
-                           FileId* id) {
-  if (int e = Fault(kOpen)) return e;
-  const int err = inner_->Open(path, how, writable, id);
+                           FileId* id, Links links) {
+  if (int e = Fault(kOpen, path)) return e;
+  const int err = inner_->Open(path, how, writable, id, links);
   if (err == 0) paths_[*id] = path;
   return err;
 }
@@ -94,12 +99,12 @@ int FaultyFileSystem::SyncFolder(const std::string& path) {
   return inner_->SyncFolder(path);
 }
 int FaultyFileSystem::Remove(const std::string& path) {
-  if (int e = Fault(kRemove)) return e;
+  if (int e = Fault(kRemove, path)) return e;
   reserved_end_.erase(path);
   return inner_->Remove(path);
 }
 int FaultyFileSystem::Rename(const std::string& from, const std::string& to) {
-  if (int e = Fault(kRename)) return e;
+  if (int e = Fault(kRename, from)) return e;
   const int err = inner_->Rename(from, to);
   if (err == 0) {
     reserved_end_[to] = reserved_end_[from];
@@ -108,15 +113,22 @@ int FaultyFileSystem::Rename(const std::string& from, const std::string& to) {
   return err;
 }
 int FaultyFileSystem::Exists(const std::string& path, bool* exists) {
-  if (int e = Fault(kExists)) return e;
+  if (int e = Fault(kExists, path)) return e;
   return inner_->Exists(path, exists);
 }
+int FaultyFileSystem::KindOf(const std::string& path, NodeKind* kind) {
+  if (int e = Fault(kExists, path)) return e;
+  return inner_->KindOf(path, kind);
+}
+int FaultyFileSystem::CopyMode(const std::string& like, FileId to) {
+  return inner_->CopyMode(like, to);
+}
 int FaultyFileSystem::MakeFolder(const std::string& path) {
-  if (int e = Fault(kMakeFolder)) return e;
+  if (int e = Fault(kMakeFolder, path)) return e;
   return inner_->MakeFolder(path);
 }
 int FaultyFileSystem::RemoveFolder(const std::string& path) {
-  if (int e = Fault(kRemoveFolder)) return e;
+  if (int e = Fault(kRemoveFolder, path)) return e;
   // The reservations of the files inside go with them.
   const std::string inside = path + "/";
   for (auto it = reserved_end_.begin(); it != reserved_end_.end();) {
@@ -126,7 +138,7 @@ int FaultyFileSystem::RemoveFolder(const std::string& path) {
 }
 int FaultyFileSystem::ListFolder(const std::string& path,
                                  std::vector<std::string>* names) {
-  if (int e = Fault(kList)) return e;
+  if (int e = Fault(kList, path)) return e;
   return inner_->ListFolder(path, names);
 }
 int FaultyFileSystem::Map(FileId id, std::uint64_t span, const std::uint8_t** view) {

@@ -7,6 +7,7 @@
 // file longer fail.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -44,7 +45,17 @@ class FaultyFileSystem final : public FileSystem {
   // How many calls that needed new space were seen since FillDiskAt.
   int growths_seen() const { return growths_seen_; }
 
-  int Open(const std::string& path, OpenHow how, bool writable, FileId* id) override;
+  // Runs `before` with the path of every call of the kinds that names one
+  // (open, remove, rename's source, exists, make and remove folder, list),
+  // just before the call goes on: a test changes the files there between a
+  // program's check and its use. An empty function ends it.
+  void BeforeEach(unsigned kinds, std::function<void(const std::string& path)> before) {
+    hook_kinds_ = kinds;
+    hook_ = std::move(before);
+  }
+
+  int Open(const std::string& path, OpenHow how, bool writable, FileId* id,
+           Links links = Links::kRefused) override;
   int Close(FileId id) override;
   int Read(FileId id, std::uint64_t offset, void* buf, std::size_t len,
            std::size_t* got) override;
@@ -58,6 +69,8 @@ class FaultyFileSystem final : public FileSystem {
   int Remove(const std::string& path) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Exists(const std::string& path, bool* exists) override;
+  int KindOf(const std::string& path, NodeKind* kind) override;
+  int CopyMode(const std::string& like, FileId to) override;
   int MakeFolder(const std::string& path) override;
   int RemoveFolder(const std::string& path) override;
   int ListFolder(const std::string& path, std::vector<std::string>* names) override;
@@ -67,11 +80,15 @@ class FaultyFileSystem final : public FileSystem {
  private:
   // The error this call must give, or 0 to let it through.
   int Fault(Kind kind);
+  // Fault, after the hook of BeforeEach for a call on a path.
+  int Fault(Kind kind, const std::string& path);
   // ENOSPC when the disk is full and bytes up to `end` do not fit in the
   // file and the space reserved for it, else 0.
   int NoSpace(FileId id, std::uint64_t end);
 
   FileSystem* inner_;
+  unsigned hook_kinds_ = 0;
+  std::function<void(const std::string&)> hook_;
   unsigned kinds_ = 0;
   int remaining_ = 0;
   int err_ = 0;

@@ -21,12 +21,23 @@ enum class OpenHow {
   kCreateNew,         // create; fail with EEXIST when the file is there
 };
 
+// Whether an open may go through a symbolic link in the path's last name.
+// An open refuses one (ELOOP), and a writable open a file with other hard
+// links (EMLINK), unless the file is one the user may have made a link on
+// purpose: the catalogue's own files (onto another disk, say) and a file
+// the user names for reading.
+enum class Links { kRefused, kFollowed };
+
+// What is at a path, its last name not followed.
+enum class NodeKind { kMissing, kFile, kFolder, kLink, kOther };
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  virtual int Open(const std::string& path, OpenHow how, bool writable,
-                   FileId* id) = 0;
+  // New files are made 0600 (less what the umask takes away).
+  virtual int Open(const std::string& path, OpenHow how, bool writable, FileId* id,
+                   Links links = Links::kRefused) = 0;
   virtual int Close(FileId id) = 0;
   // Reads up to len bytes at offset; *got is the number read (short at the
   // end of the file).
@@ -61,6 +72,12 @@ class FileSystem {
   virtual int Rename(const std::string& from, const std::string& to) = 0;
   // *exists is true for any file system object at path.
   virtual int Exists(const std::string& path, bool* exists) = 0;
+  virtual int KindOf(const std::string& path, NodeKind* kind) = 0;
+  // Gives the open file the permissions of the file at `like` (its last
+  // name not followed), so that a file made to replace another keeps the
+  // old one's; ENOENT when there is none.
+  virtual int CopyMode(const std::string& like, FileId to) = 0;
+  // Makes a folder 0700 (less what the umask takes away).
   virtual int MakeFolder(const std::string& path) = 0;
   // Removes a folder with everything in it. A link inside is removed as a
   // link, never followed; a link at path itself is refused (ELOOP or

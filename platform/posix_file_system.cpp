@@ -26,17 +26,25 @@ auto Retry(F f) {
 
 class PosixFileSystem final : public FileSystem {
  public:
-  int Open(const std::string& path, OpenHow how, bool writable,
-           FileId* id) override {
-    int flags = (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC;
+  int Open(const std::string& path, OpenHow how, bool writable, FileId* id,
+           Links links) override {
+    const bool guarded = links == Links::kRefused;
+    int flags = (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | (guarded ? O_NOFOLLOW : 0);
     if (how == OpenHow::kCreateIfMissing) flags |= O_CREAT;
     if (how == OpenHow::kCreateNew) flags |= O_CREAT | O_EXCL;
-    int fd = Retry([&] { return ::open(path.c_str(), flags, 0666); });
+    int fd = Retry([&] { return ::open(path.c_str(), flags, 0600); });
     if (fd < 0) return errno;
     struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    int refusal = 0;
+    if (::fstat(fd, &st) == 0) {
+      if (S_ISDIR(st.st_mode)) refusal = EISDIR;
+      // A second name for a file this program did not make: writing
+      // through it would change a file elsewhere.
+      if (guarded && writable && S_ISREG(st.st_mode) && st.st_nlink > 1) refusal = EMLINK;
+    }
+    if (refusal != 0) {
       ::close(fd);
-      return EISDIR;
+      return refusal;
     }
     *id = fd + 1;  // keeps 0 free as "no file"
     return 0;
@@ -142,8 +150,28 @@ class PosixFileSystem final : public FileSystem {
     return errno;
   }
 
+  int KindOf(const std::string& path, NodeKind* kind) override {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) {
+      if (errno != ENOENT && errno != ENOTDIR) return errno;
+      *kind = NodeKind::kMissing;
+      return 0;
+    }
+    *kind = S_ISREG(st.st_mode)   ? NodeKind::kFile
+            : S_ISDIR(st.st_mode) ? NodeKind::kFolder
+            : S_ISLNK(st.st_mode) ? NodeKind::kLink
+                                  : NodeKind::kOther;
+    return 0;
+  }
+
+  int CopyMode(const std::string& like, FileId to) override {
+    struct stat st;
+    if (::lstat(like.c_str(), &st) != 0) return errno;
+    return ::fchmod(to - 1, st.st_mode & 07777) == 0 ? 0 : errno;
+  }
+
   int MakeFolder(const std::string& path) override {
-    return ::mkdir(path.c_str(), 0777) == 0 ? 0 : errno;
+    return ::mkdir(path.c_str(), 0700) == 0 ? 0 : errno;
   }
 
   int RemoveFolder(const std::string& path) override {

@@ -3,6 +3,7 @@
 // removing a folder never follows a link.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -76,6 +77,66 @@ TEST(RemoveFolder, RemovesLinksInsideAndRefusesALinkInItsPlace) {
   EXPECT_TRUE(fs::exists(dir / "victim/inner/kept"));
   EXPECT_TRUE(fs::exists(dir / "victim/file"));
   EXPECT_EQ(HostFileSystem().RemoveFolder(dir / "D"), ENOENT);
+}
+
+// A link or a second hard link where the program opens a file is refused,
+// unless the name is one that may be a link; what it points to is never
+// changed by a refused open.
+TEST(Links, AnOpenRefusesALinkUnlessTheNameMayBeOne) {
+  namespace fs = std::filesystem;
+  TestFolder dir;
+  std::ofstream(dir / "victim") << "v";
+  fs::create_symlink("victim", dir / "L");
+  fs::create_hard_link(dir / "victim", dir / "H");
+  FileSystem& host = HostFileSystem();
+  struct Case {
+    const char* name;
+    OpenHow how;
+    bool writable;
+    Links links;
+    int err;
+  } cases[] = {
+      {"L", OpenHow::kExisting, false, Links::kRefused, ELOOP},
+      {"L", OpenHow::kExisting, true, Links::kRefused, ELOOP},
+      {"L", OpenHow::kCreateIfMissing, true, Links::kRefused, ELOOP},
+      {"L", OpenHow::kCreateNew, true, Links::kFollowed, EEXIST},
+      {"L", OpenHow::kExisting, true, Links::kFollowed, 0},
+      {"H", OpenHow::kExisting, true, Links::kRefused, EMLINK},
+      {"H", OpenHow::kExisting, false, Links::kRefused, 0},
+      {"H", OpenHow::kExisting, true, Links::kFollowed, 0},
+  };
+  for (const Case& c : cases) {
+    FileId id = 0;
+    EXPECT_EQ(host.Open(dir / c.name, c.how, c.writable, &id, c.links), c.err) << c.name;
+    if (id != 0) host.Close(id);
+  }
+  EXPECT_TRUE(fs::is_symlink(dir / "L"));
+  EXPECT_EQ(fs::file_size(dir / "victim"), 1u);
+
+  NodeKind kind = NodeKind::kOther;
+  for (const auto& [name, want] : {std::pair{"L", NodeKind::kLink}, {"victim", NodeKind::kFile},
+                                   {".", NodeKind::kFolder}, {"missing", NodeKind::kMissing}}) {
+    EXPECT_EQ(host.KindOf(dir / name, &kind), 0);
+    EXPECT_EQ(kind, want) << name;
+  }
+}
+
+// Files are made 0600 and folders 0700, less what the umask takes away.
+TEST(Modes, NewFilesAndFoldersArePrivateUnderEveryUmask) {
+  for (const mode_t mask : {mode_t{0}, mode_t{022}, mode_t{002}, mode_t{077}, mode_t{0277}}) {
+    TestFolder dir;
+    const mode_t old_mask = ::umask(mask);
+    FileId id = 0;
+    EXPECT_EQ(HostFileSystem().Open(dir / "F", OpenHow::kCreateNew, true, &id), 0);
+    HostFileSystem().Close(id);
+    EXPECT_EQ(HostFileSystem().MakeFolder(dir / "D"), 0);
+    ::umask(old_mask);
+    struct stat st;
+    ASSERT_EQ(::stat((dir / "F").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600 & ~mask) << mask;
+    ASSERT_EQ(::stat((dir / "D").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700 & ~mask) << mask;
+  }
 }
 
 TEST(SyncFolder, SyncsAFolderAndNamesAMissingOne) {

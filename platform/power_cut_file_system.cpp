@@ -111,7 +111,7 @@ void PowerCutFileSystem::Scan(Node folder, const std::string& path) {
   for (const std::string& name : names) {
     const std::string at = path + "/" + name;
     FileId id = 0;
-    const int err = inner_->Open(at, OpenHow::kExisting, false, &id);
+    const int err = inner_->Open(at, OpenHow::kExisting, false, &id, Links::kFollowed);
     if (err == EISDIR) {
       const Node sub = AddNode(true);
       nodes_[folder].at_start[name] = sub;
@@ -157,10 +157,11 @@ std::optional<PowerCutFileSystem::Node> PowerCutFileSystem::NodeAt(const std::st
   return it->second;
 }
 
-int PowerCutFileSystem::Open(const std::string& path, OpenHow how, bool writable, FileId* id) {
+int PowerCutFileSystem::Open(const std::string& path, OpenHow how, bool writable, FileId* id,
+                             Links links) {
   const std::optional<Place> place = PlaceOf(path);
   const bool existed = place && nodes_[place->folder].now.count(place->name) > 0;
-  const int err = inner_->Open(path, how, writable, id);
+  const int err = inner_->Open(path, how, writable, id, links);
   if (err != 0 || !place) return err;
   if (!existed) {
     const Node file = AddNode(false);
@@ -288,6 +289,14 @@ int PowerCutFileSystem::Rename(const std::string& from, const std::string& to) {
 
 int PowerCutFileSystem::Exists(const std::string& path, bool* exists) {
   return inner_->Exists(path, exists);
+}
+
+int PowerCutFileSystem::KindOf(const std::string& path, NodeKind* kind) {
+  return inner_->KindOf(path, kind);
+}
+
+int PowerCutFileSystem::CopyMode(const std::string& like, FileId to) {
+  return inner_->CopyMode(like, to);
 }
 
 int PowerCutFileSystem::MakeFolder(const std::string& path) {

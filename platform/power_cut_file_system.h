@@ -136,7 +136,8 @@ class PowerCutFileSystem final : public FileSystem {
   std::size_t moments() const { return ops_.size(); }
   PowerCut CutAt(std::size_t moment) const;
 
-  int Open(const std::string& path, OpenHow how, bool writable, FileId* id) override;
+  int Open(const std::string& path, OpenHow how, bool writable, FileId* id,
+           Links links = Links::kRefused) override;
   int Close(FileId id) override;
   int Read(FileId id, std::uint64_t offset, void* buf, std::size_t len,
            std::size_t* got) override;
@@ -150,6 +151,8 @@ class PowerCutFileSystem final : public FileSystem {
   int Remove(const std::string& path) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Exists(const std::string& path, bool* exists) override;
+  int KindOf(const std::string& path, NodeKind* kind) override;
+  int CopyMode(const std::string& like, FileId to) override;
   int MakeFolder(const std::string& path) override;
   int RemoveFolder(const std::string& path) override;
   int ListFolder(const std::string& path, std::vector<std::string>* names) override;

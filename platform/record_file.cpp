@@ -15,7 +15,7 @@ void RecordFile::Open(const DosNames& names, std::string_view dos_name,
                       std::size_t record_length) {
   Close();
   ++*changes_;
-  const FileId id = OpenDosFile(names, dos_name);
+  const FileId id = OpenDosFile(names, dos_name, Links::kFollowed);
   fs_ = &names.fs();
   id_ = id;
   length_ = record_length;

@@ -26,7 +26,8 @@ class RecordFile {
   RecordFile& operator=(const RecordFile&) = delete;
 
   // Opens the DOS-named file for reading and writing, creating it empty when
-  // it is missing. Closes whatever this object held first.
+  // it is missing; the name may be a link (record files are the
+  // catalogue's own). Closes whatever this object held first.
   void Open(const DosNames& names, std::string_view dos_name,
             std::size_t record_length);
   // Closes the file; does nothing when none is open. Never throws.

@@ -10,7 +10,7 @@ ReportFile::~ReportFile() { Close(); }
 
 void ReportFile::Open(const DosNames& names, std::string_view dos_name) {
   Close();
-  const FileId id = OpenDosFile(names, dos_name);
+  const FileId id = OpenDosFile(names, dos_name, Links::kRefused);
   const int err = names.fs().Truncate(id, 0);
   if (err != 0) {
     names.fs().Close(id);

@@ -26,7 +26,8 @@ class ReportFile {
   ReportFile& operator=(const ReportFile&) = delete;
 
   // Closes the file held, then opens the DOS-named file for output; an
-  // existing file of that name is emptied.
+  // existing file of that name is emptied. A link of that name is refused
+  // and left as it is.
   void Open(const DosNames& names, std::string_view dos_name);
   // Closes the file; does nothing when none is open. Never throws.
   void Close() noexcept;

@@ -70,6 +70,11 @@ TEST_F(ReportFileTest, FailuresAreErrorNumbers) {
   };
   EXPECT_EQ(number_of("C:GUN.DOC"), kErrDiskNotReady);  // a drive with no folder
   EXPECT_EQ(number_of("NOWHERE\\GUN.DOC"), kErrPathNotFound);
+  // A link in the report's name is refused, and what it points to kept.
+  std::ofstream(dir / "victim") << "precious";
+  std::filesystem::create_symlink("victim", dir / "LINKED.DOC");
+  EXPECT_EQ(number_of("LINKED.DOC"), kErrPathFileAccess);
+  EXPECT_EQ(Contents(dir / "victim"), "precious");
   EXPECT_FALSE(file.is_open());
   try {
     file.WriteLine("lost");

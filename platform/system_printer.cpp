@@ -47,7 +47,7 @@ std::unique_ptr<Printer> SystemPrinter::FromEnvironment(TextCharset sent) {
 
 void SystemPrinter::StartJob() {
   if (target_ == Target::kDevice) {
-    int fd = ::open(where_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+    int fd = ::open(where_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC, 0600);
     if (fd < 0) {
       // With O_CREAT a missing name can only be a missing folder.
       const int err = errno;

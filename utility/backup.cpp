@@ -1,6 +1,7 @@
 #include "utility/backup.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #include "catalogue/files/file_names.h"
@@ -30,14 +31,22 @@ bool IsUnfinishedBackupName(const std::string& name) {
   return HasDayStem(name) && name.ends_with(".NEW");
 }
 
+// The wanted names in the place, oldest first; with `folders_only` only
+// those of real folders: a link named like a backup is none, and is never
+// entered, listed for a restore or removed.
 std::vector<std::string> FolderNames(const platform::DosNames& names, const std::string& place,
-                                     bool (*wanted)(const std::string&)) {
+                                     bool (*wanted)(const std::string&), bool folders_only = true) {
   std::vector<std::string> listed;
   const int err = names.fs().ListFolder(place, &listed);
-  if (err != 0) throw platform::ErrorFromErrno(err, false);
+  if (err != 0) throw platform::ErrorFromErrno(err, false, place);
   std::vector<std::string> found;
   for (const std::string& n : listed) {
-    if (wanted(n)) found.push_back(n);
+    platform::NodeKind kind = platform::NodeKind::kMissing;
+    if (!wanted(n) || (folders_only && (names.fs().KindOf(place + "/" + n, &kind) != 0 ||
+                                        kind != platform::NodeKind::kFolder))) {
+      continue;
+    }
+    found.push_back(n);
   }
   std::sort(found.begin(), found.end());
   return found;
@@ -105,15 +114,23 @@ BackupResult BackUpCatalogue(Session& s, const std::string& drive, const std::st
   }
   const std::string day = DayName(s.now());
   BackupResult result;
-  result.folder = drive + NewFolderName(day, FolderNames(names, place, IsBackupName));
+  // Numbered past every name of the day, links too, so that the dated
+  // name is free.
+  result.folder = drive + NewFolderName(day, FolderNames(names, place, IsBackupName, false));
   const std::string unfinished = drive + day + ".NEW";
   const std::string unfinished_host = catalogue::HostPath(names, unfinished);
-  if (const int err = names.fs().MakeFolder(unfinished_host); err != 0) {
-    throw platform::ErrorFromErrno(err, true);
+  if (int err = names.fs().MakeFolder(unfinished_host); err != 0) {
+    // What is left there after the clean-up is not a folder of a backup.
+    platform::NodeKind kind = platform::NodeKind::kMissing;
+    if (err == EEXIST && names.fs().KindOf(unfinished_host, &kind) == 0 && kind == platform::NodeKind::kLink) {
+      err = ELOOP;
+    }
+    throw platform::ErrorFromErrno(err, true, unfinished_host);
   }
   try {
     const auto copy = [&](const std::string& from, const std::string& to, const std::string& shown) {
-      const std::vector<std::uint8_t> bytes = catalogue::ReadWholeFile(names, from);
+      // The catalogue's files and its pictures may be links made on purpose.
+      const std::vector<std::uint8_t> bytes = catalogue::ReadWholeFile(names, from, platform::Links::kFollowed);
       catalogue::WriteNewFile(names, to, bytes);
       if (catalogue::ReadWholeFile(names, to) != bytes) throw platform::DosError(platform::kErrDiskMedia);
       result.files.push_back(shown);

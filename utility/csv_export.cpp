@@ -59,7 +59,7 @@ CsvExport ExportCsv(Session& s, const std::string& host_path) {
     csv += CsvRow(entry, &e.guarded_cells);
     ++e.entries;
   });
-  catalogue::WriteNewFile(s.files.dos_names(), host_path, std::vector<std::uint8_t>(csv.begin(), csv.end()));
+  catalogue::ReplaceWholeFile(s.files.dos_names(), host_path, std::vector<std::uint8_t>(csv.begin(), csv.end()));
   return e;
 }
 

@@ -218,7 +218,8 @@ ImportResult AddImportedEntries(catalogue::CatalogueFiles& files, const ImportTa
 
 ImportPlan PlanImportFile(Session& s, const std::string& host_path, const ImportOptions& options,
                           const ImportProgress& progress) {
-  const std::vector<std::uint8_t> bytes = catalogue::ReadWholeFile(s.files.dos_names(), host_path);
+  const std::vector<std::uint8_t> bytes =
+      catalogue::ReadWholeFile(s.files.dos_names(), host_path, platform::Links::kFollowed);
   return PlanCsvImport(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                        s.loaded.labels, options, progress);
 }

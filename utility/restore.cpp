@@ -80,8 +80,14 @@ std::string FolderDate(const std::string& folder) {
 FoundBackup ExamineBackup(Session& s, const std::string& folder) {
   const platform::DosNames& names = s.files.dos_names();
   FoundBackup found{folder, FolderDate(folder), 0, 0, {}};
-  if (!catalogue::FileExists(names, catalogue::HostPath(names, folder))) {
-    found.damage = "NO SUCH BACKUP";
+  platform::NodeKind kind = platform::NodeKind::kMissing;
+  if (const int err = names.fs().KindOf(catalogue::HostPath(names, folder), &kind); err != 0) {
+    throw platform::ErrorFromErrno(err, false, catalogue::HostPath(names, folder));
+  }
+  if (kind != platform::NodeKind::kFolder) {
+    // A link is never entered: what it points to is no backup this
+    // program made.
+    found.damage = kind == platform::NodeKind::kLink ? "A LINK, NOT A BACKUP FOLDER" : "NO SUCH BACKUP";
     return found;
   }
   std::optional<std::vector<std::uint8_t>> data, control, settings;
@@ -227,7 +233,7 @@ RestoreResult RestoreBackup(Session& s, const std::string& folder) {
     const std::vector<std::uint8_t> bytes = catalogue::ReadWholeFile(names, from);
     const std::string staged = StagedPath(names, dos_name);
     journal.put.push_back(dos_name);
-    catalogue::WriteNewFile(names, staged, bytes);
+    catalogue::WriteNewFile(names, staged, bytes, catalogue::HostPath(names, dos_name));
     if (catalogue::ReadWholeFile(names, staged) != bytes) throw platform::DosError(platform::kErrDiskMedia);
   };
   try {

@@ -8,15 +8,11 @@ constexpr std::size_t kBlock = 64 * 1024;
 }  // namespace
 
 FileOutput::FileOutput(const platform::DosNames& names, std::string host)
-    : names_(names), host_(std::move(host)), file_(std::make_unique<catalogue::NewFile>(names, host_)) {
+    : file_(std::make_unique<catalogue::ReplacingFile>(names, host)) {
   pending_.reserve(kBlock);
 }
 
-FileOutput::~FileOutput() {
-  if (file_ == nullptr) return;
-  file_.reset();
-  catalogue::RemoveQuietly(names_, host_);
-}
+FileOutput::~FileOutput() = default;
 
 void FileOutput::Write(std::string_view bytes) {
   pending_ += bytes;
@@ -31,7 +27,7 @@ void FileOutput::Flush() {
 
 void FileOutput::Finish() {
   Flush();
-  file_->Finish();
+  file_->Commit();
   file_.reset();
 }
 

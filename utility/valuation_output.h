@@ -21,9 +21,10 @@ class ReportOutput {
   virtual void Write(std::string_view bytes) = 0;
 };
 
-// A new file at the host path (an old file of that name is replaced),
-// written a block at a time and forced to the disk by Finish. Destroyed
-// unfinished (a failure part-way), it removes what it wrote.
+// A file at the host path that replaces an old one of that name whole
+// (catalogue::ReplacingFile), written a block at a time; Finish puts it in
+// place. Destroyed unfinished (a failure part-way), it removes what it
+// wrote and the old file stays as it was.
 class FileOutput final : public ReportOutput {
  public:
   FileOutput(const platform::DosNames& names, std::string host);
@@ -33,9 +34,7 @@ class FileOutput final : public ReportOutput {
 
  private:
   void Flush();
-  const platform::DosNames& names_;
-  std::string host_;
-  std::unique_ptr<catalogue::NewFile> file_;
+  std::unique_ptr<catalogue::ReplacingFile> file_;
   std::string pending_;
   std::uint64_t written_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "catalogue/files/host_files.h"
 
+#include <cerrno>
 #include <set>
 
 #include "platform/cp437.h"
@@ -11,6 +12,18 @@ namespace {
 // `what` names the file in the error.
 void Check(int err, bool creating, const std::string& what) {
   if (err != 0) throw platform::ErrorFromErrno(err, creating, what);
+}
+
+platform::NodeKind KindAt(const platform::DosNames& names, const std::string& host) {
+  platform::NodeKind kind = platform::NodeKind::kMissing;
+  Check(names.fs().KindOf(host, &kind), false, host);
+  return kind;
+}
+
+// A link in a name this program makes or replaces was put there by
+// someone else: it is refused, and left as it is.
+void RefuseLink(const platform::DosNames& names, const std::string& host) {
+  if (KindAt(names, host) == platform::NodeKind::kLink) throw platform::ErrorFromErrno(ELOOP, true, host);
 }
 
 }  // namespace
@@ -33,10 +46,15 @@ void SyncFoldersOf(const platform::DosNames& names, const std::vector<std::strin
   for (const std::string& folder : folders) Check(names.fs().SyncFolder(folder), false, folder);
 }
 
-NewFile::NewFile(const platform::DosNames& names, const std::string& host)
+NewFile::NewFile(const platform::DosNames& names, const std::string& host,
+                 const std::string& mode_like)
     : fs_(&names.fs()), host_(host) {
+  RefuseLink(names, host);
   if (FileExists(names, host)) RemoveFile(names, host);
   Check(fs_->Open(host, platform::OpenHow::kCreateNew, true, &id_), true, host_);
+  // Keeping the old file's permissions is a courtesy: a file without one
+  // keeps the private ones it was made with.
+  if (!mode_like.empty()) (void)fs_->CopyMode(mode_like, id_);
 }
 
 NewFile::~NewFile() {
@@ -61,16 +79,64 @@ void NewFile::Finish() {
 }
 
 void WriteNewFile(const platform::DosNames& names, const std::string& host,
-                  const std::vector<std::uint8_t>& bytes) {
-  NewFile file(names, host);
+                  const std::vector<std::uint8_t>& bytes, const std::string& mode_like) {
+  NewFile file(names, host, mode_like);
   file.Write(0, bytes.data(), bytes.size());
   file.Finish();
 }
 
-std::vector<std::uint8_t> ReadWholeFile(const platform::DosNames& names, const std::string& host) {
+namespace {
+
+// A failure of the temporary file is told as one of the file it replaces,
+// the one the user named; a link found in its place is named itself.
+template <typename F>
+void AsOutput(const std::string& temporary, const std::string& host, F&& step) {
+  try {
+    step();
+  } catch (platform::DosError& e) {
+    if (e.path == temporary && e.cause != ELOOP) e.path = host;
+    throw;
+  }
+}
+
+}  // namespace
+
+ReplacingFile::ReplacingFile(const platform::DosNames& names, const std::string& host)
+    : names_(&names), host_(host), temporary_(host + ".NEW") {
+  RefuseLink(names, host);
+  AsOutput(temporary_, host_, [&] { file_.emplace(names, temporary_, host); });
+}
+
+ReplacingFile::~ReplacingFile() {
+  if (!file_) return;
+  file_.reset();
+  RemoveQuietly(*names_, temporary_);
+}
+
+void ReplacingFile::Write(std::uint64_t offset, const void* bytes, std::size_t length) {
+  AsOutput(temporary_, host_, [&] { file_->Write(offset, bytes, length); });
+}
+
+void ReplacingFile::Commit() {
+  AsOutput(temporary_, host_, [&] {
+    file_->Finish();
+    ReplaceFile(*names_, temporary_, host_);
+  });
+  file_.reset();
+}
+
+void ReplaceWholeFile(const platform::DosNames& names, const std::string& host,
+                      const std::vector<std::uint8_t>& bytes) {
+  ReplacingFile file(names, host);
+  file.Write(0, bytes.data(), bytes.size());
+  file.Commit();
+}
+
+std::vector<std::uint8_t> ReadWholeFile(const platform::DosNames& names, const std::string& host,
+                                        platform::Links links) {
   platform::FileSystem& fs = names.fs();
   platform::FileId id = 0;
-  Check(fs.Open(host, platform::OpenHow::kExisting, false, &id), false, host);
+  Check(fs.Open(host, platform::OpenHow::kExisting, false, &id, links), false, host);
   std::uint64_t size = 0;
   int err = fs.Size(id, &size);
   std::vector<std::uint8_t> bytes;
@@ -95,8 +161,8 @@ void RemoveIfPresent(const platform::DosNames& names, const std::string& host) {
 }
 
 void RemoveQuietly(const platform::DosNames& names, const std::string& host) noexcept {
-  bool exists = false;
-  if (names.fs().Exists(host, &exists) == 0 && exists) names.fs().Remove(host);
+  platform::NodeKind kind = platform::NodeKind::kMissing;
+  if (names.fs().KindOf(host, &kind) == 0 && kind == platform::NodeKind::kFile) names.fs().Remove(host);
 }
 
 void ReplaceFile(const platform::DosNames& names, const std::string& from, const std::string& to) {

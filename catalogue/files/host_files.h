@@ -10,6 +10,7 @@
 // batch of new files (SyncFoldersOf) before anything depends on them.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,11 +28,15 @@ bool FileExists(const platform::DosNames& names, const std::string& host);
 // host paths to the disk, each folder once.
 void SyncFoldersOf(const platform::DosNames& names, const std::vector<std::string>& hosts);
 
-// A file made new at host (an old file of that name is removed first) and
-// written at any offsets; closed when destroyed if Finish did not close it.
+// A file made new at host (an old file of that name is removed first; a
+// link of that name is refused and left as it is) and written at any
+// offsets; closed when destroyed if Finish did not close it. `mode_like`,
+// when given, names the file whose permissions it takes: the one it will
+// replace.
 class NewFile {
  public:
-  NewFile(const platform::DosNames& names, const std::string& host);
+  NewFile(const platform::DosNames& names, const std::string& host,
+          const std::string& mode_like = {});
   ~NewFile();
   NewFile(const NewFile&) = delete;
   NewFile& operator=(const NewFile&) = delete;
@@ -48,12 +53,42 @@ class NewFile {
   platform::FileId id_ = 0;
 };
 
-// Writes `bytes` as a new file at host (an old file of that name is
-// removed first), its bytes forced to the disk before it is closed.
+// Writes `bytes` as a NewFile at host, its bytes forced to the disk before
+// it is closed.
 void WriteNewFile(const platform::DosNames& names, const std::string& host,
-                  const std::vector<std::uint8_t>& bytes);
+                  const std::vector<std::uint8_t>& bytes, const std::string& mode_like = {});
 
-std::vector<std::uint8_t> ReadWholeFile(const platform::DosNames& names, const std::string& host);
+// An output that replaces the file at host whole or not at all: it is
+// written under a temporary name beside it (host + ".NEW"), and Commit
+// forces it to the disk, moves it over host and syncs the folder. Left
+// without Commit (a full disk part-way, any failure), it removes the
+// temporary file, so that the file at host is as it was and no part of
+// the new one stays. A link at host is refused and left as it is; the new
+// file keeps the old one's permissions.
+class ReplacingFile {
+ public:
+  ReplacingFile(const platform::DosNames& names, const std::string& host);
+  ~ReplacingFile();
+  ReplacingFile(const ReplacingFile&) = delete;
+  ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+  void Write(std::uint64_t offset, const void* bytes, std::size_t length);
+  void Commit();
+
+ private:
+  const platform::DosNames* names_;
+  std::string host_, temporary_;
+  std::optional<NewFile> file_;
+};
+
+// ReplacingFile with these bytes, committed.
+void ReplaceWholeFile(const platform::DosNames& names, const std::string& host,
+                      const std::vector<std::uint8_t>& bytes);
+
+// A link is followed only with Links::kFollowed (the catalogue's own files
+// and a file the user names).
+std::vector<std::uint8_t> ReadWholeFile(const platform::DosNames& names, const std::string& host,
+                                        platform::Links links = platform::Links::kRefused);
 
 // Removes the file, and the removal reaches the disk.
 void RemoveFile(const platform::DosNames& names, const std::string& host);
@@ -61,8 +96,8 @@ void RemoveFile(const platform::DosNames& names, const std::string& host);
 // RemoveFile when the file is there.
 void RemoveIfPresent(const platform::DosNames& names, const std::string& host);
 
-// Removes the file when it is there; never throws (used while cleaning up
-// after another failure).
+// Removes the file when it is there (and not a link); never throws (used
+// while cleaning up after another failure).
 void RemoveQuietly(const platform::DosNames& names, const std::string& host) noexcept;
 
 // Moves from over to, replacing to in one step, and the move reaches the

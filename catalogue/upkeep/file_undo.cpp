@@ -13,7 +13,7 @@ FileUndo::FileUndo(const platform::DosNames& names, std::string_view dos_name)
   if (!existed_) return;
   platform::FileSystem& fs = names.fs();
   platform::FileId id = 0;
-  int err = fs.Open(host_, platform::OpenHow::kExisting, false, &id);
+  int err = fs.Open(host_, platform::OpenHow::kExisting, false, &id, platform::Links::kFollowed);
   if (err == 0) {
     err = fs.Size(id, &old_size_);
     fs.Close(id);
@@ -93,7 +93,10 @@ bool FileUndo::Restore() noexcept {
   if (!exists) return !existed_;
   if (!existed_) return step(fs.Remove(host_)) && step(fs.SyncFolder(platform::FolderOf(host_)));
   platform::FileId id = 0;
-  if (!step(fs.Open(host_, platform::OpenHow::kExisting, true, &id))) return false;
+  // The catalogue's files may be links the user made on purpose.
+  if (!step(fs.Open(host_, platform::OpenHow::kExisting, true, &id, platform::Links::kFollowed))) {
+    return false;
+  }
   bool ok = true;
   for (auto s = saved_.rbegin(); s != saved_.rend(); ++s) {
     ok = step(fs.Write(id, s->offset, s->bytes.data(), s->bytes.size())) && ok;

@@ -41,9 +41,11 @@ void CheckWritten(const platform::DosNames& names, const std::string& host, cons
   }
 }
 
-// Writes the new index file from its keys in order.
+// Writes the new index file from its keys in order, with the permissions
+// of the file it will replace.
 RebuildResult WriteIndex(const platform::DosNames& names, const std::string& host,
-                         const KeyRuns& runs, int index, const std::string& key_expression) {
+                         const std::string& replaced, const KeyRuns& runs, int index,
+                         const std::string& key_expression) {
   std::unique_ptr<NewFile> file;
   index_engine::IndexFileWriter writer(runs.count(index), kIndexKeyLength, key_expression,
                                        [&](std::uint32_t page, const std::uint8_t* bytes) {
@@ -51,7 +53,7 @@ RebuildResult WriteIndex(const platform::DosNames& names, const std::string& hos
                                                      bytes, index_engine::kPageSize);
                                        });
   if (!writer.fits()) return RebuildResult::kTooManyKeys;
-  file = std::make_unique<NewFile>(names, host);
+  file = std::make_unique<NewFile>(names, host, replaced);
   KeyRuns::Reader keys = runs.Read(index);
   const std::uint8_t* key = nullptr;
   std::uint32_t record = 0;
@@ -128,7 +130,7 @@ RebuildResult InstallIndexes(const platform::DosNames& names,
   try {
     for (std::size_t i = 0; i < fresh.size(); ++i) {
       const int index = static_cast<int>(i);
-      if (WriteIndex(names, fresh[i], keys.runs, index,
+      if (WriteIndex(names, fresh[i], final_names[i], keys.runs, index,
                      KeyExpression(data_file_name, kIndexKinds[i].kind)) ==
           RebuildResult::kTooManyKeys) {
         remove_fresh();
