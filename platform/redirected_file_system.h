@@ -26,8 +26,9 @@ class RedirectedFileSystem final : public FileSystem {
   // The path a call on `path` reaches.
   std::string Target(const std::string& path) const;
 
-  int Open(const std::string& path, OpenHow how, bool writable, FileId* id) override {
-    return inner_->Open(Target(path), how, writable, id);
+  int Open(const std::string& path, OpenHow how, bool writable, FileId* id,
+           Links links = Links::kRefused) override {
+    return inner_->Open(Target(path), how, writable, id, links);
   }
   int Close(FileId id) override { return inner_->Close(id); }
   int Read(FileId id, std::uint64_t offset, void* buf, std::size_t len,
@@ -52,6 +53,8 @@ class RedirectedFileSystem final : public FileSystem {
   int Exists(const std::string& path, bool* exists) override {
     return inner_->Exists(Target(path), exists);
   }
+  int KindOf(const std::string& path, NodeKind* kind) override { return inner_->KindOf(Target(path), kind); }
+  int CopyMode(const std::string& like, FileId to) override { return inner_->CopyMode(Target(like), to); }
   int MakeFolder(const std::string& path) override { return inner_->MakeFolder(Target(path)); }
   int RemoveFolder(const std::string& path) override { return inner_->RemoveFolder(Target(path)); }
   int ListFolder(const std::string& path, std::vector<std::string>* names) override {

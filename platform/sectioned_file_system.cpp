@@ -2,11 +2,17 @@
 
 namespace platform {
 
-int SectionedFileSystem::Open(const std::string& path, OpenHow how, bool writable, FileId* id) {
+int SectionedFileSystem::Open(const std::string& path, OpenHow how, bool writable, FileId* id,
+                              Links links) {
   if (how != OpenHow::kExisting) {
     if (const int err = Ask(); err != 0) return err;
   }
-  return inner_->Open(path, how, writable, id);
+  return inner_->Open(path, how, writable, id, links);
+}
+
+int SectionedFileSystem::CopyMode(const std::string& like, FileId to) {
+  if (const int err = Ask(); err != 0) return err;
+  return inner_->CopyMode(like, to);
 }
 
 int SectionedFileSystem::Write(FileId id, std::uint64_t offset, const void* buf, std::size_t len) {

@@ -33,7 +33,8 @@ class SectionedFileSystem final : public FileSystem {
     if (end_section) end_section();
   }
 
-  int Open(const std::string& path, OpenHow how, bool writable, FileId* id) override;
+  int Open(const std::string& path, OpenHow how, bool writable, FileId* id,
+           Links links = Links::kRefused) override;
   int Close(FileId id) override { return inner_->Close(id); }
   int Read(FileId id, std::uint64_t offset, void* buf, std::size_t len,
            std::size_t* got) override {
@@ -50,6 +51,8 @@ class SectionedFileSystem final : public FileSystem {
   int Remove(const std::string& path) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Exists(const std::string& path, bool* exists) override { return inner_->Exists(path, exists); }
+  int KindOf(const std::string& path, NodeKind* kind) override { return inner_->KindOf(path, kind); }
+  int CopyMode(const std::string& like, FileId to) override;
   int MakeFolder(const std::string& path) override;
   int RemoveFolder(const std::string& path) override;
   int ListFolder(const std::string& path, std::vector<std::string>* names) override {
