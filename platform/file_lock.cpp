@@ -15,6 +15,8 @@
 #include <memory>
 #include <utility>
 
+#include "platform/retrying.h"
+
 namespace platform {
 namespace {
 
@@ -45,15 +47,6 @@ constexpr long kReaderPauseNs = 1'000'000;
 constexpr int kTries = 8;
 
 constexpr char kClaimPrefix[] = "armothek-lock:";
-
-template <typename Call>
-int Retrying(Call call) {
-  int r;
-  do {
-    r = call();
-  } while (r < 0 && errno == EINTR);
-  return r;
-}
 
 // An open-file-description lock on one byte (F_WRLCK, F_RDLCK or
 // F_UNLCK), waiting for it or not: 0, EAGAIN when another open file holds

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/retrying.h"
 
 namespace platform {
 namespace {
@@ -23,15 +24,6 @@ constexpr time_t kAbandonedAfterSeconds = 60;
 std::string TemporaryFolder() {
   const char* tmp = std::getenv("TMPDIR");
   return tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp";
-}
-
-template <typename Call>
-int Retrying(Call call) {
-  int r;
-  do {
-    r = call();
-  } while (r < 0 && errno == EINTR);
-  return r;
 }
 
 void RemoveAbandoned(const std::string& folder, std::string_view prefix) {
