@@ -36,10 +36,12 @@ struct IndexHeader {
 // Writes a complete index file in one pass from keys given in order,
 // holding one page per level of the tree. The file has layout 3, character
 // keys, duplicates allowed; its tree meets every rule the engine keeps:
-//   - the leaves hold the keys in the given order, packed full (MaxKeys per
-//     page) except that the last pages of a level share what is left evenly,
-//     so that no leaf is empty and no interior page has fewer than two
-//     subtrees;
+//   - the leaves hold the keys in the given order, every page with an
+//     eighth of its room left free for later inserts (with 10-byte keys 22
+//     of 25 keys, 23 of 26 subtrees; packed full when the tree would not fit
+//     the page numbers otherwise), except that the last pages of a level share what is left
+//     evenly, so that no leaf is empty and no interior page has fewer than
+//     two subtrees;
 //   - each interior entry carries the largest key and record number of the
 //     subtree it bounds, the last subtree is the trailing child;
 //   - pages follow each other from 1 (the leaves first, the root last), the

@@ -31,11 +31,11 @@ std::vector<std::size_t> Spread(std::size_t items, std::size_t per_page) {
   return sizes;
 }
 
-}  // namespace
-
-std::optional<std::vector<std::uint8_t>> BuildIndexImage(
-    const std::vector<SortedKey>& sorted_keys, int key_length,
-    const std::string& key_expression) {
+// The file with the pages filled as RebuiltItems says.
+std::optional<std::vector<std::uint8_t>> BuildImage(const std::vector<SortedKey>& sorted_keys,
+                                                    int key_length,
+                                                    const std::string& key_expression,
+                                                    bool packed_full) {
   IndexHeader header =
       NewHeader(true, key_length, 0, false, key_expression);
   const Geometry g = GeometryOf(header);
@@ -53,7 +53,7 @@ std::optional<std::vector<std::uint8_t>> BuildIndexImage(
   // The leaves.
   std::vector<Bound> level;
   std::size_t next_key = 0;
-  for (std::size_t count : Spread(sorted_keys.size(), max_keys)) {
+  for (std::size_t count : Spread(sorted_keys.size(), RebuiltItems(max_keys, packed_full))) {
     std::optional<TreePage> page = new_page();
     if (!page) return std::nullopt;
     for (std::size_t i = 0; i < count; ++i, ++next_key) {
@@ -70,7 +70,7 @@ std::optional<std::vector<std::uint8_t>> BuildIndexImage(
   while (level.size() > 1) {
     std::vector<Bound> parents;
     std::size_t next_child = 0;
-    for (std::size_t count : Spread(level.size(), max_keys + 1)) {
+    for (std::size_t count : Spread(level.size(), RebuiltItems(max_keys + 1, packed_full))) {
       std::optional<TreePage> page = new_page();
       if (!page) return std::nullopt;
       for (std::size_t i = 0; i + 1 < count; ++i, ++next_child) {
@@ -91,6 +91,15 @@ std::optional<std::vector<std::uint8_t>> BuildIndexImage(
   EncodeHeader(header, &first);
   std::memcpy(file.data(), first.data(), kPageSize);
   return file;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> BuildIndexImage(
+    const std::vector<SortedKey>& sorted_keys, int key_length,
+    const std::string& key_expression) {
+  if (auto file = BuildImage(sorted_keys, key_length, key_expression, false)) return file;
+  return BuildImage(sorted_keys, key_length, key_expression, true);
 }
 
 }  // namespace index_engine

@@ -34,6 +34,8 @@ class IndexFileWriter::Plan {
     std::uint64_t filled = 0;
     PageBytes bytes{};
   };
+  // Plans the levels, the leaves first; returns the page after the root.
+  std::uint64_t Lay(std::uint64_t count, bool packed_full);
   // How many items page `j` of the level gets.
   static std::uint64_t PageItems(const Level& level, std::uint64_t j);
   // Adds a subtree to the page being filled at `level` (above the leaves).
@@ -53,9 +55,18 @@ IndexFileWriter::Plan::Plan(std::uint64_t count, int key_length, const std::stri
     : header_(NewHeader(true, key_length, 0, false, key_expression)),
       geometry_(GeometryOf(header_)),
       sink_(std::move(sink)) {
-  const auto max_keys = static_cast<std::uint64_t>(geometry_.max_keys);
+  std::uint64_t next_page = Lay(count, false);
+  if (next_page - 1 > kMaxPageNumber) next_page = Lay(count, true);
+  fits_ = next_page - 1 <= kMaxPageNumber;
+  header_.root_page = static_cast<std::uint32_t>(next_page - 1);
+  header_.next_free_page = static_cast<std::uint32_t>(next_page);
+}
+
+std::uint64_t IndexFileWriter::Plan::Lay(std::uint64_t count, bool packed_full) {
+  levels_.clear();
+  const auto max_keys = static_cast<std::size_t>(geometry_.max_keys);
   std::uint64_t items = count;
-  std::uint64_t per_page = max_keys;
+  std::uint64_t per_page = RebuiltItems(max_keys, packed_full);
   std::uint64_t next_page = 1;
   while (true) {
     Level level;
@@ -65,13 +76,10 @@ IndexFileWriter::Plan::Plan(std::uint64_t count, int key_length, const std::stri
     level.first_page = static_cast<std::uint32_t>(std::min<std::uint64_t>(next_page, UINT32_MAX));
     next_page += level.pages;
     levels_.push_back(level);
-    if (level.pages == 1) break;
+    if (level.pages == 1) return next_page;
     items = level.pages;
-    per_page = max_keys + 1;  // k + 1 subtrees under k entries
+    per_page = RebuiltItems(max_keys + 1, packed_full);  // k + 1 subtrees under k entries
   }
-  fits_ = next_page - 1 <= kMaxPageNumber;
-  header_.root_page = static_cast<std::uint32_t>(next_page - 1);
-  header_.next_free_page = static_cast<std::uint32_t>(next_page);
 }
 
 std::uint64_t IndexFileWriter::Plan::PageItems(const Level& level, std::uint64_t j) {

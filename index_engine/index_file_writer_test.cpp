@@ -53,7 +53,8 @@ TEST(IndexImage, AnEmptyIndexIsTheFileTheEngineCreates) {
   EXPECT_EQ(BuildIndexImage({}, 10, "GUNS.DAT:TYPE"), Load(dir / "NEW.NDX"));
 }
 
-// Sizes around a full leaf (25 keys) and a full interior page (26 subtrees).
+// Sizes around a rebuilt leaf (22 keys) and a rebuilt interior page (23
+// subtrees).
 class IndexImageSizes : public testing::TestWithParam<std::size_t> {};
 
 TEST_P(IndexImageSizes, IsSoundHoldsEveryKeyAndTakesFurtherUpdates) {
@@ -94,6 +95,28 @@ TEST_P(IndexImageSizes, IsSoundHoldsEveryKeyAndTakesFurtherUpdates) {
   EXPECT_EQ(r.entries.size(), keys.size() + 60 - (keys.empty() ? 0 : 1));
 }
 
+// The room a rebuild leaves: three more keys go into a leaf without a
+// split, and the tree that could not fit with that room is packed full.
+TEST(IndexImage, LeavesRoomInEveryPageUnlessPackedFullToFit) {
+  const std::vector<SortedKey> keys = Keys(22 * 23 * 4);
+  platform::TestFolder dir;
+  const std::vector<std::uint8_t> image = *BuildIndexImage(keys, 10, "");
+  Store(dir / "I.NDX", image);
+  platform::DosNames names(platform::HostFileSystem(), dir.path());
+  index_engine::IndexEngine engine(names);
+  index_engine::IndexDescription d;
+  index_engine::IndexHandle h = 0;
+  ASSERT_EQ(engine.OpenIndex(&h, "I.NDX", index_engine::kOpenExisting, &d), IndexStatus::kDone);
+  for (const char* k : {"K100050   ", "K100050   ", "K100050   ", "K100200   ", "K100200   "}) {
+    ASSERT_EQ(engine.InsertKey(h, k, 999999), IndexStatus::kDone);
+  }
+  ASSERT_EQ(engine.CloseIndex(&h), IndexStatus::kDone);
+  EXPECT_EQ(Load(dir / "I.NDX").size(), image.size());  // no page added
+
+  // More keys than leaves with room could hold within the page numbers.
+  EXPECT_TRUE(IndexFileWriter(std::uint64_t{65535} * 22, 10, "", nullptr).fits());
+}
+
 std::vector<std::uint8_t> Streamed(const std::vector<SortedKey>& keys) {
   std::vector<std::uint8_t> file;
   IndexFileWriter writer(keys.size(), 10, "GUNS.DAT:TYPE", [&](std::uint32_t page, const std::uint8_t* bytes) {
@@ -107,11 +130,12 @@ std::vector<std::uint8_t> Streamed(const std::vector<SortedKey>& keys) {
   return file;
 }
 
-// Every count up to two full interior levels, and around three.
+// Every count up to two full interior levels (22 keys to a leaf, 23
+// subtrees to an interior page), and around three.
 TEST(IndexWriter, WritesTheBytesOfTheFileBuiltWhole) {
   std::vector<std::size_t> counts;
-  for (std::size_t n = 0; n <= 1400; ++n) counts.push_back(n);
-  for (std::size_t n : {16249, 16250, 16251, 16899, 16900, 16901, 17577}) counts.push_back(n);
+  for (std::size_t n = 0; n <= 1100; ++n) counts.push_back(n);
+  for (std::size_t n : {11131, 11132, 11133, 11637, 11638, 11639, 12167}) counts.push_back(n);
   for (std::size_t n : counts) {
     const std::vector<SortedKey> keys = Keys(n);
     ASSERT_EQ(Streamed(keys), *BuildIndexImage(keys, 10, "GUNS.DAT:TYPE")) << n << " keys";
@@ -138,7 +162,7 @@ TEST(IndexWriter, FitsUpToTheLastPageNumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, IndexImageSizes,
-                         testing::Values(0, 1, 25, 26, 27, 38, 650, 651, 652, 676, 17000),
+                         testing::Values(0, 1, 22, 23, 24, 33, 506, 507, 508, 529, 17000),
                          [](const testing::TestParamInfo<std::size_t>& p) {
                            return std::to_string(p.param) + "_keys";
                          });

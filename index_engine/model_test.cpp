@@ -241,6 +241,7 @@ std::vector<Scenario> Scenarios() {
   out.push_back({3, false, 90, 3000, 4096, seed++, 12000, true});
   // Long runs of equal keys walked in place across many leaves.
   out.push_back({3, false, 4, 20, 32512, seed++, 20000, true});
+  out.push_back({2, false, 10, 20, 32512, seed++, 20000, true});
   return out;
 }
 

@@ -102,6 +102,15 @@ void PatchHeaderPages(bool layout3, std::uint32_t root, std::uint32_t next_free,
 // a root of 0, or numeric keys of the wrong width.
 bool DecodeHeader(const PageBytes& page, IndexHeader* header);
 
+// How many items the rebuild puts in a tree page whose room is `room`
+// (MaxKeys entries in a leaf, MaxKeys + 1 subtrees in an interior page):
+// an eighth of the room is left free, so that the edits after a rebuild
+// seldom split a page, unless the tree is packed full because it would
+// not fit the page numbers otherwise.
+inline std::size_t RebuiltItems(std::size_t room, bool packed_full) {
+  return packed_full ? room : room - room / 8;
+}
+
 // Little-endian helpers shared by the codecs.
 inline std::uint32_t Load16(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0] | (p[1] << 8));

@@ -68,30 +68,9 @@ PagePool::PageRef& PagePool::PageRef::operator=(PageRef&& other) noexcept {
   return *this;
 }
 
-void PagePool::PageRef::Reset() {
-  if (pool_ != nullptr) {
-    --pool_->units_[static_cast<std::size_t>(unit_)].pins;
-    pool_ = nullptr;
-    unit_ = -1;
-  }
-}
-
 std::uint8_t* PagePool::PageRef::bytes() const {
   assert(!in_view());
   return pool_->Buffer(unit_);
-}
-
-const std::uint8_t* PagePool::PageRef::read_bytes() const {
-  const std::uint8_t* view = pool_->units_[static_cast<std::size_t>(unit_)].in_view;
-  return view != nullptr ? view : pool_->Buffer(unit_);
-}
-
-bool PagePool::PageRef::in_view() const {
-  return pool_->units_[static_cast<std::size_t>(unit_)].in_view != nullptr;
-}
-
-std::uint32_t PagePool::PageRef::page() const {
-  return pool_->units_[static_cast<std::size_t>(unit_)].page;
 }
 
 PagePool::PagePool(platform::FileSystem& fs, std::size_t bytes) : fs_(&fs) {
@@ -153,40 +132,26 @@ IndexStatus PagePool::Fill(int u, const std::uint8_t* from) {
 }
 
 int PagePool::Lookup(int owner, std::uint32_t page) const {
-  for (int p = Place(owner, page);; p = (p + 1) % kTablePlaces) {
-    const int u = table_[static_cast<std::size_t>(p)];
-    if (u < 0) return -1;
+  for (int u = table_[static_cast<std::size_t>(Place(owner, page))]; u >= 0;
+       u = units_[static_cast<std::size_t>(u)].next_in_place) {
     const Unit& x = units_[static_cast<std::size_t>(u)];
     if (x.owner == owner && x.page == page) return u;
   }
+  return -1;
 }
 
 void PagePool::Enter(int u) {
-  const Unit& x = units_[static_cast<std::size_t>(u)];
-  int p = Place(x.owner, x.page);
-  while (table_[static_cast<std::size_t>(p)] >= 0) p = (p + 1) % kTablePlaces;
-  table_[static_cast<std::size_t>(p)] = static_cast<std::int8_t>(u);
+  Unit& x = units_[static_cast<std::size_t>(u)];
+  std::int8_t& head = table_[static_cast<std::size_t>(Place(x.owner, x.page))];
+  x.next_in_place = head;
+  head = static_cast<std::int8_t>(u);
 }
 
 void PagePool::Remove(int u) {
   const Unit& x = units_[static_cast<std::size_t>(u)];
-  int p = Place(x.owner, x.page);
-  while (table_[static_cast<std::size_t>(p)] != u) p = (p + 1) % kTablePlaces;
-  // Later entries of the probe run move back into the gap when their own
-  // place does not lie between the gap and them.
-  for (int next = (p + 1) % kTablePlaces;; next = (next + 1) % kTablePlaces) {
-    const int v = table_[static_cast<std::size_t>(next)];
-    if (v < 0) break;
-    const Unit& y = units_[static_cast<std::size_t>(v)];
-    const int home = Place(y.owner, y.page);
-    const int gap_to_next = (next - p + kTablePlaces) % kTablePlaces;
-    const int home_to_next = (next - home + kTablePlaces) % kTablePlaces;
-    if (home_to_next >= gap_to_next) {
-      table_[static_cast<std::size_t>(p)] = static_cast<std::int8_t>(v);
-      p = next;
-    }
-  }
-  table_[static_cast<std::size_t>(p)] = -1;
+  std::int8_t* link = &table_[static_cast<std::size_t>(Place(x.owner, x.page))];
+  while (*link != u) link = &units_[static_cast<std::size_t>(*link)].next_in_place;
+  *link = x.next_in_place;
 }
 
 void PagePool::Vacate(int u) {
@@ -218,6 +183,19 @@ void PagePool::FreeUnit(int u) {
 IndexStatus PagePool::TakeUnits(int slot_no, std::uint32_t first_page, int count, int* first) {
   const int n = unit_count();
   if (count > n) return IndexStatus::kTooManyBuffers;
+  if (count == 1) {
+    // The same two circles from the hand, without the bookkeeping of runs.
+    for (int step = 0, u = hand_; step < 2 * n; ++step, u = u + 1 < n ? u + 1 : 0) {
+      Unit& x = units_[static_cast<std::size_t>(u)];
+      if (x.fixed || x.pins != 0) continue;
+      if (x.referenced) {
+        x.referenced = false;
+        continue;
+      }
+      return Claim(slot_no, first_page, u, 1, first);
+    }
+    return IndexStatus::kNoFreeBuffer;
+  }
   for (int circle = 0; circle < 2; ++circle) {
     int run = 0;
     int start = 0;
@@ -227,29 +205,33 @@ IndexStatus PagePool::TakeUnits(int slot_no, std::uint32_t first_page, int count
       if (!x.fixed && !x.referenced && x.pins == 0) {
         if (run == 0) start = u;
         if (++run < count) continue;
-        hand_ = start + count < n ? start + count : 0;
-        for (int i = 0; i < count; ++i) {
-          if (units_[static_cast<std::size_t>(start + i)].dirty &&
-              WriteUnit(start + i) != IndexStatus::kDone) {
-            return IndexStatus::kIoFailure;
-          }
-        }
-        for (int i = 0; i < count; ++i) {
-          Vacate(start + i);
-          Unit& t = units_[static_cast<std::size_t>(start + i)];
-          t.owner = slot_no;
-          t.referenced = true;
-          t.page = first_page + static_cast<std::uint32_t>(i);
-          Enter(start + i);
-        }
-        *first = start;
-        return IndexStatus::kDone;
+        return Claim(slot_no, first_page, start, count, first);
       }
       if (!x.fixed && x.pins == 0) x.referenced = false;
       run = 0;
     }
   }
   return IndexStatus::kNoFreeBuffer;
+}
+
+IndexStatus PagePool::Claim(int slot_no, std::uint32_t first_page, int start, int count, int* first) {
+  const int n = unit_count();
+  hand_ = start + count < n ? start + count : 0;
+  for (int i = 0; i < count; ++i) {
+    if (units_[static_cast<std::size_t>(start + i)].dirty && WriteUnit(start + i) != IndexStatus::kDone) {
+      return IndexStatus::kIoFailure;
+    }
+  }
+  for (int i = 0; i < count; ++i) {
+    Vacate(start + i);
+    Unit& t = units_[static_cast<std::size_t>(start + i)];
+    t.owner = slot_no;
+    t.referenced = true;
+    t.page = first_page + static_cast<std::uint32_t>(i);
+    Enter(start + i);
+  }
+  *first = start;
+  return IndexStatus::kDone;
 }
 
 IndexStatus PagePool::GetPage(int slot_no, std::uint32_t page, PageRef* out, bool in_place) {
@@ -444,9 +426,15 @@ PathEntry PagePool::StackAt(int slot_no, int from_top) const {
 }
 
 bool PagePool::StackContains(int slot_no, std::uint32_t page) const {
-  const int depth = slots_[static_cast<std::size_t>(slot_no - 1)].stack_depth;
-  for (int i = 0; i < depth; ++i) {
-    if (StackAt(slot_no, i).page == page) return true;
+  int u = slots_[static_cast<std::size_t>(slot_no - 1)].stack_unit;
+  while (u >= 0) {
+    const std::uint8_t* b = Buffer(u);
+    const int top = static_cast<int>(Load16(b + 2));
+    for (int at = kStackFirstEntry; at <= top; at += kStackEntrySize) {
+      if (Load16(b + at) == page) return true;
+    }
+    const int previous = static_cast<int>(Load16(b));
+    u = previous == 0 ? -1 : previous;
   }
   return false;
 }

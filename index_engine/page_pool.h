@@ -46,6 +46,7 @@ class PagePool {
     // The page's bytes in the view, when they were not copied into the
     // unit; such a unit is never dirty.
     const std::uint8_t* in_view = nullptr;
+    std::int8_t next_in_place = -1;  // the page table's chain
   };
 
   // A page held in a unit for the length of one step of an operation.
@@ -55,15 +56,24 @@ class PagePool {
     PageRef(PageRef&& other) noexcept { *this = std::move(other); }
     PageRef& operator=(PageRef&& other) noexcept;
     ~PageRef() { Reset(); }
-    void Reset();
+    void Reset() {
+      if (pool_ != nullptr) {
+        --pool_->units_[static_cast<std::size_t>(unit_)].pins;
+        pool_ = nullptr;
+        unit_ = -1;
+      }
+    }
     bool held() const { return pool_ != nullptr; }
     // The unit's own copy of the page; not for a page left in the view.
     std::uint8_t* bytes() const;
     // The page's bytes wherever they are: in the view (read them only
     // through platform::ReadFromMapping) or in the unit.
-    const std::uint8_t* read_bytes() const;
-    bool in_view() const;
-    std::uint32_t page() const;
+    const std::uint8_t* read_bytes() const {
+      const std::uint8_t* view = pool_->units_[static_cast<std::size_t>(unit_)].in_view;
+      return view != nullptr ? view : pool_->Buffer(unit_);
+    }
+    bool in_view() const { return pool_->units_[static_cast<std::size_t>(unit_)].in_view != nullptr; }
+    std::uint32_t page() const { return pool_->units_[static_cast<std::size_t>(unit_)].page; }
     int unit() const { return unit_; }
 
    private:
@@ -125,6 +135,10 @@ class PagePool {
  private:
   // Takes `count` adjacent units for the slot by the clock rule.
   [[nodiscard]] IndexStatus TakeUnits(int slot, std::uint32_t first_page, int count, int* first);
+  // Gives the run of `count` free units from `start` to the slot's pages
+  // from first_page on, the hand resting after it; dirty units are
+  // written first.
+  [[nodiscard]] IndexStatus Claim(int slot, std::uint32_t first_page, int start, int count, int* first);
   // Takes a run of fixed units for a path stack, searching from the top.
   [[nodiscard]] IndexStatus TakeFixed(int count, int* first);
   void FreeFixed(int first);
@@ -140,11 +154,12 @@ class PagePool {
   void Vacate(int u);
 
   // The page table: which unit holds a page of a slot, found in constant
-  // time. Open addressing with linear probing over twice as many places
-  // as there are units; -1 marks a free place.
-  static constexpr int kTablePlaces = 128;
+  // time. A unit holding a page is in the chain of its place (one of 64,
+  // chosen from slot and page number), linked through Unit::next_in_place;
+  // -1 ends a chain.
+  static constexpr int kTablePlaces = 64;
   static int Place(int owner, std::uint32_t page) {
-    return static_cast<int>(((page * 0x9E3779B1u) ^ (static_cast<std::uint32_t>(owner) * 0x85EBCA77u)) >> 25);
+    return static_cast<int>(((page * 0x9E3779B1u) ^ (static_cast<std::uint32_t>(owner) * 0x85EBCA77u)) >> 26);
   }
   int Lookup(int owner, std::uint32_t page) const;
   void Enter(int u);

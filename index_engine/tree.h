@@ -104,6 +104,10 @@ class Tree {
   // From the current page down the first (or last) children to a leaf; the
   // position rests on its first (or last) entry. *empty when it has none.
   [[nodiscard]] IndexStatus DescendToEdge(bool last, bool* empty);
+  // From a finished page up to the next subtree on the right: pops until a
+  // parent has one and descends into it (kNoMoreEntries, PastEnd, at the
+  // end of the index).
+  [[nodiscard]] IndexStatus ClimbToNextSubtree();
   // From a finished leaf to the first entry of the next (previous) leaf.
   [[nodiscard]] IndexStatus AdvanceLeaf();
   [[nodiscard]] IndexStatus RetreatLeaf();

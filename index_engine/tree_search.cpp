@@ -31,6 +31,60 @@ inline int CompareBytes(const std::uint8_t* a, const std::uint8_t* b, int n) {
   return 0;
 }
 
+// Equality with a full-length character key of 8 to 16 bytes, tested on
+// a leaf's entries without ordering them: the first and the last eight
+// key bytes, as loaded, against the key's.
+class EqualKey {
+ public:
+  EqualKey(const WorkKey& key, const Geometry& g, int key_type) : g_(&g) {
+    fast_ = key_type == 0 && key.length == g.key_length && key.length >= 8 && key.length <= 16;
+    if (!fast_) return;
+    std::memcpy(&head_, key.bytes.data(), 8);
+    std::memcpy(&tail_, key.bytes.data() + key.length - 8, 8);
+  }
+  bool fast() const { return fast_; }
+
+  // The first of the leaf's k entries from `from` on whose key differs
+  // (*ended true) or whose record number is `record` (*ended false); k,
+  // with *ended false, when there is none.
+  int FirstStop(const std::uint8_t* page, int from, int k, std::uint32_t record,
+                bool* ended) const {
+    const std::uint8_t* e = page + g_->EntryOffset(from);
+    const std::uint8_t* key = e + g_->KeyOffset();
+    return g_->layout3 ? Scan<true>(e, key, from, k, record, ended)
+                       : Scan<false>(e, key, from, k, record, ended);
+  }
+
+ private:
+  template <bool kWide>
+  int Scan(const std::uint8_t* e, const std::uint8_t* key, int from, int k, std::uint32_t record,
+           bool* ended) const {
+    const std::size_t stride = static_cast<std::size_t>(g_->entry_size);
+    const std::size_t tail_at = static_cast<std::size_t>(g_->key_length - 8);
+    const std::uint64_t head_bytes = head_;
+    const std::uint64_t tail_bytes = tail_;
+    for (int i = from; i < k; ++i, e += stride, key += stride) {
+      std::uint64_t head = 0;
+      std::uint64_t tail = 0;
+      std::memcpy(&head, key, 8);
+      std::memcpy(&tail, key + tail_at, 8);
+      const std::uint32_t r = kWide ? Load32(e + 4) : Load16(e + 2);
+      const bool differs = ((head ^ head_bytes) | (tail ^ tail_bytes)) != 0;
+      if (differs || r == record) {
+        *ended = differs;
+        return i;
+      }
+    }
+    *ended = false;
+    return k;
+  }
+
+  const Geometry* g_;
+  bool fast_ = false;
+  std::uint64_t head_ = 0;
+  std::uint64_t tail_ = 0;
+};
+
 // No child index wanted: ReadCountAndChild reads the count alone.
 int NoChild(int) { return -1; }
 
@@ -48,6 +102,30 @@ int FirstAtMost(const std::uint8_t* first_key, int stride, int k, int limit, Com
   }
   *last = c;
   return at;
+}
+
+// FirstAtMost for a character key of at least eight bytes: entries whose
+// first eight bytes, read as one number, are below the key's are passed
+// without a full comparison; `compare` decides the others.
+inline int FirstAtMostByHead(const std::uint8_t* first_key, int stride, int k, int limit,
+                             const WorkKey& key, int* last) {
+  const std::uint64_t head = key.head;
+  const std::uint8_t* rest = key.bytes.data() + 8;
+  const int rest_length = key.length - 8;
+  const std::uint8_t* entry_key = first_key;
+  for (int at = 0; at < k; ++at, entry_key += stride) {
+    std::uint64_t entry_head = 0;
+    std::memcpy(&entry_head, entry_key, 8);
+    entry_head = __builtin_bswap64(entry_head);
+    if (entry_head < head) continue;  // the key is greater
+    const int c = entry_head > head ? -1 : CompareBytes(rest, entry_key + 8, rest_length);
+    if (c <= limit) {
+      *last = c;
+      return at;
+    }
+  }
+  *last = 1;
+  return k;
 }
 
 }  // namespace
@@ -119,7 +197,7 @@ IndexStatus Tree::DescendToEdge(bool last, bool* empty) {
   }
 }
 
-IndexStatus Tree::AdvanceLeaf() {
+IndexStatus Tree::ClimbToNextSubtree() {
   while (true) {
     PathEntry parent;
     if (!pool_->Pop(slot_no_, &parent)) {
@@ -135,9 +213,14 @@ IndexStatus Tree::AdvanceLeaf() {
       return st;
     }
     if (index >= k) continue;  // was the trailing subtree
-    const int j = index + 1;
     if (child == 0) return IndexStatus::kDamaged;
-    if (IndexStatus st = Descend(parent.page, j, child); st != IndexStatus::kDone) return st;
+    return Descend(parent.page, index + 1, child);
+  }
+}
+
+IndexStatus Tree::AdvanceLeaf() {
+  while (true) {
+    if (IndexStatus st = ClimbToNextSubtree(); st != IndexStatus::kDone) return st;
     bool empty = false;
     if (IndexStatus st = DescendToEdge(false, &empty); st != IndexStatus::kDone) return st;
     if (!empty) return IndexStatus::kDone;
@@ -255,19 +338,7 @@ IndexStatus Tree::Search(const WorkKey& key, bool after_equals, bool* found) {
         at = FirstAtMost(page.Key(0), g.entry_size, k, limit,
                          [this, &key](const std::uint8_t* e) { return Compare(key, e); }, &c);
       } else {
-        const std::uint64_t head = key.head;
-        const std::uint8_t* rest = key.bytes.data() + 8;
-        const int rest_length = key.length - 8;
-        at = FirstAtMost(
-            page.Key(0), g.entry_size, k, limit,
-            [head, rest, rest_length](const std::uint8_t* e) {
-              std::uint64_t entry_head = 0;
-              std::memcpy(&entry_head, e, 8);
-              entry_head = __builtin_bswap64(entry_head);
-              if (entry_head != head) return head < entry_head ? -1 : 1;
-              return CompareBytes(rest, e + 8, rest_length);
-            },
-            &c);
+        at = FirstAtMostByHead(page.Key(0), g.entry_size, k, limit, key, &c);
       }
       i = at;
       // The entry just before the place is the last equal key, if any; in
@@ -354,42 +425,62 @@ IndexStatus Tree::ReadCurrent(std::array<std::uint8_t, 104>* key, std::uint32_t*
 
 IndexStatus Tree::StepToRecord(const WorkKey& key, std::uint32_t record) {
   const Geometry& g = s_->geometry;
+  const EqualKey equal(key, g, s_->key_type);
+  int from = s_->current_index;
   while (true) {
     PageRef ref;
     if (IndexStatus st = Peek(s_->current_page, &ref); st != IndexStatus::kDone) return st;
-    const int from = s_->current_index;
     std::uint32_t raw = 0;
-    int at = -1;
+    std::uint32_t first_child = 0;
+    int stop = 0;
     bool ended = false;
-    // The leaf's entries from the position on, read where they lie: the
-    // first that has the record number, or that no longer has the key.
+    // One pass over the page where it lies: an interior page, on the way
+    // down to the next leaf, gives its first child; a leaf gives its first
+    // entry from the position on that has the record number, or that no
+    // longer has the key.
     auto walk = [&](const std::uint8_t* bytes) {
       const ReadOnlyPage page(bytes, g);
       raw = page.RawKeyCount();
-      at = -1;
-      ended = false;
       if (raw > static_cast<std::uint32_t>(g.max_keys)) return;
+      first_child = page.Child(0);
+      if (first_child != 0) return;
+      if (equal.fast()) {
+        stop = equal.FirstStop(bytes, from, static_cast<int>(raw), record, &ended);
+        return;
+      }
       const int k = static_cast<int>(raw);
+      stop = k;
+      ended = false;
       for (int i = from; i < k; ++i) {
         if (Compare(key, page.Key(i)) != 0) {
           ended = true;
+          stop = i;
           return;
         }
         if (page.RecordNo(i) == record) {
-          at = i;
+          stop = i;
           return;
         }
       }
     };
     if (IndexStatus st = ReadPage(&ref, walk); st != IndexStatus::kDone) return st;
+    ref.Reset();
     if (raw > static_cast<std::uint32_t>(g.max_keys)) return IndexStatus::kDamaged;
+    from = 0;
+    if (first_child != 0) {
+      if (raw == 0) return IndexStatus::kDamaged;  // an interior page without keys
+      if (IndexStatus st = Descend(s_->current_page, 0, first_child); st != IndexStatus::kDone) {
+        return st;
+      }
+      continue;
+    }
     if (ended) return IndexStatus::kKeyNotFound;
-    if (at >= 0) {
-      s_->current_index = static_cast<std::uint8_t>(at);
+    if (stop < static_cast<int>(raw)) {
+      s_->current_index = static_cast<std::uint8_t>(stop);
       return IndexStatus::kDone;
     }
-    // The leaf held only equal keys: on to the next one.
-    if (IndexStatus st = AdvanceLeaf(); st != IndexStatus::kDone) return st;
+    // The leaf held only equal keys (or none): on to the next subtree.
+    if (IndexStatus st = ClimbToNextSubtree(); st != IndexStatus::kDone) return st;
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "index_engine/engine_test_support.h"
@@ -210,6 +211,41 @@ TEST_F(TreeUpdateTest, DeletingEverythingLeavesAnEmptyIndexOfTheSameLength) {
     const IndexFileReport report = Check("E.NDX");
     EXPECT_TRUE(report.sound());
     EXPECT_TRUE(report.entries.empty());
+  }
+}
+
+// Two runs of equal keys over several leaves, the second key differing from
+// the first only in its last byte: a delete walks the first run to the
+// record number and stops where the key changes.
+TEST_F(TreeUpdateTest, DeleteWalksEqualKeysUpToTheLastByteOfTheKey) {
+  struct Case {
+    int layout;
+    int key_length;
+    bool views;
+  };
+  for (const Case c : {Case{3, 8, true}, Case{3, 10, true}, Case{3, 10, false}, Case{3, 16, true},
+                       Case{2, 10, true}, Case{3, 17, true}}) {
+    SCOPED_TRACE(testing::Message() << "layout " << c.layout << ", key length " << c.key_length
+                                    << (c.views ? ", views" : ", calls"));
+    faulty_.AllowViews(c.views);
+    IndexDescription d;
+    d.layout = c.layout;
+    d.key_length = c.key_length;
+    IndexHandle h = Create("RUNS", d, kCreateReplace);
+    const std::string a(static_cast<std::size_t>(c.key_length), 'A');
+    std::string b = a;
+    b.back() = 'B';
+    for (int r = 1; r <= 60; ++r) ASSERT_EQ(engine_.InsertKey(h, a, r), IndexStatus::kDone);
+    for (int r = 61; r <= 120; ++r) ASSERT_EQ(engine_.InsertKey(h, b, r), IndexStatus::kDone);
+    EXPECT_EQ(engine_.DeleteKey(h, a, 90), IndexStatus::kKeyNotFound);
+    EXPECT_EQ(engine_.DeleteKey(h, b, 30), IndexStatus::kNoMoreEntries);
+    EXPECT_EQ(engine_.DeleteKey(h, a, 59), IndexStatus::kDone);
+    EXPECT_EQ(engine_.DeleteKey(h, b, 119), IndexStatus::kDone);
+    const std::vector<double> left = Records(h);
+    ASSERT_EQ(left.size(), 118u);
+    EXPECT_EQ(std::count(left.begin(), left.end(), 59.0) + std::count(left.begin(), left.end(), 119.0), 0);
+    EXPECT_TRUE(Check("RUNS.NDX").sound());
+    Close(&h);
   }
 }
 

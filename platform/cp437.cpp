@@ -140,4 +140,13 @@ std::string Cp437FromUtf8(std::string_view utf8) {
   return out;
 }
 
+std::string Cp437ForScreen(std::string_view utf8) {
+  std::string shown;
+  for (const char32_t cp : Utf8ToCodePoints(utf8)) {
+    const int byte = Cp437FromUnicode(cp);
+    shown.push_back(byte < 0 ? '?' : static_cast<char>(byte));
+  }
+  return shown;
+}
+
 }  // namespace platform

@@ -30,6 +30,10 @@ std::u32string Utf8ToCodePoints(std::string_view utf8);
 // The same appended to `out`, for a caller that reuses its memory.
 void AppendCodePoints(std::string_view utf8, std::u32string* out);
 
+// CP437 bytes of UTF-8 text for the screen: a character without a glyph
+// of the table (a control character too) shows as "?".
+std::string Cp437ForScreen(std::string_view utf8);
+
 // CP437 bytes of UTF-8 text whose every character is a glyph of the table
 // (bytes 1-255; a space gives 32). For writing screen texts in tests and
 // sources as readable literals ("▓▓ TITLE ▓▓"). Throws std::invalid_argument

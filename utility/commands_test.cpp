@@ -178,9 +178,27 @@ TEST(Commands, CheckRepairAndCheckAgain) {
 TEST(Commands, CheckUndoesAnIndexUpdateAKillLeftHalfDone) {
   TestCatalogue cat;
   std::vector<SeedEntry> entries;
-  for (int i = 0; i < 60; ++i) entries.push_back(Keyed("K" + std::to_string(100 + i)));
+  for (int i = 0; i < 63; ++i) entries.push_back(Keyed("K" + std::to_string(100 + i)));
   cat.Seed(entries);
-  cat.BuildIndexes();  // packed full: the next key splits its leaf
+  cat.BuildIndexes();
+  {
+    // The rebuild leaves room for three more keys in a leaf: entries 61 to
+    // 63 edited to K105 fill its leaf, so that the next key splits it.
+    const platform::DosNames names(platform::HostFileSystem(), cat.folder.path(),
+                                   [](char) { return std::string(); });
+    index_engine::IndexEngine engine(names);
+    index_engine::IndexHandle h = 0;
+    index_engine::IndexDescription d;
+    ASSERT_EQ(engine.OpenIndex(&h, "GUNSXX01.NDX", index_engine::kOpenExisting, &d),
+              index_engine::IndexStatus::kDone);
+    for (int r = 61; r <= 63; ++r) {
+      cat.ChangeRecord(static_cast<float>(r), [](auto& e) { e.classification = "K105"; });
+      ASSERT_EQ(engine.DeleteKey(h, "K" + std::to_string(99 + r) + "      ", r),
+                index_engine::IndexStatus::kDone);
+      ASSERT_EQ(engine.InsertKey(h, "K105      ", r), index_engine::IndexStatus::kDone);
+    }
+    ASSERT_EQ(engine.CloseIndex(&h), index_engine::IndexStatus::kDone);
+  }
   const catalogue::ByteVector sound = cat.Load("GUNSXX01.NDX");
   bool cut_mid_update = false;
   for (int n = 1;; ++n) {
@@ -194,7 +212,7 @@ TEST(Commands, CheckUndoesAnIndexUpdateAKillLeftHalfDone) {
       ASSERT_EQ(killed.OpenIndex(&h, "GUNSXX01.NDX", index_engine::kOpenExisting, &d),
                 index_engine::IndexStatus::kDone);
       faulty.Arm(n, EIO, platform::FaultyFileSystem::kWrite | platform::FaultyFileSystem::kTruncate, true);
-      (void)killed.InsertKey(h, "K105      ", 61);
+      (void)killed.InsertKey(h, "K105      ", 64);
       if (faulty.calls_seen() < n) break;  // the update finished before the cut
       faulty.Disarm();
     }  // abandoned, as by a kill: the handle is never closed

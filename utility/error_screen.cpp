@@ -1,6 +1,9 @@
 #include "utility/error_screen.h"
 
+#include <cerrno>
+
 #include "catalogue/console/masks.h"
+#include "platform/cp437.h"
 #include "platform/dos_errors.h"
 #include "utility/screen_parts.h"
 
@@ -24,7 +27,8 @@ std::string_view ErrorMessage(int number) {
   }
 }
 
-void ShowErrorScreen(Utility& u, int number) {
+void ShowErrorScreen(Utility& u, const platform::DosError& e) {
+  const int number = e.number;
   u.keys.DiscardKey();
   u.keys.DiscardKey();
   u.screen.SetPages(1, 1);
@@ -35,6 +39,9 @@ void ShowErrorScreen(Utility& u, int number) {
   u.screen.WriteLine("ERROR CODE: " + console::PlainNumber(number));
   const std::string_view message = ErrorMessage(number);
   if (!message.empty()) WriteAt(u, 8, 1, message);
+  if ((e.cause == ELOOP || e.cause == EMLINK) && !e.path.empty()) {
+    WriteAt(u, 10, 1, platform::Cp437ForScreen("REFUSED: " + e.path + ": " + platform::PlainWords(e)).substr(0, 79));
+  }
   WaitForMenu(u, 16);
 }
 

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "platform/dos_errors.h"
 #include "utility/utility.h"
 
 namespace utility {
@@ -13,6 +14,8 @@ namespace utility {
 // empty for numbers that have none beyond their code.
 std::string_view ErrorMessage(int number);
 
-void ShowErrorScreen(Utility& u, int number);
+// A name refused because it is a link (or a second hard link) is shown on
+// row 10 with the refusal, since no DOS message tells of one.
+void ShowErrorScreen(Utility& u, const platform::DosError& e);
 
 }  // namespace utility

@@ -25,22 +25,11 @@ constexpr std::string_view kTitle = " IMPORT FROM A CSV FILE ";
 constexpr int kFirstListRow = 11;
 constexpr int kLastListRow = 21;
 
-// A UTF-8 text in the screen's characters: those without a CP437 form show
-// as "?".
-std::string InScreenCharacters(std::string_view utf8) {
-  std::string shown;
-  for (char32_t cp : platform::Utf8ToCodePoints(utf8)) {
-    const int byte = platform::Cp437FromUnicode(cp);
-    shown.push_back(byte < 0 ? '?' : static_cast<char>(byte));
-  }
-  return shown;
-}
-
 // A line for as many rows as it needs, broken at the last space that fits
 // (a reason must not lose its end), the rows after the first indented.
 std::vector<std::string> ShownOnRows(std::string_view utf8) {
   std::vector<std::string> rows;
-  std::string rest = InScreenCharacters(utf8);
+  std::string rest = platform::Cp437ForScreen(utf8);
   while (rest.size() > 80) {
     std::size_t cut = rest.rfind(' ', 80);
     if (cut == std::string::npos || cut <= 2) cut = 80;
@@ -125,7 +114,7 @@ void ShowPlan(Utility& u, const ImportPlan& plan) {
           "Entries to add:" + console::PlainNumber(static_cast<double>(plan.entries.size())) +
               "            ");
   if (!plan.unknown_columns.empty()) {
-    WriteAt(u, 9, 1, InScreenCharacters("Columns ignored: " + Joined(plan.unknown_columns)).substr(0, 80));
+    WriteAt(u, 9, 1, platform::Cp437ForScreen("Columns ignored: " + Joined(plan.unknown_columns)).substr(0, 80));
   }
   if (!plan.cut_texts.empty()) {
     WriteAt(u, 10, 1,

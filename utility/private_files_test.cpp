@@ -12,11 +12,13 @@
 #include <fstream>
 #include <iterator>
 
+#include "catalogue/console/screen_text.h"
 #include "platform/faulty_file_system.h"
 #include "utility/backup.h"
 #include "utility/command_runs.h"
 #include "utility/load_catalogue.h"
 #include "utility/restore.h"
+#include "utility/run.h"
 #include "utility/test_catalogue.h"
 
 namespace utility {
@@ -83,6 +85,21 @@ TEST(Links, EveryNameUtilityMakesRefusesALinkAndNamesIt) {
     EXPECT_NE(r.err.find(p.Path(c.name) + ": it is a symbolic link"), std::string::npos) << r.err;
     p.ExpectUntouched(c.name);
   }
+}
+
+// On the menu the error screen keeps its DOS number and message and names
+// the refused link on its row 10.
+TEST(Links, TheErrorScreenNamesTheRefusedLink) {
+  Planted p;
+  p.Plant("19991231.NEW", true);
+  TestRun run(p.cat.dos_names);
+  run.term.Type({"7", "Enter"});
+  EXPECT_THROW(RunUtility(run.u), platform::ScriptExhausted);
+  const console::Screen& s = run.con.screen;
+  EXPECT_EQ(console::VisibleRowText(s, 3), "ERROR CODE:  75");
+  EXPECT_EQ(console::VisibleRowText(s, 10),
+            ("REFUSED: " + p.Path("19991231.NEW") + ": it is a symbolic link").substr(0, 79));
+  p.ExpectUntouched("19991231.NEW");
 }
 
 // A link named like a backup is no backup: it is not listed, restored

@@ -46,7 +46,7 @@ Leave RunUtility(Utility& u) {
     } catch (const platform::DosError& e) {
       // Without its settings and control file there is no catalogue to work
       // on; the catalogue program's own recovery takes over from here.
-      ShowErrorScreen(u, e.number);
+      ShowErrorScreen(u, e);
       u.files.CloseAll();
       return u.loaded.started_from_catalogue ? Leave::kToCatalogue : Leave::kToDos;
     }
@@ -64,7 +64,7 @@ Leave RunUtility(Utility& u) {
         return Leave::kToCatalogue;
       }
     } catch (const platform::DosError& e) {
-      ShowErrorScreen(u, e.number);
+      ShowErrorScreen(u, e);
     }
     u.files.CloseAll();
   }

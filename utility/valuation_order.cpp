@@ -14,6 +14,8 @@ bool Less(const EntryOrder::Entry& a, const EntryOrder::Entry& b) {
   return std::memcmp(a.order.data(), b.order.data(), a.order.size()) < 0;
 }
 
+static_assert(EntryOrder::kRunEntries * sizeof(EntryOrder::Entry) <= 2u << 20);
+
 }  // namespace
 
 std::string_view EntryOrder::Entry::key() const {

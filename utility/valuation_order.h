@@ -33,8 +33,8 @@ class EntryOrder {
   // Bytes of the entry's fields carried with it, so that the report need
   // not read them again: the PDF table's caliber, purchase date and amounts.
   static constexpr std::size_t kCarriedBytes = 15 + 10 + 8 + 8;
-  // About 2 MiB of entries in memory while gathering.
-  static constexpr std::size_t kRunEntries = 36 * 1024;
+  // About 2 MiB of entries in memory while gathering (96 bytes each).
+  static constexpr std::size_t kRunEntries = 20 * 1024;
 
   struct Entry {
     std::array<std::uint8_t, kKeyBytes + 4> order{};

@@ -67,14 +67,15 @@ inline int FewKeysRunLength(int entries) {
   return run;
 }
 
-enum class BenchKeys { kNone, kMany, kFew };
+// kRebuilt: the keys of kMany, with index files made by the rebuild.
+enum class BenchKeys { kNone, kMany, kFew, kRebuilt };
 
 struct BenchCatalogue : CatalogueFixture {
   explicit BenchCatalogue(bool with_indexes = true)
       : BenchCatalogue(with_indexes ? BenchKeys::kMany : BenchKeys::kNone) {}
   explicit BenchCatalogue(BenchKeys keys) : CatalogueFixture(Options(keys)) {
     const bool with_indexes = keys != BenchKeys::kNone;
-    if (keys == BenchKeys::kFew) {
+    if (keys == BenchKeys::kFew || keys == BenchKeys::kRebuilt) {
       // A million keys inserted one at a time would need more pages than
       // an index file can number: the rebuild writes them.
       if (RebuildIndexFiles(cat.files, nullptr).result != RebuildOutcome::kDone) {
@@ -120,6 +121,13 @@ inline BenchCatalogue& TheBenchCatalogue() {
 inline BenchCatalogue& TheFewKeysCatalogue() {
   static BenchCatalogue few(BenchKeys::kFew);
   return few;
+}
+
+// The catalogue with 5,000 values per key and rebuilt index files, made
+// on first use.
+inline BenchCatalogue& TheRebuiltCatalogue() {
+  static BenchCatalogue rebuilt(BenchKeys::kRebuilt);
+  return rebuilt;
 }
 
 // The catalogue of the sequential passes, which need no index files.

@@ -247,6 +247,32 @@ BENCHMARK(BM_EngineReplaceKeyBehindEqualKeys)->Unit(benchmark::kMicrosecond);
 void BM_EngineReplaceUniqueKey(benchmark::State& state) { ReplaceClassificationKey(state, 1); }
 BENCHMARK(BM_EngineReplaceUniqueKey)->Unit(benchmark::kMicrosecond);
 
+// Edits after a rebuild, whose leaves are full: entries spread over the
+// catalogue saved with their three keys changed (to those of the next
+// entry), each entry once; the file system's writes counted per save. The
+// catalogue is used by nothing else, so the changes do not matter.
+void BM_SaveEditedEntryAfterRebuild(benchmark::State& state) {
+  BenchCatalogue& b = TheRebuiltCatalogue();
+  Catalogue& cat = b.cat;
+  cat.display.form_mode = EditEntry;
+  b.faulty.Arm(INT_MAX, EIO, platform::FaultyFileSystem::kWrite);
+  int edits = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const int n = static_cast<int>(1 + static_cast<long long>(edits++) * 7919 % (kBenchEntries - 1));
+    cat.indexes.old_fields = KeyFieldsOf(ReadEntryRecord(cat.files, static_cast<float>(n)));
+    cat.state.current_entry_no = static_cast<float>(n);
+    TypeKeepingKeys(cat, n, BenchEntry(n + 1));
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(SaveEntry(cat));
+  }
+  state.counters["writes"] = benchmark::Counter(b.faulty.calls_seen(), benchmark::Counter::kAvgIterations);
+  b.faulty.Disarm();
+}
+// As many edits as a long session makes, so that most meet a leaf the
+// rebuild left full.
+BENCHMARK(BM_SaveEditedEntryAfterRebuild)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
 void BM_TakeAndReleaseLock(benchmark::State& state) {
   BenchCatalogue& bench = TheBenchCatalogue();
   CatalogueLock other;

@@ -5,6 +5,7 @@
 #include "catalogue/errors/error_report.h"
 #include "catalogue/files/file_names.h"
 #include "catalogue/files/settings_file.h"
+#include "platform/cp437.h"
 #include "platform/dos_errors.h"
 
 namespace catalogue {
@@ -67,8 +68,12 @@ Next PrinterFault(Catalogue& cat, std::string_view reason) {
   return FinalPrompt(cat);
 }
 
-Next FileOrDriveMissing(Catalogue& cat) {
+Next FileOrDriveMissing(Catalogue& cat, std::string_view refusal) {
   console::Screen& s = cat.screen;
+  if (!refusal.empty()) {
+    s.MoveCursor(5, 1);
+    s.WriteText(platform::Cp437ForScreen(refusal).substr(0, 79));
+  }
   s.MoveCursor(8, 1);
   s.WriteLine("THE SPECIFIED FILE OR DISK DRIVE DOES NOT EXIST.");
   s.WriteLine();
@@ -92,7 +97,7 @@ Next CorrectDataFileName(Catalogue& cat) {
 
 }  // namespace
 
-Next ErrorHandler(Catalogue& cat, int number, std::string_view reason) {
+Next ErrorHandler(Catalogue& cat, int number, std::string_view reason, std::string_view refusal) {
   DiscardPendingKeys(cat);
   switch (number) {
     case platform::kErrIllegalCall:
@@ -121,7 +126,7 @@ Next ErrorHandler(Catalogue& cat, int number, std::string_view reason) {
     case platform::kErrBadFileName:
     case platform::kErrPathFileAccess:
     case platform::kErrPathNotFound:
-      return FileOrDriveMissing(cat);
+      return FileOrDriveMissing(cat, refusal);
     case platform::kErrFileNotFound:
       return CorrectDataFileName(cat);
     default:

@@ -30,7 +30,11 @@ namespace catalogue {
 
 // `reason` is the system's own account of the failure where the platform
 // gave one; the printer fault report shows it on row 9, below its prompt.
-Next ErrorHandler(Catalogue& cat, int number, std::string_view reason = {});
+// `refusal` names a file refused because it is a link ("REFUSED: GUN.DOC:
+// it is a symbolic link"), which the file-or-drive screen shows on its
+// row 5, since no DOS message tells of one.
+Next ErrorHandler(Catalogue& cat, int number, std::string_view reason = {},
+                  std::string_view refusal = {});
 
 // "DATA DISK NOT READY.": F1 goes to the catalogue name screen, Esc (or
 // F10) leaves the program through its closing screen; other keys are

@@ -83,12 +83,14 @@ CandidateResult TestCandidate(Catalogue& cat, float entry_no,
 
   if (!FieldsPass(cat, kEntryRecordTexts, record)) return CandidateResult::kNoMatch;
   if (cat.state.level_code > 2) {
-    DetailBytes detail{};
+    // Filled only for a candidate from an index; left unset otherwise, as
+    // clearing it for every entry of a scan costs more than testing it.
+    DetailBytes detail;
     if (!FieldsPass(cat, kDetailRecordTexts, DetailOf(cat, entry_no, &detail))) {
       return CandidateResult::kNoMatch;
     }
     if (cat.state.level_code > 4) {
-      AcquisitionBytes acquisition{};
+      AcquisitionBytes acquisition;
       if (!FieldsPass(cat, kAcquisitionRecordTexts, AcquisitionOf(cat, entry_no, &acquisition))) {
         return CandidateResult::kNoMatch;
       }

@@ -1,6 +1,7 @@
 #include "catalogue/search/search_run.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "catalogue/console/masks.h"
@@ -67,7 +68,8 @@ std::optional<Next> NextScanEntry(Catalogue& cat, EntryBytes* record) {
   search.tested = false;
   search.scan_no += 1;
   if (search.scan_no > search.scan_last) return FinishSearch(cat);
-  std::ranges::copy(EntryBytesAhead(cat.files, search.scan_no), record->begin());
+  // One block copy: a ranges::copy of the span is compiled as a loop of bytes.
+  std::memcpy(record->data(), EntryBytesAhead(cat.files, search.scan_no).data(), record->size());
   search.candidate_no = search.scan_no;
   cat.screen.MoveCursor(1, 68, false);
   cat.screen.WriteText(ScanCounterText(search.scan_no));

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "catalogue/console/masks.h"
@@ -57,6 +59,25 @@ TEST(SequentialSearch, ShowsEachMatchOnceAndTotalsTheShownOnes) {
   EXPECT_EQ(q.Bytes(18).substr(47, 22), "NO OTHER MATCHES FOUND");
   EXPECT_EQ(q.Bytes(19).substr(47, 25), console::NumberMask("TOTAL VALUE: $#######,.##", value));
   EXPECT_EQ(q.Bytes(20).substr(47, 16), "Push any key... ");
+}
+
+// A link put where the report file goes is refused and named on the
+// error screen; what it points to keeps its bytes.
+TEST(SequentialSearch, AReportFileThatIsALinkIsRefused) {
+  SearchProgram p(LevelLicensed);
+  std::ofstream(p.dir / "victim") << "precious";
+  std::filesystem::create_symlink("victim", p.dir / "PUMPS.DOC");
+  p.StartToMenu();
+  ASSERT_EQ(p.RunWith({"3", "Down", "PUMP", "F2", "F2", "F2", "F2", "F2", "F6", "PUMPS", "Enter"}),
+            std::nullopt);
+  const auto row = [&](int r) {
+    std::string text = p.Bytes(r);
+    return text.erase(text.find_last_not_of(' ') + 1);
+  };
+  EXPECT_EQ(row(3), "ERROR CODE:  75");
+  EXPECT_EQ(row(5), "REFUSED: " + p.dir / "PUMPS.DOC" + ": it is a symbolic link");
+  EXPECT_EQ(row(8), "THE SPECIFIED FILE OR DISK DRIVE DOES NOT EXIST.");
+  EXPECT_EQ(p.File("victim"), "precious");
 }
 
 TEST(SequentialSearch, LaterPagesAreTestedByLevelAndMatchesComeInEntryOrder) {

@@ -1,5 +1,6 @@
 #include "catalogue/startup/trampoline.h"
 
+#include <cerrno>
 #include <variant>
 
 #include "catalogue/entries/edit_entries.h"
@@ -68,7 +69,9 @@ const ScreenEntry* Find(Step step) {
 // round for ever: the program ends with the number of that failure.
 Next Recover(Catalogue& cat, const platform::DosError& failure) {
   try {
-    return ErrorHandler(cat, failure.number, platform::CauseText(failure));
+    const bool refused = (failure.cause == ELOOP || failure.cause == EMLINK) && !failure.path.empty();
+    return ErrorHandler(cat, failure.number, platform::CauseText(failure),
+                        refused ? "REFUSED: " + failure.path + ": " + platform::PlainWords(failure) : "");
   } catch (const platform::DosError& again) {
     CloseEverything(cat);
     throw UnhandledError(again.number);
