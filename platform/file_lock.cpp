@@ -619,4 +619,6 @@ std::uint64_t SaveCount(const std::string& lock_path) {
   return count;
 }
 
+bool LockHandedOn() { return std::getenv(kHandOverVariable) != nullptr; }
+
 }  // namespace platform

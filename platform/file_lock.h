@@ -168,4 +168,9 @@ BesideWriter ReadBesideWriter(const std::string& lock_path, const std::function<
 // waiting for anything; a reader compares it with the count of its read.
 std::uint64_t SaveCount(const std::string& lock_path);
 
+// Whether the program that started this one handed it a lock (before
+// FileLock::Inherited takes it over): the program runs on for the one that
+// started it, in its folder.
+bool LockHandedOn();
+
 }  // namespace platform

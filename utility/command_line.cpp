@@ -10,7 +10,7 @@ namespace utility {
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: UTILITY [--catalogue NAME] [COMMAND]\n"
+    "usage: UTILITY [--data DIR] [--catalogue NAME] [COMMAND]\n"
     "       UTILITY --help | --version\n"
     "With no command UTILITY runs its menu. Commands:\n"
     "  check                  list every problem of the catalogue, one a line\n"
@@ -22,7 +22,8 @@ constexpr std::string_view kUsage =
     "                         with =, +, -, @, a tab or a carriage return gets a\n"
     "                         leading ' so that a spreadsheet shows it as text\n"
     "  restore FOLDER         restore the backup FOLDER (20241222.001, A:20241222.001)\n"
-    "                         after backing the catalogue up; asks nothing\n"
+    "                         after backing the catalogue up; asks nothing; also\n"
+    "                         into a lost catalogue or an empty data folder\n"
     "  import-csv FILE [--dry-run] [--cut-long-texts]\n"
     "                         add the rows of the CSV file FILE as new entries;\n"
     "                         with --dry-run only check it and say what it would\n"
@@ -51,8 +52,11 @@ constexpr std::string_view kUsage =
     "  photo-remove N [FILE]  remove the pictures of entry N, or only FILE\n"
     "                         (such as 12-2.png)\n"
     "Options:\n"
+    "  --data DIR             the data folder; without it $ARMOTHEK_DATA, else this\n"
+    "                         folder when it holds a catalogue, else the default\n"
+    "                         data folder (~/.local/share/armothek)\n"
     "  --catalogue NAME       the catalogue NAME (ARMS, B:ARMS) instead of the one\n"
-    "                         GUNCAT.KSV in this folder names\n"
+    "                         GUNCAT.KSV in the data folder names\n"
     "  --wait SECONDS         import-csv, rebuild, repair --yes and restore: wait up\n"
     "                         to SECONDS for another program to let the catalogue\n"
     "                         go instead of failing at once\n"
@@ -170,7 +174,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool has_value = i + 1 < args.size();
-    if (a == "--catalogue") {
+    if (a == "--data") {
+      if (!has_value || args[i + 1].empty()) return Bad("--data needs a folder");
+      line.data_folder = args[++i];
+    } else if (a == "--catalogue") {
       if (!has_value) return Bad("--catalogue needs a catalogue name");
       c.catalogue = args[++i];
       if (c.catalogue.empty() || !catalogue::IsValidCatalogueName(c.catalogue)) {
@@ -225,6 +232,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       operands.push_back(a);
     }
   }
+  if (!verb && args.size() == 2 && !line.data_folder.empty()) return line;  // the menu
   if (!verb) return Bad("no command given");
   const std::string word(verb->word);
   if (operands.size() < verb->operands_min) return Bad(word + " needs " + std::string(verb->operand));

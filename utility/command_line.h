@@ -2,6 +2,7 @@
 // UTILITY's command line. With no arguments UTILITY runs its menu; with a
 // command it does that one job without the screen, for scripts and timers:
 //
+//   UTILITY [--data DIR]
 //   UTILITY [--catalogue NAME] check
 //   UTILITY [--catalogue NAME] rebuild
 //   UTILITY [--catalogue NAME] repair [--yes]
@@ -24,7 +25,9 @@
 //
 // Options may stand before or after the command. NAME is a catalogue name
 // as the catalogue program takes it ("ARMS", "B:ARMS"); without it the
-// catalogue is the one GUNCAT.KSV in the current folder names.
+// catalogue is the one GUNCAT.KSV in the data folder names. --data DIR,
+// with a command or without one (the menu), names the data folder
+// (data_folder.h).
 
 #include <cstdint>
 #include <string>
@@ -64,6 +67,7 @@ bool ReadsOnly(const Command& command);
 struct CommandLine {
   enum Kind { kMenu, kCommand, kBadUsage } kind = kMenu;
   Command command;
+  std::string data_folder;  // --data DIR, as typed; "" when not given
   std::string problem;  // kBadUsage: what is wrong, one line
 };
 

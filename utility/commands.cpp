@@ -18,6 +18,7 @@
 #include "utility/backup.h"
 #include "utility/catalogue_repair.h"
 #include "utility/csv_export.h"
+#include "utility/data_folder.h"
 #include "utility/entry_import.h"
 #include "utility/error_screen.h"
 #include "utility/index_switch.h"
@@ -130,12 +131,29 @@ bool OpenCatalogue(const Command& c, Session& s, std::ostream& err) {
   } else if (catalogue::FileExists(names, catalogue::HostPath(names, catalogue::kSettingsFileName))) {
     LoadSettings(s);
   }
-  if (!catalogue::FileExists(names, catalogue::HostPath(names, s.files.names.data))) {
-    err << "UTILITY " << Word(c.name) << ": " << FromFile(s.files.names.data)
-        << ": no such catalogue in this folder; run UTILITY in the data folder"
-        << (c.catalogue.empty() ? " or name the catalogue with --catalogue NAME" : "") << " (ERROR CODE "
+  const std::string data_host = catalogue::HostPath(names, s.files.names.data);
+  const bool has_data = catalogue::FileExists(names, data_host);
+  // A restore is what a lost catalogue needs: it goes on without the data
+  // file, in a data folder it makes when there is none.
+  const bool restoring = c.name == CommandName::kRestore;
+  if (!has_data && !restoring) {
+    const std::string folder = platform::FolderOf(data_host);
+    err << "UTILITY " << Word(c.name) << ": " << FromFile(s.files.names.data) << ": no such catalogue in "
+        << folder << (s.folder_source.empty() ? "" : " (" + s.folder_source + ")")
+        << "; name the data folder with --data DIR"
+        << (c.catalogue.empty() ? " or the catalogue with --catalogue NAME" : "") << " (ERROR CODE "
         << platform::kErrFileNotFound << ")\n";
     return false;
+  }
+  if (restoring && !catalogue::FileExists(names, names.current_folder())) {
+    // Nothing is made for a backup that is not there.
+    if (!catalogue::FileExists(names, catalogue::HostPath(names, c.folder))) {
+      err << "UTILITY restore: " << c.folder << " CANNOT BE RESTORED: NO SUCH BACKUP\n";
+      return false;
+    }
+    if (const int e = MakeFolders(names.fs(), names.current_folder()); e != 0) {
+      throw platform::ErrorFromErrno(e, true, names.current_folder());
+    }
   }
   try {
     LockWaiting(s, c.wait_seconds);
@@ -153,7 +171,12 @@ bool OpenCatalogue(const Command& c, Session& s, std::ostream& err) {
   // A restore cut short is finished first, as the menu's load does.
   s.files.CloseAll();
   if (CompleteRestore(s) && c.catalogue.empty()) LoadSettings(s);
-  LoadControl(s);
+  // A catalogue without its data and control files has no control data to
+  // read, and reading would make an empty control file.
+  if (catalogue::FileExists(names, catalogue::HostPath(names, s.files.names.data)) ||
+      catalogue::FileExists(names, catalogue::HostPath(names, s.files.names.control))) {
+    LoadControl(s);
+  }
   s.files.CloseAll();
   return true;
 }
@@ -230,7 +253,11 @@ int Restore(const Command& c, Session& s, std::ostream& out, std::ostream& err) 
     err << "UTILITY restore: " << c.folder << " CANNOT BE RESTORED: " << FromFile(r.refused) << '\n';
     return kFailed;
   }
-  out << "CATALOG SAVED FIRST TO " << catalogue::HostPath(s.files.dos_names(), r.saved_to) << '\n';
+  if (r.saved_to.empty()) {
+    out << "NOTHING SAVED FIRST: THE CATALOG HAD NO FILES\n";
+  } else {
+    out << "CATALOG SAVED FIRST TO " << catalogue::HostPath(s.files.dos_names(), r.saved_to) << '\n';
+  }
   for (const std::string& f : r.files) out << "RESTORED " << FromFile(f) << '\n';
   for (const std::string& f : r.removed) out << "REMOVED " << FromFile(f) << " (NOT IN THE BACKUP)\n";
   if (r.indexes_rebuilt) out << "INDEXES REBUILT\n";

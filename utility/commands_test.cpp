@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -45,6 +46,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Usage{{}, CommandLine::kMenu, ""},
         Usage{{"check"}, CommandLine::kCommand, ""},
+        Usage{{"--data", "/srv/guns"}, CommandLine::kMenu, ""},
+        Usage{{"check", "--data", "d"}, CommandLine::kCommand, ""},
+        Usage{{"--data"}, CommandLine::kBadUsage, "--data needs a folder"},
+        Usage{{"--data", "d", "--yes"}, CommandLine::kBadUsage, "no command given"},
         Usage{{"--catalogue", "B:ARMS", "repair", "--yes"}, CommandLine::kCommand, ""},
         Usage{{"valuation-report", "--by", "type", "v.txt", "--serials"}, CommandLine::kCommand, ""},
         Usage{{"backup", "a:"}, CommandLine::kCommand, ""},
@@ -279,6 +284,37 @@ TEST(Commands, RestoreAndAPdfReport) {
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 5), "%PDF-");
 }
 
+// A restore is what a lost catalogue needs: with its data file gone, in an
+// empty folder and in a data folder not made yet, the backup comes back
+// whole, and a catalogue with no files is not backed up first.
+TEST(Commands, RestoreBringsBackALostCatalogue) {
+  TestCatalogue cat;
+  cat.Seed({Keyed("RIFLE", "BOLT"), Keyed("PISTOL", "", "COLT")});
+  ASSERT_EQ(RunArgs(cat.dos_names, {"backup"}).status, 0);
+  const catalogue::ByteVector data = cat.Load("GUNS.DAT"), control = cat.Load("GUNS.MDR");
+  const auto drive_a = [&](char letter) { return letter == 'A' ? cat.folder.path() : std::string(); };
+
+  fs::remove(cat.folder / "GUNS.DAT");
+  const Ran lost = RunArgs(cat.dos_names, {"restore", "19991231.001"});
+  EXPECT_EQ(lost.status, 0) << lost.err;
+  EXPECT_TRUE(lost.out.starts_with("CATALOG SAVED FIRST TO ")) << lost.out;  // its control file
+  EXPECT_EQ(cat.Load("GUNS.DAT"), data);
+
+  platform::TestFolder elsewhere;
+  for (const std::string& folder : {elsewhere.path(), elsewhere / "new/data"}) {
+    const platform::DosNames names(platform::HostFileSystem(), folder, drive_a);
+    const Ran r = RunArgs(names, {"restore", "A:19991231.001"});
+    EXPECT_EQ(r.status, 0) << folder << ": " << r.err;
+    EXPECT_TRUE(r.out.starts_with("NOTHING SAVED FIRST: THE CATALOG HAD NO FILES\nRESTORED GUNS.DAT\n")) << r.out;
+    for (const auto& [name, bytes] : {std::pair{"GUNS.DAT", data}, {"GUNS.MDR", control}}) {
+      std::ifstream in(folder + "/" + name, std::ios::binary);
+      EXPECT_EQ(catalogue::ByteVector(std::istreambuf_iterator<char>(in), {}), bytes) << folder << "/" << name;
+    }
+    EXPECT_FALSE(fs::exists(folder + "/19991231.001"));
+    EXPECT_EQ(RunArgs(names, {"check"}).out, RunArgs(cat.dos_names, {"check"}).out);
+  }
+}
+
 TEST(Commands, ImportCsvChecksFirstAndWritesOnlyAGoodFileWithoutDryRun) {
   TestCatalogue cat;
   cat.SeedIndexed();
@@ -362,9 +398,9 @@ TEST(Commands, FailuresNameTheFileAndWhatToDoWithTheErrorNumber) {
     const Ran r = RunArgs(empty.dos_names, {"check"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err,
-              "UTILITY check: GUNS.DAT: no such catalogue in this folder; run UTILITY in the data folder "
-              "or name the catalogue with --catalogue NAME (ERROR CODE 53)\n");
+    EXPECT_EQ(r.err, "UTILITY check: GUNS.DAT: no such catalogue in " + empty.folder.path() +
+                         "; name the data folder with --data DIR or the catalogue with --catalogue NAME "
+                         "(ERROR CODE 53)\n");
     EXPECT_TRUE(fs::is_empty(empty.folder.path()));
   }
   platform::FaultyFileSystem faulty(platform::HostFileSystem());
@@ -423,8 +459,8 @@ TEST(Commands, NamesFromTheFilesArePrintedInUtf8) {
     return RunArgs(cat.dos_names, {"check"}).err;
   };
   EXPECT_EQ(run_on("ARMS.D\x9aT"),  // "Ü"
-            "UTILITY check: ARMS.D\xc3\x9cT: no such catalogue in this folder; run UTILITY in the data "
-            "folder or name the catalogue with --catalogue NAME (ERROR CODE 53)\n");
+            "UTILITY check: ARMS.D\xc3\x9cT: no such catalogue in " + cat.folder.path() +
+                "; name the data folder with --data DIR or the catalogue with --catalogue NAME (ERROR CODE 53)\n");
   EXPECT_EQ(run_on("ARMS.D\x9a\x07"), "UTILITY check: ARMS.D\xc3\x9c?: not a valid file name (ERROR CODE 64)\n");
 }
 

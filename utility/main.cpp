@@ -11,12 +11,15 @@
 
 #include "catalogue/console/screen_text.h"
 #include "platform/command_line.h"
+#include "platform/data_folder.h"
+#include "platform/dos_errors.h"
 #include "platform/program_main.h"
 #include "platform/redirected_file_system.h"
 #include "platform/sectioned_file_system.h"
 #include "platform/utf8_lines.h"
 #include "utility/command_line.h"
 #include "utility/commands.h"
+#include "utility/data_folder.h"
 #include "utility/run.h"
 #include "utility/utility_help.h"
 
@@ -49,27 +52,51 @@ platform::ProgramEnd RunMenu(platform::TerminalBackend& terminal, const platform
   return {0, console::LeaveBehindText(con.screen, 0), {}, {}};
 }
 
-// The menu or the command, on the catalogue files of the current folder:
-// the one place where UTILITY starts to work on them, either way.
-int RunOnCatalogue(const utility::CommandLine& line) {
+// The menu or the command, on the catalogue files of the data folder: the
+// one place where UTILITY starts to work on them, either way. A command
+// works on the folder by its path, its own file named as typed; the menu
+// makes the folder its current one (and makes it when it is missing, as
+// the armothek command does), so that what the user types at its prompts
+// and the catalogue program it returns to are both in the data folder. A
+// command that only reads works on a copy of the catalogue, beside a
+// program that may hold it; the others and the menu write in sections of
+// the catalogue's lock.
+int RunOnCatalogue(utility::CommandLine line) {
+  platform::FileSystem& fs = platform::HostFileSystem();
+  const utility::DataFolder data = utility::ChooseDataFolder(
+      utility::ProcessFolderChoices(line.data_folder, line.command.catalogue), fs);
+  if (data.path.empty()) {
+    std::cerr << "UTILITY: no data folder: HOME is not set; set ARMOTHEK_DATA or give --data DIR\n";
+    return 1;
+  }
   if (line.kind == utility::CommandLine::kCommand) {
+    if (!line.command.file.empty()) line.command.file = platform::AbsolutePath(line.command.file);
     platform::Utf8Lines out(std::cout);
     platform::Utf8Lines err(std::cerr);
     if (utility::ReadsOnly(line.command)) {
-      platform::RedirectedFileSystem copies(platform::HostFileSystem());
-      platform::DosNames names(copies, ".");
+      platform::RedirectedFileSystem copies(fs);
+      platform::DosNames names(copies, data.path);
       utility::Session s(names);
+      s.folder_source = utility::SourceWords(data.source);
       catalogue::CatalogueSnapshot snapshot(copies);
       s.snapshot = &snapshot;
       return utility::RunCommand(line.command, s, out, err);
     }
-    platform::SectionedFileSystem files(platform::HostFileSystem());
-    platform::DosNames names(files, ".");
+    platform::SectionedFileSystem files(fs);
+    platform::DosNames names(files, data.path);
     utility::Session s(names);
+    s.folder_source = utility::SourceWords(data.source);
     catalogue::GuardWrites(files, s.lock);
     return utility::RunCommand(line.command, s, out, err);
   }
-  platform::SectionedFileSystem files(platform::HostFileSystem());
+  int err = utility::MakeFolders(fs, data.path);
+  if (err == 0) err = platform::EnterFolder(data.path);
+  if (err != 0) {
+    std::cerr << "UTILITY: " << data.path << " (" << utility::SourceWords(data.source)
+              << "): " << platform::PlainWords(platform::ErrorFromErrno(err, true, data.path)) << "\n";
+    return 1;
+  }
+  platform::SectionedFileSystem files(fs);
   platform::DosNames names(files, ".");
   return platform::RunProgram("UTILITY", [&](platform::TerminalBackend& terminal) {
     return RunMenu(terminal, names, files);

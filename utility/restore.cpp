@@ -206,6 +206,19 @@ bool AnyIndexFile(const Session& s) {
   });
 }
 
+// Whether the catalogue has anything its backup would keep: a file of its
+// own other than an empty control file. A lost catalogue, or a folder with
+// none, has nothing to save before the restore.
+bool HasFilesToSave(const Session& s) {
+  const platform::DosNames& names = s.files.dos_names();
+  const std::vector<CatalogueFile> files = FilesOf(s);
+  return std::any_of(files.begin(), files.end(), [&](const CatalogueFile& f) {
+    const std::string host = catalogue::HostPath(names, f.name);
+    if (!f.belongs_to_catalogue) return false;
+    return f.name == s.files.names.control ? catalogue::FileSizeOf(names, host) > 0 : catalogue::FileExists(names, host);
+  });
+}
+
 }  // namespace
 
 bool CompleteRestore(Session& s) {
@@ -253,7 +266,7 @@ RestoreResult RestoreBackup(Session& s, const std::string& folder) {
     std::vector<std::string> staged;
     for (const std::string& n : journal.put) staged.push_back(StagedPath(names, n));
     catalogue::SyncFoldersOf(names, staged);
-    result.saved_to = BackUpCatalogue(s, "", folder).folder;
+    if (HasFilesToSave(s)) result.saved_to = BackUpCatalogue(s, "", folder).folder;
     const std::string text = catalogue::JournalText(journal);
     const std::string journal_host = catalogue::HostPath(names, kRestoreJournal);
     const std::string unfinished = journal_host + std::string(kStagedSuffix);

@@ -17,7 +17,8 @@
 //   1. every file of the backup is copied beside the file it replaces, under
 //      the host name of that file with kStagedSuffix, forced to the disk and
 //      read back; a failure removes the copies and changes nothing;
-//   2. the current catalogue is backed up (a failure removes the copies);
+//   2. the current catalogue is backed up (a failure removes the copies),
+//      unless it has no files to keep: a lost catalogue, an empty folder;
 //   3. the journal RESTORE.JNL (catalogue/files/restore_journal.h) is
 //      written under a temporary name and moved into place: from that
 //      moment the restore counts as done;
@@ -58,7 +59,7 @@ FoundBackup ExamineBackup(Session& s, const std::string& folder);
 
 struct RestoreResult {
   std::string refused;               // the damage that stopped it; nothing was changed
-  std::string saved_to;              // the backup made of the catalogue first
+  std::string saved_to;              // the backup made of the catalogue first; "" when it had no files
   std::vector<std::string> files;    // the files put in place
   std::vector<std::string> removed;  // files of the catalogue the backup did not have
   bool indexes_rebuilt = false;

@@ -71,8 +71,9 @@ void RestoreScreen(Utility& u) {
   if (!r.refused.empty()) {
     WriteAt(u, 21, 1, "CANNOT BE RESTORED: " + r.refused);
   } else {
-    WriteAt(u, 21, 1, "RESTORED. The catalog before it is the backup " + r.saved_to +
-                          (r.indexes_rebuilt ? "; indexes rebuilt." : "."));
+    const std::string before = r.saved_to.empty() ? "RESTORED. The catalog had no files to back up first"
+                                                  : "RESTORED. The catalog before it is the backup " + r.saved_to;
+    WriteAt(u, 21, 1, before + (r.indexes_rebuilt ? "; indexes rebuilt." : "."));
   }
   WaitForMenu(u, 23);
 }

@@ -54,6 +54,9 @@ struct Session {
   // (tests put their own here).
   std::unique_ptr<platform::Printer> printer;
   LoadedCatalogue loaded;
+  // How the data folder was found, for the messages that name it ("the
+  // default data folder"); "" when the caller chose it.
+  std::string folder_source;
 };
 
 // The menu's run: a session with the console it is shown on.

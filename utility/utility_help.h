@@ -12,7 +12,10 @@ namespace utility {
 inline platform::ProgramHelp UtilityHelp() {
   return {"UTILITY", std::string(UsageText()),
           std::string("The ARMOTHEK catalogue utilities on the catalogue named in GUNCAT.KSV of\n"
-                      "the current folder. Without a command, a menu in an 80x25 terminal:\n"
+                      "the data folder: the folder --data names, else $ARMOTHEK_DATA, else the\n"
+                      "current folder when it holds a catalogue, else the default data folder\n"
+                      "($XDG_DATA_HOME/armothek or ~/.local/share/armothek). Without a command,\n"
+                      "a menu in an 80x25 terminal:\n"
                       "rebuild the indexes, turn the index feature on or off, set the field\n"
                       "labels, check and repair the catalogue, write a valuation report (text\n"
                       "or PDF), export to CSV and import from it, back up and restore. Started\n"
@@ -20,7 +23,8 @@ inline platform::ProgramHelp UtilityHelp() {
                       "it ends. A command does one job without the screen and prints plain\n"
                       "UTF-8 lines, failures on standard error.\n"
                       "\n"
-                      "Environment:\n") +
+                      "Environment:\n"
+                      "  ARMOTHEK_DATA        the data folder, unless --data names one\n") +
               platform::kTerminalEnvironmentHelp + platform::kFilesEnvironmentHelp +
               "  LC_ALL, LC_PAPER, LANG\n"
               "                       the PDF report's paper, the first one set deciding:\n"

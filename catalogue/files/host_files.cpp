@@ -40,6 +40,17 @@ bool FileExists(const platform::DosNames& names, const std::string& host) {
   return exists;
 }
 
+std::uint64_t FileSizeOf(const platform::DosNames& names, const std::string& host) {
+  if (!FileExists(names, host)) return 0;
+  platform::FileId id = 0;
+  Check(names.fs().Open(host, platform::OpenHow::kExisting, false, &id), false, host);
+  std::uint64_t size = 0;
+  const int err = names.fs().Size(id, &size);
+  names.fs().Close(id);
+  Check(err, false, host);
+  return size;
+}
+
 void SyncFoldersOf(const platform::DosNames& names, const std::vector<std::string>& hosts) {
   std::set<std::string> folders;
   for (const std::string& host : hosts) folders.insert(platform::FolderOf(host));

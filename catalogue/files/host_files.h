@@ -24,6 +24,9 @@ std::string HostPath(const platform::DosNames& names, std::string_view dos_name)
 
 bool FileExists(const platform::DosNames& names, const std::string& host);
 
+// The length of the file at host; 0 when it is missing.
+std::uint64_t FileSizeOf(const platform::DosNames& names, const std::string& host);
+
 // Forces the names made, renamed or removed in the folders that hold these
 // host paths to the disk, each folder once.
 void SyncFoldersOf(const platform::DosNames& names, const std::vector<std::string>& hosts);

@@ -10,13 +10,14 @@
 # each command, what each option's value is, and what each command's
 # operand is (file, backup, drive, or nothing).
 _armothek_utility_commands="check rebuild repair backup restore export-csv import-csv valuation-report"
-_armothek_utility_options="--catalogue"
+_armothek_utility_options="--data --catalogue"
 declare -gA _armothek_utility_command_options=(
   [repair]="--yes"
   [import-csv]="--dry-run --cut-long-texts"
   [valuation-report]="--by --serials --paper"
 )
 declare -gA _armothek_utility_values=(
+  [--data]=folder
   [--catalogue]=catalogue
   [--by]="classification type manufacturer"
   [--paper]="a4 letter"
@@ -78,6 +79,7 @@ _armothek_UTILITY() {
   case $value in
     "") ;;
     catalogue) _armothek_catalogues "$cur"; return ;;
+    folder) compopt -o filenames 2>/dev/null; mapfile -t COMPREPLY < <(compgen -d -- "$cur"); return ;;
     *) _armothek_words "$cur" "$value"; return ;;
   esac
   # The command typed so far, and its operand.

@@ -36,16 +36,18 @@ expect() {
 expect "check rebuild repair backup restore export-csv import-csv valuation-report" UTILITY ""
 expect "export-csv" UTILITY ex
 expect "repair restore rebuild" UTILITY re
-expect "--help --version --catalogue" UTILITY -
-expect "--catalogue" UTILITY check --
-expect "--catalogue --yes" UTILITY repair -
-expect "--catalogue --dry-run --cut-long-texts" UTILITY import-csv in.csv -
-expect "--catalogue --by --serials --paper" UTILITY valuation-report -
+expect "--help --version --data --catalogue" UTILITY -
+expect "--data --catalogue" UTILITY check --
+expect "--data --catalogue --yes" UTILITY repair -
+expect "--data --catalogue --dry-run --cut-long-texts" UTILITY import-csv in.csv -
+expect "--data --catalogue --by --serials --paper" UTILITY valuation-report -
 expect "classification type manufacturer" UTILITY valuation-report out.pdf --by ""
 expect "manufacturer" UTILITY valuation-report out.pdf --by m
 expect "letter" UTILITY valuation-report out.pdf --paper l
 expect "GUNS ARMS" UTILITY --catalogue ""
 expect "check" UTILITY --catalogue ARMS ch
+expect "20241222.001 20241223.002 photos" UTILITY --data ""
+expect "check" UTILITY --data photos ch
 expect "20241222.001 20241223.002" UTILITY restore ""
 expect "in.csv" UTILITY import-csv i
 expect "notes.txt" UTILITY export-csv n

@@ -261,7 +261,8 @@ TEST(ReadersEndToEnd, ReadersBesideAWriterSavingInALoopSeeOnlyWholeEntries) {
     // The backup, put in a folder of its own as a restore puts it back, is
     // a sound catalogue.
     platform::TestFolder restored;
-    const std::string backed_up = folder + "/" + backup.out.substr(0, backup.out.find('\n'));
+    const std::string backed_up =
+        std::filesystem::path(folder) / backup.out.substr(0, backup.out.find('\n'));
     for (const auto& file : std::filesystem::directory_iterator(backed_up)) {
       std::filesystem::copy_file(file.path(), restored / file.path().filename().string());
     }

@@ -60,7 +60,7 @@ TmuxSession::TmuxSession(const std::string& program, const std::string& folder,
   // it ignores a hang-up (the program sets its own handling), so that it
   // outlives a closed window to write the status; it then passes no
   // hang-up on to the program, which has to notice the closed window itself.
-  std::string cmd = "trap '' HUP; cd " + Quote(folder) + " && env -u LINES -u COLUMNS TERM=tmux-256color";
+  std::string cmd = "trap '' HUP; cd " + Quote(folder) + " && env -u LINES -u COLUMNS -u ARMOTHEK_DATA TERM=tmux-256color";
   for (const std::string& e : env) cmd += " " + Quote(e);
   // A report would otherwise be drawn over the program's screen, where no
   // test reads it; each program of the session writes its own file.

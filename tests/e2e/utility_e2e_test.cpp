@@ -112,10 +112,14 @@ std::string ReadFile(const std::string& path) {
 }
 
 // Runs UTILITY with the arguments (given to the shell as they are) in the
-// folder, its output and errors caught outside it.
-Ran RunUtility(const std::string& folder, const std::string& args) {
+// folder, its output and errors caught outside it; the default data folder
+// is in `home`, and only `data`, when given, sets ARMOTHEK_DATA.
+Ran RunUtility(const std::string& folder, const std::string& args, const std::string& home = "/nonexistent",
+               const std::string& data = "") {
   platform::TestFolder caught;
-  const std::string cmd = "cd '" + folder + "' && '" + BinFolder() + "/UTILITY' " + args + " >'" +
+  const std::string cmd = "cd '" + folder + "' && env -u ARMOTHEK_DATA -u XDG_DATA_HOME HOME='" + home + "' " +
+                          (data.empty() ? "" : "ARMOTHEK_DATA='" + data + "' ") + "'" + BinFolder() +
+                          "/UTILITY' " + args + " >'" +
                           (caught / "out") + "' 2>'" + (caught / "err") + "' </dev/null; echo $?";
   Ran r;
   FILE* p = ::popen(cmd.c_str(), "r");
@@ -134,10 +138,14 @@ TEST(UtilityEndToEnd, CommandsForScripts) {
   EXPECT_EQ(bad.status, 2);
   EXPECT_EQ(bad.out, "");
   EXPECT_EQ(bad.err, "UTILITY: unknown command: frobnicate\nTry 'UTILITY --help' for more information.\n");
-  const Ran none = RunUtility(empty.path(), "check");
+  platform::TestFolder home;
+  const Ran none = RunUtility(empty.path(), "check", home.path());
   EXPECT_EQ(none.status, 1);
-  EXPECT_TRUE(none.err.starts_with("UTILITY check: GUNS.DAT: no such catalogue in this folder")) << none.err;
+  EXPECT_EQ(none.err, "UTILITY check: GUNS.DAT: no such catalogue in " + home.path() +
+                          "/.local/share/armothek (the default data folder); name the data folder with --data DIR "
+                          "or the catalogue with --catalogue NAME (ERROR CODE 53)\n");
   EXPECT_TRUE(std::filesystem::is_empty(empty.path()));
+  EXPECT_TRUE(std::filesystem::is_empty(home.path()));
 
   platform::TestFolder dir;
   SeedCatalogue(dir.path());
@@ -151,8 +159,13 @@ TEST(UtilityEndToEnd, CommandsForScripts) {
   const Ran backup = RunUtility(dir.path(), "backup");
   EXPECT_EQ(backup.status, 0) << backup.err;
   ASSERT_FALSE(backup.out.empty());
-  EXPECT_TRUE(std::filesystem::exists(dir.path() + "/" + backup.out.substr(0, backup.out.size() - 1) + "/GUNS.DAT"))
-      << backup.out;
+  EXPECT_TRUE(std::filesystem::exists(backup.out.substr(0, backup.out.size() - 1) + "/GUNS.DAT")) << backup.out;
+  // From anywhere, on the data folder it is given or the environment names.
+  const Ran given = RunUtility(empty.path(), "--data '" + dir.path() + "' check");
+  EXPECT_EQ(given.out, "NOTHING IS WRONG.\n") << given.err;
+  const Ran named = RunUtility(empty.path(), "check", "/nonexistent", dir.path());
+  EXPECT_EQ(named.out, "NOTHING IS WRONG.\n") << named.err;
+  EXPECT_TRUE(std::filesystem::is_empty(empty.path()));
 }
 
 TEST(UtilityEndToEnd, RestoreABackupThroughTheMenu) {
