@@ -68,10 +68,12 @@ class IndexFileWriter {
   // False when the tree would need a page number above kMaxPageNumber;
   // nothing may then be added.
   bool fits() const;
-  // The next key in order (key_length bytes) with its record number.
+  // The next key in order (key_length bytes, not below the one before)
+  // with its record number.
   void Add(const std::uint8_t* key, std::uint32_t record);
-  // Hands over the header; call after the count-th Add.
+  // Hands over the header; call once, after the count-th Add.
   void Finish();
+  // These promises are checked in every build (platform/precondition.h).
 
  private:
   class Plan;

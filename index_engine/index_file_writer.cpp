@@ -5,6 +5,7 @@
 
 #include "index_engine/index_file.h"
 #include "index_engine/page_format.h"
+#include "platform/precondition.h"
 
 namespace index_engine {
 
@@ -48,13 +49,18 @@ class IndexFileWriter::Plan {
   PageSink sink_;
   std::vector<Level> levels_;  // the leaves first
   bool fits_ = true;
+  std::uint64_t count_;
+  std::uint64_t added_ = 0;
+  bool finished_ = false;
+  std::array<std::uint8_t, 100> last_key_{};  // of the last Add
 };
 
 IndexFileWriter::Plan::Plan(std::uint64_t count, int key_length, const std::string& key_expression,
                             PageSink sink)
     : header_(NewHeader(true, key_length, 0, false, key_expression)),
       geometry_(GeometryOf(header_)),
-      sink_(std::move(sink)) {
+      sink_(std::move(sink)),
+      count_(count) {
   std::uint64_t next_page = Lay(count, false);
   if (next_page - 1 > kMaxPageNumber) next_page = Lay(count, true);
   fits_ = next_page - 1 <= kMaxPageNumber;
@@ -94,13 +100,20 @@ std::uint64_t IndexFileWriter::Plan::PageItems(const Level& level, std::uint64_t
 }
 
 void IndexFileWriter::Plan::Add(const std::uint8_t* key, std::uint32_t record) {
+  const auto length = static_cast<std::size_t>(geometry_.key_length);
+  platform::Require(fits_, "no key is added to a tree that does not fit");
+  platform::Require(added_ < count_ && !finished_, "no more keys are added than planned");
+  platform::Require(added_ == 0 || std::memcmp(last_key_.data(), key, length) <= 0,
+                    "keys are added in ascending order");
+  std::memcpy(last_key_.data(), key, length);
+  ++added_;
   Level& leaf = levels_.front();
   TreePage page(leaf.bytes.data(), geometry_);
   page.InsertEntry(static_cast<int>(leaf.filled++), 0, record, key);
   if (leaf.filled < PageItems(leaf, leaf.page_at)) return;
   Bound bound;
   bound.record = record;
-  std::memcpy(bound.key.data(), key, static_cast<std::size_t>(geometry_.key_length));
+  std::memcpy(bound.key.data(), key, length);
   Complete(0, bound);
 }
 
@@ -127,6 +140,8 @@ void IndexFileWriter::Plan::Complete(std::size_t level_no, Bound bound) {
 }
 
 void IndexFileWriter::Plan::Finish() {
+  platform::Require(added_ == count_ && !finished_, "Finish follows the last of the keys planned, once");
+  finished_ = true;
   if (levels_.front().items == 0) Complete(0, Bound{});  // the empty root leaf
   PageBytes first{};
   EncodeHeader(header_, &first);

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,36 @@ TEST(IndexWriter, FitsUpToTheLastPageNumber) {
   }
   writer.Finish();
   EXPECT_EQ(last_page, 65535u);
+}
+
+TEST(IndexWriterDeathTest, BrokenPromisesStopTheProgram) {
+  const auto writer = [](std::uint64_t count) {
+    return std::make_unique<IndexFileWriter>(count, 10, "", [](std::uint32_t, const std::uint8_t*) {});
+  };
+  const auto key = [](const char* text) { return reinterpret_cast<const std::uint8_t*>(text); };
+  EXPECT_DEATH(
+      {
+        auto w = writer(2);
+        w->Add(key("K000000002"), 1);
+        w->Add(key("K000000001"), 2);
+      },
+      "keys are added in ascending order");
+  EXPECT_DEATH(
+      {
+        auto w = writer(1);
+        w->Add(key("K000000001"), 1);
+        w->Add(key("K000000001"), 2);
+      },
+      "no more keys are added than planned");
+  EXPECT_DEATH(writer(2)->Finish(), "Finish follows the last of the keys planned");
+  EXPECT_DEATH(
+      {
+        auto w = writer(0);
+        w->Finish();
+        w->Finish();
+      },
+      "once");
+  EXPECT_DEATH(writer(std::uint64_t{65535} * 25)->Add(key("K000000001"), 1), "does not fit");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, IndexImageSizes,

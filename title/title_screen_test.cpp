@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "catalogue/console/page_test_support.h"
 #include "catalogue/console/screen_text.h"
 #include "platform/fake_terminal.h"
 
@@ -38,7 +39,7 @@ TEST_F(TitleFixture, ScreenIsDrawnExactly) {
       "    █               A R M O T H E K                                        █\n"
       "    █                     PC / MS-DOS   Version 1.00                       █\n" +
       side + side + side + side + side + side + side + side + bar + "\n\n\n\n\n\n\n\n\n";
-  EXPECT_EQ(console::VisiblePageText(con.screen), expected);
+  EXPECT_TRUE(console::SamePage(console::VisiblePageText(con.screen), expected));
   EXPECT_EQ(con.screen.VisiblePage(), 0);
   const platform::Cell& c = console::VisibleCell(con.screen, 3, 5);
   EXPECT_EQ(c.fg, 7);

@@ -16,7 +16,7 @@
 #include "platform/faulty_file_system.h"
 #include "index_engine/index_engine.h"
 #include "platform/file_lock.h"
-#include "utility/command_runs.h"
+#include "utility/command_runs_test_support.h"
 #include "utility/test_catalogue.h"
 
 namespace utility {

@@ -14,10 +14,11 @@
 #include "catalogue/files/entry_store.h"
 #include <map>
 
-#include "catalogue/upkeep/index_image.h"
+#include "catalogue/upkeep/index_keys_test_support.h"
 #include "catalogue/upkeep/index_rebuild.h"
 #include "platform/dos_errors.h"
 #include "platform/faulty_file_system.h"
+#include "platform/file_snapshot_test_support.h"
 #include "utility/catalogue_check.h"
 #include "utility/command_line.h"
 #include "utility/commands.h"
@@ -317,7 +318,8 @@ TEST(EntryImport, AFailureOrAKillAtAnyStepLeavesTheCatalogueAsItWas) {
         next.u.files.CloseAll();
         next.u.lock.Release();
       }
-      ASSERT_EQ(Snapshot(cat), before) << (kill ? "killed" : "failure") << " at call " << n;
+      ASSERT_TRUE(platform::SameFiles(Snapshot(cat), before))
+          << (kill ? "killed" : "failure") << " at call " << n;
       ASSERT_FALSE(cat.Exists("GUNS.IMP")) << (kill ? "killed" : "failure") << " at call " << n;
     }
     EXPECT_GT(failures, 10);
@@ -337,7 +339,7 @@ TEST(EntryImport, ACancelPartWayPutsEverythingBack) {
   const ImportResult result = AddImportedEntries(cat.files, LoadedTarget(cat, false), plan,
                                                  [](std::uint32_t n) { return n < 2000; });
   EXPECT_EQ(result.outcome, ImportResult::kCancelled);
-  EXPECT_EQ(Snapshot(cat), before);
+  EXPECT_TRUE(platform::SameFiles(Snapshot(cat), before));
 }
 
 TEST(ImportScreen, ShowsTheProblemsAndWritesNothingThenImportsAGoodFile) {
@@ -355,7 +357,7 @@ TEST(ImportScreen, ShowsTheProblemsAndWritesNothingThenImportsAGoodFile) {
     EXPECT_EQ(VisibleRowText(s, 11), "line 2, column TYPE: the quote opened here is never closed");
     EXPECT_EQ(VisibleRowText(s, 23), "PROBLEMS FOUND: 1  Nothing was written.");
   }
-  EXPECT_EQ(Snapshot(cat), before);
+  EXPECT_TRUE(platform::SameFiles(Snapshot(cat), before));
 
   // The file to read is named with its own extension.
   const std::string good = "TYPE,MODEL\r\nBOLT,98K\r\nLEVER,94\r\n";
@@ -440,7 +442,7 @@ TEST(EntryImport, PuttingBackAKilledImportIsToldOnce) {
     std::ostringstream out, err;
     RunCommand(ParseCommandLine({"check"}).command, s, out, err);
     EXPECT_EQ(err.str(), told);
-    EXPECT_EQ(Snapshot(cat), before);
+    EXPECT_TRUE(platform::SameFiles(Snapshot(cat), before));
   }
 
   KillAnImport(cat, faulty);
@@ -450,12 +452,12 @@ TEST(EntryImport, PuttingBackAKilledImportIsToldOnce) {
     EXPECT_EQ(VisibleRowText(run.con.screen, 24),
               "    An import cut short was put back: the catalog is as it was before it.");
   }
-  EXPECT_EQ(Snapshot(cat), before);
+  EXPECT_TRUE(platform::SameFiles(Snapshot(cat), before));
   KillAnImport(cat, faulty);
   TestRun run(cat.dos_names);
   RunOnKeys(run, {"6", "Esc"});  // the menu drawn again after another item
   EXPECT_EQ(VisibleRowText(run.con.screen, 24), "");
-  EXPECT_EQ(Snapshot(cat), before);
+  EXPECT_TRUE(platform::SameFiles(Snapshot(cat), before));
 }
 
 // A command that only reads meets an import a kill cut short: it reads the
@@ -513,14 +515,14 @@ TEST(ImportScreen, CutsTheLongTextsOnCAndImportsAfterY) {
     EXPECT_EQ(VisibleRowText(s, 23), "Add these entries to the catalog (Y/N)?");
     EXPECT_EQ(VisibleRowText(s, 24), "");
   }
-  EXPECT_EQ(Snapshot(cat), before);
+  EXPECT_TRUE(platform::SameFiles(Snapshot(cat), before));
   {
     TestRun run(cat.dos_names);
     RunOnKeys(run, {"i", "Enter", "c", "n"});
     EXPECT_EQ(VisibleRowText(run.con.screen, 11), "");
     EXPECT_EQ(VisibleRowText(run.con.screen, 13), "Nothing was written.");
   }
-  EXPECT_EQ(Snapshot(cat), before);
+  EXPECT_TRUE(platform::SameFiles(Snapshot(cat), before));
   {
     TestRun run(cat.dos_names);
     RunOnKeys(run, {"i", "Enter", "C", "y"});
@@ -540,7 +542,7 @@ TEST(ImportScreen, CutsTheLongTextsOnCAndImportsAfterY) {
   EXPECT_EQ(VisibleRowText(s, 12), "line 2, column CLASS: 21 characters, the field holds 20: cut");
   EXPECT_EQ(VisibleRowText(s, 23), "PROBLEMS FOUND: 1  Nothing was written.");
   EXPECT_EQ(VisibleRowText(s, 24), "Push any key for menu...");
-  EXPECT_EQ(Snapshot(cat), imported);
+  EXPECT_TRUE(platform::SameFiles(Snapshot(cat), imported));
 }
 
 // A problem too long for a row goes on over the next ones, broken at a

@@ -12,7 +12,7 @@
 #include <filesystem>
 
 #include "catalogue/files/entry_store.h"
-#include "catalogue/upkeep/index_image.h"
+#include "catalogue/upkeep/index_keys_test_support.h"
 #include "index_engine/index_engine.h"
 #include "index_engine/index_file.h"
 #include "platform/dos_errors.h"

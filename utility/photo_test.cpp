@@ -9,7 +9,7 @@
 #include <map>
 
 #include "platform/picture.h"
-#include "utility/command_runs.h"
+#include "utility/command_runs_test_support.h"
 #include "utility/photo_folder.h"
 #include "utility/test_catalogue.h"
 

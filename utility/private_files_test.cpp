@@ -15,7 +15,7 @@
 #include "catalogue/console/screen_text.h"
 #include "platform/faulty_file_system.h"
 #include "utility/backup.h"
-#include "utility/command_runs.h"
+#include "utility/command_runs_test_support.h"
 #include "utility/load_catalogue.h"
 #include "utility/restore.h"
 #include "utility/run.h"

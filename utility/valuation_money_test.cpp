@@ -10,7 +10,7 @@
 #include <cmath>
 #include <limits>
 
-#include "utility/pdf_reading.h"
+#include "utility/pdf_reading_test_support.h"
 #include "utility/valuation_details.h"
 
 namespace utility {

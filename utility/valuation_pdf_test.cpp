@@ -15,13 +15,13 @@
 #include "platform/dos_errors.h"
 #include "platform/picture.h"
 #include "utility/load_catalogue.h"
-#include "utility/pdf_reading.h"
+#include "utility/pdf_reading_test_support.h"
 #include "utility/run.h"
 #include "utility/test_catalogue.h"
 #include "utility/valuation_money.h"
 #include "utility/valuation_pdf.h"
 #include "utility/valuation_report.h"
-#include "utility/valued_catalogue.h"
+#include "utility/valued_catalogue_test_support.h"
 
 namespace utility {
 namespace {

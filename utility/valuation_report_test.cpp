@@ -21,7 +21,7 @@
 #include "utility/load_catalogue.h"
 #include "utility/run.h"
 #include "utility/test_catalogue.h"
-#include "utility/valued_catalogue.h"
+#include "utility/valued_catalogue_test_support.h"
 #include "utility/valuation_report.h"
 
 namespace utility {

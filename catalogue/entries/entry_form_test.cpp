@@ -47,7 +47,7 @@ TEST(EntryForm, PageOneNewEntryCollector) {
       "\n"
       "\n"
       " F3 - COPY LAST ENTRY                    F5 - SAVE                 F10 - MENU\n";
-  EXPECT_EQ(p.Page(), expected);
+  EXPECT_TRUE(console::SamePage(p.Page(), expected));
   EXPECT_EQ(p.cat.screen.VisiblePage(), 1);
   EXPECT_TRUE(p.cat.display.page_drawn[1]);
   EXPECT_EQ(p.cat.form.row, 4);
@@ -85,7 +85,7 @@ TEST(EntryForm, PageOneEditEntryAdvanced) {
       "\n"
       "\n"
       " F1/2 - BWD/FWD   F4 - DELETE   F5 - SAVE                 F9 - NEW   F10 - MENU\n";
-  EXPECT_EQ(p.Page(), expected);
+  EXPECT_TRUE(console::SamePage(p.Page(), expected));
 }
 
 // Criteria typing shows no entry number.
@@ -119,7 +119,7 @@ TEST(EntryForm, PageOneCriteriaTypingLicensed) {
       "\n"
       "\n"
       " F1 - HELP     F2 - MONITOR        F3/4 ALL     F6/7/8 - START      F10 - EXIT\n";
-  EXPECT_EQ(p.Page(), expected);
+  EXPECT_TRUE(console::SamePage(p.Page(), expected));
 }
 
 // Page 2 repeats the classification and type with their values; a long
@@ -159,7 +159,7 @@ TEST(EntryForm, PageTwoAdvanced) {
       "\n"
       "COMMENT ◄▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒►\n"
       "\n";
-  EXPECT_EQ(p.Page(), expected);
+  EXPECT_TRUE(console::SamePage(p.Page(), expected));
   EXPECT_EQ(p.cat.screen.VisiblePage(), 2);
   EXPECT_EQ(p.cat.display.form_page, 2);
   EXPECT_EQ(p.cat.form.row, 8);
@@ -201,7 +201,7 @@ TEST(EntryForm, PageTwoLicensed) {
       "\n"
       "COMMENT ◄▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒►\n"
       "\n";
-  EXPECT_EQ(p.Page(), expected);
+  EXPECT_TRUE(console::SamePage(p.Page(), expected));
 }
 
 TEST(EntryForm, PageThreeLicensed) {
@@ -240,7 +240,7 @@ TEST(EntryForm, PageThreeLicensed) {
       "\n"
       "\n"
       "\n";
-  EXPECT_EQ(p.Page(), expected);
+  EXPECT_TRUE(console::SamePage(p.Page(), expected));
   EXPECT_EQ(p.cat.screen.VisiblePage(), 3);
   EXPECT_EQ(p.cat.form.row, 10);
   EXPECT_EQ(p.cat.form.col, 14);

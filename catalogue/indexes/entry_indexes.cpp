@@ -13,8 +13,8 @@ namespace {
 using index_engine::FindMode;
 using index_engine::IndexStatus;
 
-std::string ErrorCodeLine(int status) {
-  return "INDEXING ERROR CODE " + console::PlainNumber(status);
+std::string ErrorCodeLine(IndexStatus status) {
+  return "INDEXING ERROR CODE " + console::PlainNumber(StatusNumber(status));
 }
 
 // A key that is not in its index. The engine says so with 122, or with 123
@@ -30,7 +30,7 @@ void BlankRemovalMessageRows(Catalogue& cat) {
   }
 }
 
-void ShowCannotRemove(Catalogue& cat, int status) {
+void ShowCannotRemove(Catalogue& cat, IndexStatus status) {
   console::Screen& s = cat.screen;
   s.MoveCursor(19, 1);
   s.WriteLine("7270 - INDEXING PROBLEM - CAN NOT DELETE EXISTING INDEX ENTRY.");
@@ -40,7 +40,7 @@ void ShowCannotRemove(Catalogue& cat, int status) {
   cat.keys.WaitAnyKey();
 }
 
-[[noreturn]] void FailAdding(Catalogue& cat, int status) {
+[[noreturn]] void FailAdding(Catalogue& cat, IndexStatus status) {
   console::Screen& s = cat.screen;
   s.ClearPage();
   s.WriteLine("7470 - INDEXING PROBLEM - ENTRY WAS SAVED IN CATALOG, BUT NOT IN INDEX.");
@@ -79,14 +79,14 @@ void RemoveEntryKeys(Catalogue& cat, const KeyFields& old_fields, double record_
   IndexState& x = cat.indexes;
   for (int i = 0; i < kIndexCount; ++i) {
     const IndexStatus status = x.engine.DeleteKey(x.handles[i], IndexKey(old_fields[i]), record_no);
-    x.status = static_cast<int>(status);
+    x.status = status;
     if (status == IndexStatus::kDone) continue;
     if (IsKeyMissing(status)) {
       BlankRemovalMessageRows(cat);
       continue;
     }
     ShowCannotRemove(cat, x.status);
-    x.status = 0;
+    x.status = IndexStatus::kDone;
     return;
   }
 }
@@ -98,7 +98,7 @@ void AddEntryKeys(Catalogue& cat, const KeyFields& new_fields, double record_no)
     const std::string key = IndexKey(new_fields[i]);
     if (IsBlankKey(key)) continue;
     const IndexStatus status = x.engine.InsertKey(x.handles[i], key, record_no);
-    x.status = static_cast<int>(status);
+    x.status = status;
     if (status != IndexStatus::kDone) FailAdding(cat, x.status);
   }
 }
@@ -128,16 +128,16 @@ void RewindIndexSearch(Catalogue& cat) {
   IndexState& x = cat.indexes;
   std::string key;
   double record_no = 0;
-  x.status = static_cast<int>(x.engine.FindKey(x.search_index, &key, &record_no, FindMode::kFirst));
+  x.status = x.engine.FindKey(x.search_index, &key, &record_no, FindMode::kFirst);
   key = x.search_key;
   const IndexStatus found = x.engine.FindKey(x.search_index, &key, &record_no, FindMode::kExact);
-  x.status = static_cast<int>(found);
+  x.status = found;
   if (found == IndexStatus::kDone) {
     // Later rewinds of this search start from this very key.
     x.search_key = key;
     x.search_record_no = record_no;
   }
-  x.status = static_cast<int>(x.engine.FindKey(x.search_index, &key, &record_no, FindMode::kPrevious));
+  x.status = x.engine.FindKey(x.search_index, &key, &record_no, FindMode::kPrevious);
 }
 
 }  // namespace catalogue

@@ -46,7 +46,7 @@ TEST_F(EntryIndexes, EditedEntryMovesItsKeys) {
   EXPECT_EQ(files[0], (IndexEntries{{"REVOLVER  ", 2}, {"RIFLE     ", 1}}));
   EXPECT_EQ(files[1], (IndexEntries{{"LEVER     ", 1}, {"REVOLVER  ", 2}}));
   EXPECT_EQ(files[2], (IndexEntries{{"COLT      ", 2}, {"MARLIN    ", 1}}));
-  EXPECT_EQ(cat.indexes.status, 0);
+  EXPECT_EQ(cat.indexes.status, index_engine::IndexStatus::kDone);
 }
 
 TEST_F(EntryIndexes, EqualKeysStayInTheOrderTheyWereAdded) {
@@ -100,7 +100,7 @@ TEST_F(EntryIndexes, RemovalFailureIsShownAndTheSaveGoesOn) {
   EXPECT_EQ(Row(19), "7270 - INDEXING PROBLEM - CAN NOT DELETE EXISTING INDEX ENTRY.");
   EXPECT_EQ(Row(20), "INDEXING ERROR CODE  127");
   EXPECT_EQ(Row(22), "Push any key to complete catalog changes...");
-  EXPECT_EQ(cat.indexes.status, 0);
+  EXPECT_EQ(cat.indexes.status, index_engine::IndexStatus::kDone);
   EXPECT_EQ(term.PendingKeys(), 0u);
   // The failure ends the removal, and the new keys are still added.
   const auto files = Closed();
@@ -123,7 +123,7 @@ TEST_F(EntryIndexes, KeyThatCannotBeAddedEndsAtTheMainMenu) {
   EXPECT_EQ(Row(1), "7470 - INDEXING PROBLEM - ENTRY WAS SAVED IN CATALOG, BUT NOT IN INDEX.");
   EXPECT_EQ(Row(3), "INDEXING ERROR CODE  104");
   EXPECT_EQ(Row(5), "Push any key for menu...");
-  EXPECT_EQ(cat.indexes.status, 104);
+  EXPECT_EQ(cat.indexes.status, index_engine::IndexStatus::kBadHandle);
   EXPECT_EQ(term.PendingKeys(), 0u);
   // The classification key went in before the failure, the manufacturer
   // key is skipped with the rest of the save.
@@ -194,7 +194,7 @@ TEST_F(EntryIndexes, SaveDuringASearchRewindsIt) {
   // No indexed search ran: nothing happens, nothing is shown.
   x.search_index = 0;
   RewindIndexSearch(cat);
-  EXPECT_EQ(x.status, 104);
+  EXPECT_EQ(x.status, index_engine::IndexStatus::kBadHandle);
 }
 
 // A rewind keeps the full key of the first match: when that entry is then

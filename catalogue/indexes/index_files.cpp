@@ -9,7 +9,8 @@ namespace {
 
 using index_engine::IndexStatus;
 
-constexpr int kFileNotFound = 2;
+// The DOS code of a file that is not there.
+constexpr IndexStatus kFileNotFound{2};
 
 void ShowIndexOff(Catalogue& cat) {
   cat.screen.MoveCursor(25, 1);
@@ -47,7 +48,7 @@ void ShowFilenameScreen(Catalogue& cat) {
 // (whose name shares its first six characters with this one's) is closed
 // again and reported as missing, so that this catalogue's saves never reach
 // the other's indexes.
-int OpenOne(Catalogue& cat, int i) {
+IndexStatus OpenOne(Catalogue& cat, int i) {
   IndexState& x = cat.indexes;
   index_engine::IndexDescription description;
   IndexStatus status = x.engine.OpenIndex(&x.handles[i], x.names[i], index_engine::kOpenExisting,
@@ -57,7 +58,7 @@ int OpenOne(Catalogue& cat, int i) {
     (void)x.engine.CloseIndex(&x.handles[i]);
     return kFileNotFound;
   }
-  return static_cast<int>(status);
+  return status;
 }
 
 }  // namespace
@@ -65,9 +66,9 @@ int OpenOne(Catalogue& cat, int i) {
 void OpenIndexes(Catalogue& cat) {
   if (!cat.state.index_use) return;
   for (int i = 0; i < kIndexCount; ++i) {
-    const int status = OpenOne(cat, i);
+    const IndexStatus status = OpenOne(cat, i);
     cat.indexes.status = status;
-    if (status == 0) continue;
+    if (status == IndexStatus::kDone) continue;
     if (status == kFileNotFound) {
       ShowIndexOff(cat);
       cat.state.index_use = false;

@@ -110,19 +110,19 @@ TEST_F(IndexFiles, UnusableIndexShowsTheScreenAndStaysOn) {
   cat.state.index_use = true;
   term.Type({"x"});
   EXPECT_EQ(ReopenIndexes(cat), std::nullopt);
-  EXPECT_EQ(console::VisiblePageText(cat.screen),
-            std::string(17, '\n') +
-                "CAN'T USE and/or FIND THE INDEXES\n"
-                "\n"
-                "GO TO THE UTILITIES AND EITHER TURN ON\n"
-                "\n"
-                "THE INDEX FEATURE OR REBUILD YOUR INDEXES.\n"
-                "\n"
-                "\n"
-                "Push any key to continue...\n");
+  EXPECT_TRUE(console::SamePage(console::VisiblePageText(cat.screen),
+                                std::string(17, '\n') +
+                                    "CAN'T USE and/or FIND THE INDEXES\n"
+                                    "\n"
+                                    "GO TO THE UTILITIES AND EITHER TURN ON\n"
+                                    "\n"
+                                    "THE INDEX FEATURE OR REBUILD YOUR INDEXES.\n"
+                                    "\n"
+                                    "\n"
+                                    "Push any key to continue...\n"));
   EXPECT_EQ(term.PendingKeys(), 0u);
   EXPECT_TRUE(cat.state.index_use);
-  EXPECT_EQ(cat.indexes.status, 120);
+  EXPECT_EQ(cat.indexes.status, index_engine::IndexStatus::kNotAnIndex);
   // The classification index works; the two after the failure do not.
   EXPECT_EQ(cat.indexes.handles, (std::array<IndexHandle, 3>{1, 0, 0}));
 }

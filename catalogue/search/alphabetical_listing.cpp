@@ -65,7 +65,7 @@ Next NotFoundInIndex(Catalogue& cat) {
 Next StepFailed(Catalogue& cat) {
   WriteAt(cat.screen, 19, 1,
           "CAN'T FIND ANY OTHER MATCHING ENTRY IN INDEX.  CODE:" +
-              console::PlainNumber(cat.indexes.status));
+              console::PlainNumber(StatusNumber(cat.indexes.status)));
   WriteAt(cat.screen, 20, 1, "Push any key for menu... ");
   cat.keys.WaitAnyKey();
   cat.search.source = SearchSource::kNone;
@@ -77,10 +77,9 @@ std::optional<Next> ListingStep(Catalogue& cat) {
   IndexState& ix = cat.indexes;
   std::string key;
   double record_no = ix.search_record_no;
-  ix.status = static_cast<int>(
-      ix.engine.FindKey(cat.search.working_handle, &key, &record_no, FindMode::kNext));
-  if (ix.status == static_cast<int>(IndexStatus::kNoMoreEntries)) return FinishSearch(cat);
-  if (ix.status != 0) return StepFailed(cat);
+  ix.status = ix.engine.FindKey(cat.search.working_handle, &key, &record_no, FindMode::kNext);
+  if (ix.status == IndexStatus::kNoMoreEntries) return FinishSearch(cat);
+  if (ix.status != IndexStatus::kDone) return StepFailed(cat);
   ix.search_record_no = record_no;
   return std::nullopt;
 }
@@ -138,9 +137,8 @@ Next AlphabeticalListing(Catalogue& cat) {
   IndexState& ix = cat.indexes;
   std::string key;
   double record_no = ix.search_record_no;
-  ix.status = static_cast<int>(
-      ix.engine.FindKey(cat.search.working_handle, &key, &record_no, FindMode::kFirst));
-  if (ix.status == static_cast<int>(IndexStatus::kBadHandle)) {
+  ix.status = ix.engine.FindKey(cat.search.working_handle, &key, &record_no, FindMode::kFirst);
+  if (ix.status == IndexStatus::kBadHandle) {
     WriteAt(s, 20, 48, "THERE IS NO INDEX FILE FOR");
     s.MoveCursor(21, 48);
     s.WriteLine("THE SELECTED DATA FILE.");
@@ -148,12 +146,12 @@ Next AlphabeticalListing(Catalogue& cat) {
     cat.keys.WaitAnyKey();
     return kToMainMenu;
   }
-  const bool empty = ix.status == static_cast<int>(IndexStatus::kNoMoreEntries);
-  if (!empty && ix.status != 0) return StepFailed(cat);
+  const bool empty = ix.status == IndexStatus::kNoMoreEntries;
+  if (!empty && ix.status != IndexStatus::kDone) return StepFailed(cat);
   ix.search_record_no = record_no;
 
   const SearchCriterion& start = cat.search.criteria[static_cast<std::size_t>(kind.field)];
-  if (!empty && start.active && FindFirstIndexMatch(cat, start.text) != 0) {
+  if (!empty && start.active && FindFirstIndexMatch(cat, start.text) != IndexStatus::kDone) {
     return NotFoundInIndex(cat);
   }
   cat.display.form_mode = IndexListing;

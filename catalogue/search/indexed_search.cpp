@@ -15,8 +15,8 @@ namespace {
 using index_engine::FindMode;
 using index_engine::IndexStatus;
 
-constexpr int kNotFound = static_cast<int>(IndexStatus::kKeyNotFound);
-constexpr int kNoMore = static_cast<int>(IndexStatus::kNoMoreEntries);
+constexpr IndexStatus kNotFound = IndexStatus::kKeyNotFound;
+constexpr IndexStatus kNoMore = IndexStatus::kNoMoreEntries;
 
 // The index, in the order of kIndexKinds, that a search with these
 // criteria walks: type first, then manufacturer, then classification.
@@ -83,9 +83,9 @@ Next IndexedSearch(Catalogue& cat) {
   cat.search.source = SearchSource::kIndexed;
   cat.search.working_handle = cat.indexes.handles[static_cast<std::size_t>(index)];
   cat.search.match_field = field;
-  const int status =
+  const IndexStatus status =
       FindFirstIndexMatch(cat, cat.search.criteria[static_cast<std::size_t>(field)].text);
-  if (status == 0) {
+  if (status == IndexStatus::kDone) {
     // An index entry without a record is passed over like any later one.
     if (cat.indexes.search_record_no <= 0) return SearchAgain(cat, 1);
     EntryBytes record{};
@@ -99,11 +99,11 @@ Next IndexedSearch(Catalogue& cat) {
     return NotInIndexChoice(cat);
   }
   cat.screen.WriteText("7660 - ERROR DETECTED IN SEARCHING INDEX - CODE: " +
-                       console::PlainNumber(status));
+                       console::PlainNumber(StatusNumber(status)));
   return FallBackToScan(cat);
 }
 
-int FindFirstIndexMatch(Catalogue& cat, const std::string& criterion) {
+IndexStatus FindFirstIndexMatch(Catalogue& cat, const std::string& criterion) {
   SearchState& search = cat.search;
   IndexState& ix = cat.indexes;
   search.step_direction = 0;
@@ -111,10 +111,9 @@ int FindFirstIndexMatch(Catalogue& cat, const std::string& criterion) {
   search.match_text = ix.search_key;
   std::string key = ix.search_key;
   double record_no = ix.search_record_no;
-  ix.status = static_cast<int>(ix.engine.FindKey(search.working_handle, &key, &record_no,
-                                                 FindMode::kExact));
+  ix.status = ix.engine.FindKey(search.working_handle, &key, &record_no, FindMode::kExact);
   ix.search_index = search.working_handle;
-  if (ix.status == 0) ix.search_record_no = record_no;
+  if (ix.status == IndexStatus::kDone) ix.search_record_no = record_no;
   return ix.status;
 }
 
@@ -126,14 +125,14 @@ std::optional<Next> NextIndexMatch(Catalogue& cat, int direction, EntryBytes* re
   double record_no = 0;
   do {
     record_no = 0;
-    ix.status = static_cast<int>(ix.engine.FindKey(
-        search.working_handle, &key, &record_no, static_cast<FindMode>(direction)));
-  } while (ix.status == 0 && record_no <= 0);
+    ix.status = ix.engine.FindKey(search.working_handle, &key, &record_no,
+                                  static_cast<FindMode>(direction));
+  } while (ix.status == IndexStatus::kDone && record_no <= 0);
   if (ix.status == kNoMore) return NoMoreMatches(cat);
-  if (ix.status != 0) {
+  if (ix.status != IndexStatus::kDone) {
     WriteAt(cat.screen, 19, 1,
             "CAN'T FIND ANY OTHER MATCHING ENTRY IN INDEX.  CODE:" +
-                console::PlainNumber(ix.status));
+                console::PlainNumber(StatusNumber(ix.status)));
     WriteAt(cat.screen, 20, 1, "Push any key for menu... ");
     cat.keys.WaitAnyKey();
     search.step_direction = 0;

@@ -24,7 +24,7 @@ Next IndexedSearch(Catalogue& cat);
 // finds the first key that begins with the first ten characters of
 // `criterion` (MatchText), and records the search's key, handle and record
 // number for a rewind after a save. Gives the engine's status.
-int FindFirstIndexMatch(Catalogue& cat, const std::string& criterion);
+index_engine::IndexStatus FindFirstIndexMatch(Catalogue& cat, const std::string& criterion);
 
 // The next candidate of the indexed search, one index entry on in
 // `direction` (1 Next, -1 Previous), its stored EntryRecord read into *record.

@@ -12,16 +12,6 @@ namespace {
 
 using F = EntryField;
 
-// The entry numbers of a full-form report, in the order written.
-std::vector<int> ReportedNumbers(const std::string& report) {
-  std::vector<int> out;
-  for (std::size_t at = report.find("  ENTRY #: "); at != std::string::npos;
-       at = report.find("  ENTRY #: ", at + 1)) {
-    out.push_back(std::stoi(report.substr(at + 11)));
-  }
-  return out;
-}
-
 // The entries of the type index in key order (equal keys in the order they
 // were added, which is entry order).
 std::vector<int> TypeIndexOrder(int count) {

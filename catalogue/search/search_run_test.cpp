@@ -27,16 +27,6 @@ void Press(SearchProgram& p, std::string_view key, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) p.keys.Type({key});
 }
 
-// The entry numbers of a full-form report, in the order written.
-std::vector<int> ReportedNumbers(const std::string& report) {
-  std::vector<int> out;
-  for (std::size_t at = report.find("  ENTRY #: "); at != std::string::npos;
-       at = report.find("  ENTRY #: ", at + 1)) {
-    out.push_back(std::stoi(report.substr(at + 11)));
-  }
-  return out;
-}
-
 TEST(SequentialSearch, ShowsEachMatchOnceAndTotalsTheShownOnes) {
   SearchProgram p(LevelLicensed);
   p.StartToMenu();

@@ -54,6 +54,16 @@ inline CatalogueEntry SeedEntry(int i) {
   return e;
 }
 
+// The entry numbers of a full-form report, in the order written.
+inline std::vector<int> ReportedNumbers(const std::string& report) {
+  std::vector<int> out;
+  for (std::size_t at = report.find("  ENTRY #: "); at != std::string::npos;
+       at = report.find("  ENTRY #: ", at + 1)) {
+    out.push_back(std::stoi(report.substr(at + 11)));
+  }
+  return out;
+}
+
 struct SearchProgram : TestProgram {
   explicit SearchProgram(int level, int entries = 36)
       : TestProgram(FixtureOptions().Level(level).Printer().Entries(entries, SeedEntry)) {}
@@ -77,7 +87,6 @@ struct SearchProgram : TestProgram {
     }
     return out;
   }
-
 };
 
 }  // namespace catalogue

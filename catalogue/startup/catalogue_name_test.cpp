@@ -72,7 +72,7 @@ TEST_F(CatalogueNameScreen, InvalidNameAsksAgainBelowTheMessage) {
       "\n"
       "Enter drive and file name to use:\n"
       "\n\n\n\n\n\n\n\n";
-  EXPECT_EQ(Page(), expected);
+  EXPECT_TRUE(console::SamePage(Page(), expected));
   EXPECT_EQ(StoredName(), std::string(14, '\0'));  // as a new installation left it
 }
 

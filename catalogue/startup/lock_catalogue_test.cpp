@@ -50,7 +50,7 @@ TEST_F(CatalogueLockScreen, ASecondProgramIsRefusedAndLeavesTheFilesAlone) {
       "\n"
       "Push ESC to exit.\n" +
       std::string(12, '\n');
-  EXPECT_EQ(Page(), expected);
+  EXPECT_TRUE(console::SamePage(Page(), expected));
 
   EXPECT_EQ(RunWith({"x", "Esc"}, Next::Startup(StartupFrom::kBeginning)), Next::End());
   EXPECT_EQ(Row(1), "A R M O T H E K   Finished");

@@ -99,7 +99,7 @@ void DrawMenu(Catalogue& cat) {
   }
 
   cat.display.form_mode = 0;
-  cat.indexes.status = 0;
+  cat.indexes.status = index_engine::IndexStatus::kDone;
   cat.display.page_drawn = {};
   cat.session.correction_count = 0;
 

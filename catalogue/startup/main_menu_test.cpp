@@ -7,6 +7,7 @@
 #include <fstream>
 #include <vector>
 
+#include "catalogue/console/page_test_support.h"
 #include "catalogue/console/screen_text.h"
 #include "catalogue/files/settings_file.h"
 #include "catalogue/startup/startup_pass.h"
@@ -60,7 +61,7 @@ TEST_F(MenuFixture, FirstStartDrawsTheMenu) {
       "                             Select a function:\n"
       "\n\n\n\n\n\n"
       " F1 - TOGGLE COLOR               INDEX [ OFF ]                       F10 - DOS\n";
-  EXPECT_EQ(console::VisiblePageText(cat.screen), expected);
+  EXPECT_TRUE(console::SamePage(console::VisiblePageText(cat.screen), expected));
   // Item 1 is highlighted: reverse colours, 0 on 7.
   EXPECT_EQ(console::VisibleCell(cat.screen, 5, 30).fg, 0);
   EXPECT_EQ(console::VisibleCell(cat.screen, 5, 30).bg, 7);

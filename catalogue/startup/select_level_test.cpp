@@ -39,7 +39,7 @@ TEST(SelectLevelScreen, IsLaidOutWithTheCurrentLevel) {
       "\n\n\n"
       "Select One:\n"
       "\n\n\n\n\n\n\n\n\n\n";
-  EXPECT_EQ(p.Page(), expected);
+  EXPECT_TRUE(console::SamePage(p.Page(), expected));
   EXPECT_EQ(p.cat.screen.CursorRow(), 15);
   EXPECT_EQ(p.cat.screen.CursorCol(), 13);
   // The title's marks are in the normal colours, not the mark style.

@@ -17,6 +17,7 @@
 #include "catalogue/upkeep/file_undo.h"
 #include "catalogue/upkeep/import_journal.h"
 #include "catalogue/upkeep/index_rebuild.h"
+#include "platform/file_snapshot_test_support.h"
 
 namespace catalogue {
 namespace {
@@ -79,7 +80,7 @@ TEST_F(StartupImport, AnImportCutShortIsPutBackBeforeTheCatalogueIsRead) {
   ASSERT_NE(Snapshot(), before);
 
   StartToMenu();
-  EXPECT_EQ(Snapshot(), before);
+  EXPECT_TRUE(platform::SameFiles(Snapshot(), before));
   EXPECT_FALSE(JournalThere());
   EXPECT_EQ(cat.state.entry_total, kOldEntries);
   EXPECT_EQ(cat.state.chain_tail, kOldEntries);
@@ -93,7 +94,7 @@ TEST_F(StartupImport, AJournalCutShortIsRemovedAndTouchesNothing) {
   const auto planted = Snapshot();
 
   StartToMenu();
-  EXPECT_EQ(Snapshot(), planted);
+  EXPECT_TRUE(platform::SameFiles(Snapshot(), planted));
   EXPECT_FALSE(JournalThere());
 }
 
@@ -113,7 +114,7 @@ TEST_F(StartupImport, AFailingDiskGoesToTheErrorHandlerAndKeepsTheJournal) {
     faulty.Disarm();
   }
   EXPECT_EQ(RunWith({}, Next::Startup(StartupFrom::kBeginning)), std::nullopt);
-  EXPECT_EQ(Snapshot(), before);
+  EXPECT_TRUE(platform::SameFiles(Snapshot(), before));
   EXPECT_FALSE(JournalThere());
   EXPECT_EQ(cat.state.entry_total, kOldEntries);
 }

@@ -31,8 +31,11 @@ struct IndexState {
   // form, as stored: the keys a save of that entry removes.
   KeyFields old_fields;
 
-  // The status of the last engine call (0 done).
-  int status = 0;
+  // The status of the last engine call.
+  index_engine::IndexStatus status = index_engine::IndexStatus::kDone;
 };
+
+// A status as the index screens show it: its number.
+inline int StatusNumber(index_engine::IndexStatus status) { return static_cast<int>(status); }
 
 }  // namespace catalogue

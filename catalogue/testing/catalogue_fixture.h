@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "catalogue/console/page_test_support.h"
 #include "catalogue/console/screen_text.h"
 #include "catalogue/files/control_file.h"
 #include "catalogue/files/entry_records.h"

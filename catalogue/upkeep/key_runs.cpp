@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/precondition.h"
+
 namespace catalogue {
 namespace {
 
@@ -46,6 +48,9 @@ KeyRuns::~KeyRuns() {
 }
 
 void KeyRuns::Add(int list, std::string_view key, std::uint32_t record) {
+  platform::Require(list >= 0 && list < kMaxLists, "lists are numbered from 0 to kMaxLists - 1");
+  platform::Require(key.size() == kKeyLength, "a key holds kKeyLength bytes");
+  platform::Require(!finished_, "no key is added after Finish");
   if (pending_.capacity() == 0) pending_.reserve(run_keys_);
   std::array<std::uint8_t, kEntrySize> bytes{};
   bytes[0] = static_cast<std::uint8_t>(list);
@@ -71,6 +76,8 @@ void KeyRuns::SpillRun() {
 }
 
 void KeyRuns::Finish() {
+  platform::Require(!finished_, "Finish is called once");
+  finished_ = true;
   if (runs_.empty()) {
     std::sort(pending_.begin(), pending_.end(), EntryLess);
     return;
@@ -79,7 +86,11 @@ void KeyRuns::Finish() {
   std::vector<Entry>().swap(pending_);  // the memory goes back before merging
 }
 
-KeyRuns::Reader KeyRuns::Read(int list) const { return Reader(*this, list); }
+KeyRuns::Reader KeyRuns::Read(int list) const {
+  platform::Require(finished_, "Read follows Finish");
+  platform::Require(list >= 0 && list < kMaxLists, "lists are numbered from 0 to kMaxLists - 1");
+  return Reader(*this, list);
+}
 
 KeyRuns::Reader::Reader(const KeyRuns& runs, int list) : runs_(&runs) {
   if (runs.runs_.empty()) {

@@ -45,13 +45,15 @@ class KeyRuns {
   KeyRuns(KeyRuns&&) = default;  // the moved-from one no longer owns the file
   KeyRuns& operator=(KeyRuns&&) = delete;
 
-  // `key` holds kKeyLength bytes. Throws DosError when a run cannot be
-  // written.
+  // `key` holds kKeyLength bytes; only before Finish. Throws DosError when
+  // a run cannot be written.
   void Add(int list, std::string_view key, std::uint32_t record);
   void Add(int list, const std::uint8_t* key, std::uint32_t record) {
     Add(list, std::string_view(reinterpret_cast<const char*>(key), kKeyLength), record);
   }
-  // Ends the gathering; Read may follow.
+  // Ends the gathering, once; Read may follow, and only then. These
+  // promises, and the list numbers, are checked in every build
+  // (platform/precondition.h).
   void Finish();
   std::uint32_t count(int list) const { return counts_[static_cast<std::size_t>(list)]; }
 
@@ -100,6 +102,7 @@ class KeyRuns {
   std::unique_ptr<NewFile> file_;
   std::uint64_t file_end_ = 0;
   Counts counts_{};
+  bool finished_ = false;
 };
 
 }  // namespace catalogue

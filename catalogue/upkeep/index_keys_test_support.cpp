@@ -1,4 +1,4 @@
-#include "catalogue/upkeep/index_image.h"
+#include "catalogue/upkeep/index_keys_test_support.h"
 
 #include <algorithm>
 #include <cstring>
