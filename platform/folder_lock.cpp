@@ -4,19 +4,13 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include "platform/retrying.h"
 
 namespace platform {
 
 FolderLock::FolderLock(const std::string& folder) {
-  do {
-    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  } while (fd_ < 0 && errno == EINTR);
-  if (fd_ < 0) return;
-  int r;
-  do {
-    r = ::flock(fd_, LOCK_EX);
-  } while (r < 0 && errno == EINTR);
+  fd_ = Retrying([&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  if (fd_ >= 0) Retrying([&] { return ::flock(fd_, LOCK_EX); });
 }
 
 FolderLock::~FolderLock() {
