@@ -3,6 +3,7 @@
 #include <array>
 
 #include "catalogue/files/encodings.h"
+#include "catalogue/files/save_journal.h"
 #include "catalogue/files/settings_file.h"
 #include "catalogue/upkeep/import_journal.h"
 #include "catalogue/upkeep/index_rebuild.h"
@@ -64,8 +65,9 @@ void LockCatalogue(Session& s) {
       throw CatalogueUnavailable(std::move(attempt));
     }
   }
-  catalogue::UndoInterruptedIndexUpdates(s.files);
-  if (catalogue::PutBackUnfinishedImport(s.files)) s.loaded.import_put_back = true;
+  catalogue::RecoverSaveJournal(s.files.dos_names(), s.files.names.data, &s.loaded.journal_notices);
+  catalogue::UndoInterruptedIndexUpdates(s.files, &s.loaded.journal_notices);
+  if (catalogue::PutBackUnfinishedImport(s.files, &s.loaded.journal_notices)) s.loaded.import_put_back = true;
 }
 
 void LoadControl(Session& s) {

@@ -2,6 +2,7 @@
 
 #include "catalogue/files/control_file.h"
 #include "catalogue/files/restore_journal.h"
+#include "catalogue/files/save_journal.h"
 #include "catalogue/indexes/index_files.h"
 #include "catalogue/upkeep/import_journal.h"
 
@@ -15,9 +16,14 @@ void ReadAfresh(Catalogue& cat) {
     throw Transfer(Next::Startup(StartupFrom::kSettings));
   }
   // What a writer stopped part-way left is put in order in the copy, as
-  // the start-up pass does.
-  PutBackUnfinishedImport(cat.files);
-  FinishRestore(cat.files.dos_names());
+  // the start-up pass does; a restore finished there brings its settings,
+  // which the start-up pass reads.
+  JournalNotices& notices = cat.session.journal_notices;
+  RecoverSaveJournal(cat.files.dos_names(), cat.files.names.data, &notices);
+  PutBackUnfinishedImport(cat.files, &notices);
+  if (FinishRestore(cat.files.dos_names(), cat.files.names.data, &notices) == JournalFound::kFinished) {
+    throw Transfer(Next::Startup(StartupFrom::kAfterPageSetup));
+  }
   if (std::optional<Next> elsewhere = ReopenIndexes(cat)) throw Transfer(*elsewhere);
   const ControlData control = ReadControl(cat.files);
   cat.state.entry_total = static_cast<float>(control.entry_count);

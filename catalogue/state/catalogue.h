@@ -14,6 +14,7 @@
 #include "catalogue/files/catalogue_lock.h"
 #include "catalogue/files/control_file.h"
 #include "catalogue/files/entry_records.h"
+#include "catalogue/files/journal_notice.h"
 #include "catalogue/state/form_grid.h"
 #include "catalogue/state/form_mode.h"
 #include "catalogue/state/index_state.h"
@@ -35,6 +36,9 @@ struct SessionState {
   // it, on a copy of its own (`Catalogue::copy`); every key that would
   // store anything is refused.
   bool read_only = false;
+  // Journals the start-up pass could not obey and set aside, told once on
+  // the next main menu.
+  JournalNotices journal_notices;
 };
 
 // The display: single-page mode and which form pages are drawn already.
