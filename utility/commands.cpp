@@ -172,7 +172,8 @@ bool OpenCatalogue(const Command& c, Session& s, std::ostream& err) {
   s.files.CloseAll();
   if (CompleteRestore(s) && c.catalogue.empty()) LoadSettings(s);
   for (const catalogue::JournalNotice& n : s.loaded.journal_notices) {
-    err << "UTILITY " << Word(c.name) << ": " << catalogue::LineText(n) << '\n';
+    err << "UTILITY " << Word(c.name) << ": "
+        << (s.snapshot != nullptr ? catalogue::ReaderLineText(n) : catalogue::LineText(n)) << '\n';
   }
   s.loaded.journal_notices.clear();
   // A catalogue without its data and control files has no control data to

@@ -65,6 +65,7 @@ void LockCatalogue(Session& s) {
       throw CatalogueUnavailable(std::move(attempt));
     }
   }
+  const catalogue::ChangesInCopyOnly confined(s.snapshot);
   catalogue::RecoverSaveJournal(s.files.dos_names(), s.files.names.data, &s.loaded.journal_notices);
   catalogue::UndoInterruptedIndexUpdates(s.files, &s.loaded.journal_notices);
   if (catalogue::PutBackUnfinishedImport(s.files, &s.loaded.journal_notices)) s.loaded.import_put_back = true;

@@ -18,6 +18,7 @@ void ReadAfresh(Catalogue& cat) {
   // What a writer stopped part-way left is put in order in the copy, as
   // the start-up pass does; a restore finished there brings its settings,
   // which the start-up pass reads.
+  const ChangesInCopyOnly confined(cat.copy);
   JournalNotices& notices = cat.session.journal_notices;
   RecoverSaveJournal(cat.files.dos_names(), cat.files.names.data, &notices);
   PutBackUnfinishedImport(cat.files, &notices);

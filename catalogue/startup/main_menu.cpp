@@ -130,7 +130,7 @@ void DrawMenu(Catalogue& cat) {
   for (const JournalNotice& n : cat.session.journal_notices) {
     if (row > kLastNoticeRow) break;
     s.MoveCursor(row++, 1);
-    s.WriteText(ScreenText(n).substr(0, 79));
+    s.WriteText((cat.session.read_only ? ReaderScreenText(n) : ScreenText(n)).substr(0, 79));
   }
   cat.session.journal_notices.clear();
 

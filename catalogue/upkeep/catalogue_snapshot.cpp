@@ -5,9 +5,11 @@
 #include "catalogue/files/file_names.h"
 #include "catalogue/files/index_names.h"
 #include "catalogue/files/restore_journal.h"
+#include "catalogue/files/save_journal.h"
 #include "catalogue/upkeep/import_journal.h"
 #include "catalogue/upkeep/index_rebuild.h"
 #include "platform/dos_errors.h"
+#include "platform/journal_file.h"
 
 namespace catalogue {
 namespace {
@@ -35,7 +37,7 @@ std::string Resolved(const platform::DosNames& names, std::string_view dos_name)
 std::vector<std::string> SnapshotNames(std::string_view data_file_name) {
   const FileNames files = DeriveFileNames(data_file_name);
   std::vector<std::string> names = {files.data, files.detail, files.acquisition, files.control,
-                                    ImportJournalName(files)};
+                                    ImportJournalName(files), SaveJournalName(data_file_name)};
   if (const std::optional<IndexNames> indexes = DeriveIndexNames(data_file_name)) {
     for (const std::string& index : *indexes) {
       names.push_back(IndexFileName(index));
@@ -50,6 +52,11 @@ std::vector<std::string> SnapshotNames(std::string_view data_file_name) {
   names.push_back(std::string(kRestoreJournal));
   names.push_back(std::string(kSettingsFileName) + std::string(kStagedSuffix));
   return names;
+}
+
+CatalogueSnapshot::CatalogueSnapshot(platform::RedirectedFileSystem& fs) : fs_(&fs) {
+  // A journal that a recovery in the copy sets aside is set aside there.
+  fs_->AlsoRedirectWithSuffix(std::string(platform::kSetAsideSuffix));
 }
 
 void CatalogueSnapshot::MakeFolder() {

@@ -33,7 +33,7 @@ namespace catalogue {
 class CatalogueSnapshot {
  public:
   // `fs` is the file system of the program's DosNames.
-  explicit CatalogueSnapshot(platform::RedirectedFileSystem& fs) : fs_(&fs) {}
+  explicit CatalogueSnapshot(platform::RedirectedFileSystem& fs);
   CatalogueSnapshot(const CatalogueSnapshot&) = delete;
   CatalogueSnapshot& operator=(const CatalogueSnapshot&) = delete;
 
@@ -47,6 +47,12 @@ class CatalogueSnapshot {
   // its name) leaves nothing copied. Throws DosError for a failure of the
   // disk.
   platform::BesideWriter Take(const platform::DosNames& names, std::string_view data_file_name);
+
+  // While confined (platform::RedirectedFileSystem::ConfineChanges), what
+  // the program would change outside the copy is left alone: as it puts
+  // the copy in order, a recovery changes nothing the copy lacks (the
+  // catalogue's pictures, a restore's copies of them, another file).
+  void ConfineChanges(bool confined) { fs_->ConfineChanges(confined); }
 
   // Whether the last Take was of this catalogue.
   bool Covers(std::string_view data_file_name) const { return taken_ && data_file_ == data_file_name; }
@@ -64,6 +70,23 @@ class CatalogueSnapshot {
   std::string data_file_;
   std::uint64_t count_ = platform::kNoSaveCount;
   bool taken_ = false;
+};
+
+// Confines the changes to the copy of `copy` while it lives; nothing when
+// `copy` is null (a program that holds the catalogue).
+class ChangesInCopyOnly {
+ public:
+  explicit ChangesInCopyOnly(CatalogueSnapshot* copy) : copy_(copy) {
+    if (copy_ != nullptr) copy_->ConfineChanges(true);
+  }
+  ~ChangesInCopyOnly() {
+    if (copy_ != nullptr) copy_->ConfineChanges(false);
+  }
+  ChangesInCopyOnly(const ChangesInCopyOnly&) = delete;
+  ChangesInCopyOnly& operator=(const ChangesInCopyOnly&) = delete;
+
+ private:
+  CatalogueSnapshot* copy_;
 };
 
 // The DOS names of the files of the catalogue of `data_file_name` that a
