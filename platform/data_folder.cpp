@@ -15,6 +15,8 @@ std::string Variable(const char* name) {
   return value != nullptr ? std::string(value) : std::string();
 }
 
+}  // namespace
+
 std::string HomeFolder() {
   std::string home = Variable("HOME");
   if (!home.empty()) return home;
@@ -27,8 +29,6 @@ std::string HomeFolder() {
   }
   return home;
 }
-
-}  // namespace
 
 std::string CurrentFolder() {
   std::vector<char> buffer(4096);

@@ -12,6 +12,10 @@ std::string CurrentFolder();
 // An absolute path as it is; a relative one joined to the current folder.
 std::string AbsolutePath(const std::string& path);
 
+// The user's home folder: HOME, or without it the password database's;
+// "" when neither says.
+std::string HomeFolder();
+
 // The installation's data folder by default, where the armothek command
 // starts: $XDG_DATA_HOME/armothek, else ~/.local/share/armothek, the home
 // folder from HOME or, without it, from the password database. "" when

@@ -24,12 +24,19 @@ constexpr std::string_view kUsage =
     "  restore FOLDER         restore the backup FOLDER (20241222.001, A:20241222.001)\n"
     "                         after backing the catalogue up; asks nothing; also\n"
     "                         into a lost catalogue or an empty data folder\n"
-    "  import-csv FILE [--dry-run] [--cut-long-texts]\n"
+    "  import-csv FILE [--dry-run] [--cut-long-texts] [--skip-unknown-columns]\n"
+    "             [--separator comma|semicolon|tab] [--encoding cp1252|latin1|cp437]\n"
     "                         add the rows of the CSV file FILE as new entries;\n"
     "                         with --dry-run only check it and say what it would\n"
     "                         add, with --cut-long-texts cut texts too long for\n"
-    "                         their field instead of refusing the file; a cell\n"
-    "                         the export gave a leading ' is taken without it\n"
+    "                         their field instead of refusing the file; a column\n"
+    "                         that holds data and fits no field is refused\n"
+    "                         unless --skip-unknown-columns leaves it out. The\n"
+    "                         separator is the one the header line shows unless\n"
+    "                         --separator says; the text UTF-8, or UTF-16 with a\n"
+    "                         byte-order mark, unless --encoding names another\n"
+    "                         character set (Windows-1252, Latin-1, code page 437);\n"
+    "                         a cell the export gave a leading ' is taken without it\n"
     "  valuation-report FILE [--by classification|type|manufacturer] [--serials]\n"
     "                   [--paper a4|letter] [--no-schedule] [--no-photos]\n"
     "                   [--currency SYMBOL] [--basis TEXT] [--owner TEXT]\n"
@@ -169,7 +176,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   Command& c = line.command;
   const Verb* verb = nullptr;
   std::vector<std::string> operands;
-  bool by_given = false, serials_given = false, wait_given = false;
+  bool by_given = false, serials_given = false, csv_option = false, wait_given = false;
   std::string pdf_option;  // the first option only the PDF report takes
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -218,6 +225,24 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       c.dry_run = true;
     } else if (a == "--cut-long-texts") {
       c.cut_long_texts = true;
+    } else if (a == "--skip-unknown-columns") {
+      c.skip_unknown_columns = true;
+      csv_option = true;
+    } else if (a == "--separator") {
+      const std::string word = has_value ? LowerCase(args[i + 1]) : "";
+      c.csv_format.separator = word == "comma" ? ',' : word == "semicolon" ? ';' : word == "tab" ? '\t' : '\0';
+      if (c.csv_format.separator == '\0') return Bad("--separator needs comma, semicolon or tab");
+      csv_option = true;
+      ++i;
+    } else if (a == "--encoding") {
+      const std::string word = has_value ? LowerCase(args[i + 1]) : "";
+      c.csv_format.encoding = word == "cp1252"   ? TextEncoding::kCp1252
+                              : word == "latin1" ? TextEncoding::kLatin1
+                              : word == "cp437"  ? TextEncoding::kCp437
+                                                 : TextEncoding::kAuto;
+      if (c.csv_format.encoding == TextEncoding::kAuto) return Bad("--encoding needs cp1252, latin1 or cp437");
+      csv_option = true;
+      ++i;
     } else if (a == "--serials") {
       c.valuation.serial_numbers = true;
       serials_given = true;
@@ -243,6 +268,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   }
   if ((c.dry_run || c.cut_long_texts) && verb->name != CommandName::kImportCsv) {
     return Bad("--dry-run and --cut-long-texts are only for import-csv");
+  }
+  if (csv_option && verb->name != CommandName::kImportCsv) {
+    return Bad("--skip-unknown-columns, --separator and --encoding are only for import-csv");
   }
   c.name = verb->name;
   if (wait_given && ReadsOnly(c)) {

@@ -10,6 +10,8 @@
 //   UTILITY [--catalogue NAME] export-csv FILE
 //   UTILITY [--catalogue NAME] restore FOLDER
 //   UTILITY [--catalogue NAME] import-csv FILE [--dry-run] [--cut-long-texts]
+//                              [--skip-unknown-columns] [--separator comma|semicolon|tab]
+//                              [--encoding cp1252|latin1|cp437]
 //   UTILITY [--catalogue NAME] valuation-report FILE
 //                              [--by classification|type|manufacturer] [--serials]
 //                              [--paper a4|letter] [--no-schedule] [--no-photos]
@@ -34,6 +36,7 @@
 #include <string_view>
 #include <vector>
 
+#include "utility/csv_reader.h"
 #include "utility/valuation_report.h"
 
 namespace utility {
@@ -54,6 +57,8 @@ struct Command {
   std::string folder;     // restore: the backup's DOS name, "A:20241222.001"
   bool dry_run = false;         // import-csv: check and report, write nothing
   bool cut_long_texts = false;  // import-csv: cut texts too long for their field
+  bool skip_unknown_columns = false;  // import-csv: leave out columns with data that fit no field
+  CsvFormat csv_format;               // import-csv: the separator and character set asked for
   ValuationOptions valuation{Grouping::kClassification, false};
   int wait_seconds = 0;  // the writing commands: how long to wait for the catalogue
 };

@@ -269,29 +269,54 @@ int Restore(const Command& c, Session& s, std::ostream& out, std::ostream& err) 
   return kDone;
 }
 
-// Checks the file and lists what it found; adds the entries unless it
-// found problems or was asked only to check.
-int ImportCsv(const Command& c, Session& s, std::ostream& out) {
-  const ImportPlan plan = PlanImportFile(s, c.file, ImportOptions{c.cut_long_texts}, nullptr);
-  out << "Entries to add: " << plan.entries.size() << '\n';
-  if (plan.blank_rows > 0) out << "Blank rows skipped: " << plan.blank_rows << '\n';
-  if (!plan.unknown_columns.empty()) {
-    out << "Columns ignored:";
-    for (const std::string& name : plan.unknown_columns) {
-      out << (&name == &plan.unknown_columns.front() ? " " : ", ") << name;
-    }
-    out << '\n';
+// Names, comma-separated.
+std::string Listed(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
+// The findings of a kind, one a line, and how many more there are.
+void WriteProblems(std::ostream& out, const ProblemList& list) {
+  std::size_t shown = 0;
+  for (const ImportProblem& p : list) {
+    out << DescribeProblem(p) << '\n';
+    ++shown;
   }
-  for (const ImportProblem& p : plan.problems) out << DescribeProblem(p) << '\n';
-  for (const ImportProblem& p : plan.cut_texts) out << DescribeProblem(p) << '\n';
-  for (const ImportProblem& p : plan.warnings) out << DescribeProblem(p) << '\n';
+  if (list.count() > shown) out << "... and " << list.count() - shown << " more like these\n";
+}
+
+// Checks the file and lists what it found; adds the entries unless it
+// found problems, columns with data that fit no field (without
+// --skip-unknown-columns) or was asked only to check.
+int ImportCsv(const Command& c, Session& s, std::ostream& out) {
+  ImportOptions options;
+  options.cut_long_texts = c.cut_long_texts;
+  options.skip_unknown_columns = c.skip_unknown_columns;
+  options.format = c.csv_format;
+  const ImportPlan plan = PlanImportFile(s, c.file, options, nullptr);
+  if (plan.format.encoding != TextEncoding::kUtf8 || plan.format.separator != ',') {
+    out << "Read as " << EncodingName(plan.format.encoding) << ", separated by "
+        << SeparatorName(plan.format.separator) << '\n';
+  }
+  out << "Entries to add: " << plan.entries << '\n';
+  if (plan.blank_rows > 0) out << "Blank rows skipped: " << plan.blank_rows << '\n';
+  if (!plan.unknown_columns.empty()) out << "Columns ignored: " << Listed(plan.unknown_columns) << '\n';
+  WriteProblems(out, plan.problems);
+  WriteProblems(out, plan.cut_texts);
+  WriteProblems(out, plan.warnings);
   if (plan.unguarded_cells > 0) {
     out << "Cells taken without the leading ' that the export puts before =, +, -, @, a tab or a "
            "carriage return: "
         << plan.unguarded_cells << '\n';
   }
   if (!plan.problems.empty()) {
-    out << "PROBLEMS FOUND: " << plan.problems.size() << "  Nothing was written.\n";
+    out << "PROBLEMS FOUND: " << plan.problems.count() << "  Nothing was written.\n";
+    return kFailed;
+  }
+  if (!CanImport(plan)) {
+    out << "Columns that hold data and fit no field: " << Listed(plan.unplaced_data)
+        << "\nNothing was written; --skip-unknown-columns imports the file without them.\n";
     return kFailed;
   }
   if (c.dry_run) {

@@ -332,7 +332,18 @@ TEST(Commands, ImportCsvChecksFirstAndWritesOnlyAGoodFileWithoutDryRun) {
             "Columns ignored: COLOUR\n"
             "line 3, column TYPE: 33 characters, the field holds 24\n"
             "PROBLEMS FOUND: 1  Nothing was written.\n");
-  const Ran dry = RunArgs(cat.dos_names, {"import-csv", path, "--dry-run", "--cut-long-texts"});
+  // COLOUR holds data that no field takes: the import leaves it out only
+  // when told to.
+  const Ran unplaced = RunArgs(cat.dos_names, {"import-csv", path, "--cut-long-texts"});
+  EXPECT_EQ(unplaced.status, 1);
+  EXPECT_EQ(unplaced.out,
+            "Entries to add: 2\n"
+            "Columns ignored: COLOUR\n"
+            "line 3, column TYPE: 33 characters, the field holds 24: cut\n"
+            "Columns that hold data and fit no field: COLOUR\n"
+            "Nothing was written; --skip-unknown-columns imports the file without them.\n");
+  const Ran dry =
+      RunArgs(cat.dos_names, {"import-csv", path, "--dry-run", "--cut-long-texts", "--skip-unknown-columns"});
   EXPECT_EQ(dry.status, 0);
   EXPECT_EQ(dry.out,
             "Entries to add: 2\n"
@@ -341,7 +352,8 @@ TEST(Commands, ImportCsvChecksFirstAndWritesOnlyAGoodFileWithoutDryRun) {
             "Nothing was written (--dry-run).\n");
   EXPECT_EQ(cat.Load("GUNS.DAT"), data);
 
-  const Ran added = RunArgs(cat.dos_names, {"--catalogue", "GUNS", "import-csv", path, "--cut-long-texts"});
+  const Ran added = RunArgs(cat.dos_names, {"--catalogue", "GUNS", "import-csv", path, "--cut-long-texts",
+                                            "--skip-unknown-columns"});
   EXPECT_EQ(added.status, 0) << added.err;
   EXPECT_NE(added.out.find("ENTRIES ADDED: 2 (numbers 5 to 6)\n"), std::string::npos) << added.out;
   const Ran check = RunArgs(cat.dos_names, {"check"});

@@ -40,7 +40,7 @@ void AddCell(std::string* line, std::string_view utf8, std::uint32_t* guarded) {
 std::string CsvHeader(const catalogue::FieldLabels& labels, std::uint32_t* guarded) {
   std::string line = "NUMBER,STATUS";
   for (int f = 0; f < catalogue::kEntryFieldCount; ++f) {
-    AddCell(&line, FieldName(static_cast<catalogue::EntryField>(f), labels), guarded);
+    AddCell(&line, CsvColumnName(static_cast<catalogue::EntryField>(f), labels), guarded);
   }
   return line + "\r\n";
 }

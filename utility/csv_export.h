@@ -4,9 +4,10 @@
 // RFC 4180 asks (a field holding a comma, a quote or a line end is put in
 // quotes, with each quote doubled). One row per entry (every record whose
 // status is not 0) with its number, its status and all 21 fields; the
-// header names the fields by the catalogue's labels. A text that a
-// spreadsheet would run as a formula is written with a leading apostrophe
-// (csv_formulas.h).
+// header names each field by a name of its own that the import places
+// whatever the labels (field_names.h: "KALIBER (CALIBER/GAUGE)"). A text
+// that a spreadsheet would run as a formula is written with a leading
+// apostrophe (csv_formulas.h).
 
 #include <string>
 #include <string_view>

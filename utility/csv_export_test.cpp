@@ -44,9 +44,9 @@ TEST(CsvExport, WritesTheExpectedFile) {
 
   const catalogue::ByteVector csv = cat.Load("GUNS.CSV");
   EXPECT_EQ(std::string(csv.begin(), csv.end()),
-            "NUMBER,STATUS,CLASSIFICATION,TYPE,MANUFACTURER,MODEL NO.,MEMO,SERIAL NO.,"
-            "CALIBER/GAUGE,BARREL LENGTH,CHOKE,STOCK/GRIP,SIGHT TYPE,SIGHT MFGR,COMMENT,COMMENT,"
-            "COMMENT,PURCH. FROM,ADDRESS,PURCH. DATE,PURCH. PRICE,CURRENT VALUE,\"EST,VAL\"\r\n"
+            "NUMBER,STATUS,CLASSIFICATION,TYPE,MANUFACTURER,MODEL NO.,MEMO (NOTE),SERIAL NO.,"
+            "CALIBER/GAUGE,BARREL LENGTH,CHOKE,STOCK/GRIP,SIGHT TYPE,SIGHT MFGR,COMMENT 1,COMMENT 2,"
+            "COMMENT 3,PURCH. FROM,ADDRESS,PURCH. DATE,PURCH. PRICE,CURRENT VALUE,\"EST,VAL (MISC.)\"\r\n"
             "1,entry,RIFLE,BOLT ACTION,\"MAUSER, OBERNDORF\",\"98 \"\"K\"\"\",café,X1,"
             "8MM,,,,,,LINE ONE,,,,,,  450.50,1200,   KEPT ß\r\n"
             "2,deleted,PISTOL,SEMI,,,,,,,,,,,,,,,,,,,\r\n");
@@ -68,7 +68,7 @@ TEST(CsvExport, CellsASpreadsheetWouldRunAreWrittenAsText) {
   EXPECT_EQ(written.guarded_cells, 5u);
   const catalogue::ByteVector csv = cat.Load("OUT.CSV");
   const std::string text(csv.begin(), csv.end());
-  EXPECT_NE(text.find(",MODEL NO.,'=NOT,"), std::string::npos) << text;
+  EXPECT_NE(text.find(",MODEL NO.,'=NOT (NOTE),"), std::string::npos) << text;
   EXPECT_NE(text.find("\r\n1,entry,'@SUM(A1),'-5,'+1,A=1,\"'=HYPERLINK(\"\"http://x\"\")\",,"),
             std::string::npos)
       << text;

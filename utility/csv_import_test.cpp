@@ -24,8 +24,11 @@
 #include "utility/commands.h"
 #include "utility/csv_export.h"
 #include "utility/csv_import.h"
+#include "utility/csv_reader.h"
 #include "utility/entry_import.h"
 #include "utility/entry_reader.h"
+#include "utility/import_test_support.h"
+#include "utility/label_records.h"
 #include "utility/load_catalogue.h"
 #include "utility/run.h"
 #include "utility/test_catalogue.h"
@@ -36,12 +39,10 @@ namespace {
 using catalogue::EntryField;
 using console::VisibleRowText;
 
-ImportPlan Plan(std::string_view csv, ImportOptions options = {}) {
-  return PlanCsvImport(csv, catalogue::DefaultFieldLabels(), options, nullptr);
-}
-
-std::string FirstProblem(const ImportPlan& plan) {
-  return plan.problems.empty() ? std::string() : DescribeProblem(plan.problems.front());
+ImportOptions CutLongTexts() {
+  ImportOptions options;
+  options.cut_long_texts = true;
+  return options;
 }
 
 TEST(CsvImport, RefusesEveryKindOfBadFileAndNamesWhere) {
@@ -59,9 +60,12 @@ TEST(CsvImport, RefusesEveryKindOfBadFileAndNamesWhere) {
       {"TYPE,NOTE\r\nA,B\"C\r\n", "line 2, column NOTE: a quote inside a field that does not begin with one"},
       {"TYPE,NOTE\r\nA,\"B\"C\r\n", "line 2, column NOTE: a character after the closing quote"},
       {"TYPE,NOTE\r\nA,B\rC\r\n", "line 2, column NOTE: a carriage return without its line feed"},
-      {"TYPE,NOTE\nA,caf\xE9\n", "line 2, column NOTE: the file is not UTF-8 text (byte 16 of the file)"},
+      {"TYPE,NOTE\nA,caf\xE9\n",
+       "line 2, column NOTE: the file is not UTF-8 text (byte 16 of the file); it looks like Windows-1252 or "
+       "Latin-1 text; type --encoding cp1252 (or latin1 or cp437)"},
       {"\xEF\xBB\xBFTYPE,NOTE\nA,caf\xE9\n",
-       "line 2, column NOTE: the file is not UTF-8 text (byte 19 of the file)"},
+       "line 2, column NOTE: the file is not UTF-8 text (byte 19 of the file); it looks like Windows-1252 or "
+       "Latin-1 text; type --encoding cp1252 (or latin1 or cp437)"},
       {"TYPE,NOTE\r\nA\r\n", "line 2: 1 field where the header has 2"},
       {"TYPE,NOTE\r\nA,B,C\r\n", "line 2: 3 fields where the header has 2"},
       {"TYPE,NOTE\r\nA,\xE2\x82\xAC\r\n",
@@ -71,10 +75,48 @@ TEST(CsvImport, RefusesEveryKindOfBadFileAndNamesWhere) {
       {"NUMBER,TYPE\r\nX1,A\r\n", "line 2, column NUMBER: not an entry number"},
       {"STATUS,TYPE\r\nlost,A\r\n", "line 2, column STATUS: not a status (entry, deleted or status N)"},
       {"STATUS,TYPE\r\nstatus 0,A\r\n", "line 2, column STATUS: not a status (entry, deleted or status N)"},
+      {"TYPE (NOTE),NOTE\r\nA,B\r\n", "line 1, column NOTE: a second column of this name"},
   };
   for (const Case& c : cases) {
     const ImportPlan plan = Plan(c.csv);
     EXPECT_EQ(FirstProblem(plan), c.problem) << c.csv;
+  }
+  // The reader holds one record at a time, and refuses one it cannot hold.
+  EXPECT_EQ(FirstProblem(Plan("TYPE,NOTE\r\nA," + std::string(70000, 'x') + "\r\n")),
+            "line 2, column NOTE: a field of more than 65536 bytes");
+  std::string wide = "TYPE";
+  for (int i = 0; i < 1100; ++i) wide += ",C" + std::to_string(i);
+  EXPECT_EQ(FirstProblem(Plan(wide + "\r\n")), "line 1: more than 1024 fields in one row");
+}
+
+// The export's names with a plain name in brackets are placed first, then
+// the fixed names, the target's labels and the plain names, so that a
+// label that is another field's name misplaces neither an export nor a
+// file headed with the labels.
+TEST(CsvImport, PlacesTheExportsNamesBeforeLabelsAndPlainNames) {
+  catalogue::FieldLabels labels = catalogue::DefaultFieldLabels();
+  labels[0] = "TYPE";     // NOTE
+  labels[10] = "CHOKE";   // MISC.
+  struct Case {
+    const char* header;
+    std::vector<EntryField> fields;  // of the columns in order
+  } cases[] = {
+      {"TYPE,TYPE (NOTE),CHOKE,CHOKE (MISC.)", {EntryField::Type, EntryField::Note, EntryField::Choke, EntryField::Misc}},
+      {"TYPE (NOTE),TYPE,CHOKE (MISC.),CHOKE", {EntryField::Note, EntryField::Type, EntryField::Misc, EntryField::Choke}},
+      // Headed with the labels: a name two fields share goes to the first.
+      {"TYPE,TYPE,CHOKE,CHOKE", {EntryField::Type, EntryField::Note, EntryField::Choke, EntryField::Misc}},
+      {"KALIBER (CALIBER/GAUGE),purchase price", {EntryField::CaliberGauge, EntryField::PurchPrice}},
+  };
+  for (const Case& c : cases) {
+    std::string csv = std::string(c.header) + "\r\n";
+    for (std::size_t i = 0; i < c.fields.size(); ++i) csv += (i ? "," : "") + std::to_string(i + 1);
+    const ImportPlan plan = PlanCsvImport(csv + "\r\n", labels, {}, nullptr);
+    ASSERT_EQ(FirstProblem(plan), "") << c.header;
+    const std::vector<catalogue::CatalogueEntry> entries = Entries(plan);
+    ASSERT_EQ(entries.size(), 1u) << c.header;
+    for (std::size_t i = 0; i < c.fields.size(); ++i) {
+      EXPECT_EQ(entries[0][c.fields[i]], std::to_string(i + 1)) << c.header << " column " << i + 1;
+    }
   }
 }
 
@@ -87,8 +129,15 @@ TEST(CsvImport, ReadsTheFieldsByTheirNamesWhateverTheirSpelling) {
       "X2,,,,,,,,status 5,caf\xC3\xA9   \n");
   ASSERT_EQ(FirstProblem(plan), "");
   EXPECT_EQ(plan.unknown_columns, std::vector<std::string>{"Colour"});
-  ASSERT_EQ(plan.entries.size(), 2u);
-  const catalogue::CatalogueEntry& a = plan.entries[0];
+  EXPECT_EQ(plan.unplaced_data, std::vector<std::string>{"Colour"});
+  EXPECT_FALSE(CanImport(plan));
+  // A column without a name or data, as a spreadsheet leaves, stops nothing.
+  const ImportPlan empty_column = Plan("TYPE,\r\nA,\r\n");
+  EXPECT_EQ(empty_column.unknown_columns, std::vector<std::string>{"(no name)"});
+  EXPECT_TRUE(CanImport(empty_column));
+  const std::vector<catalogue::CatalogueEntry> entries = Entries(plan);
+  ASSERT_EQ(entries.size(), 2u);
+  const catalogue::CatalogueEntry& a = entries[0];
   EXPECT_EQ(a[EntryField::SerialNo], "X1");
   EXPECT_EQ(a[EntryField::ModelNo], "98K");
   EXPECT_EQ(a[EntryField::CaliberGauge], "8MM");
@@ -98,8 +147,8 @@ TEST(CsvImport, ReadsTheFieldsByTheirNamesWhateverTheirSpelling) {
   EXPECT_EQ(a[EntryField::PurchPrice], "  450");
   EXPECT_EQ(a[EntryField::Note], "two lines, \"quoted\"");
   EXPECT_EQ(a.status, catalogue::StatusDeleted);
-  EXPECT_EQ(plan.entries[1][EntryField::Note], "caf\x82");
-  EXPECT_EQ(plan.entries[1].status, 5);
+  EXPECT_EQ(entries[1][EntryField::Note], "caf\x82");
+  EXPECT_EQ(entries[1].status, 5);
   EXPECT_TRUE(plan.has_detail_fields);
   EXPECT_TRUE(plan.has_acquisition_fields);
 }
@@ -118,12 +167,12 @@ TEST(CsvImport, NamesColumnsWithoutTheirControlCharacters) {
 TEST(CsvImport, SkipsRowsOfEmptyFieldsAndCountsThem) {
   const ImportPlan plan = Plan("TYPE,NOTE\r\nA,B\r\n,\r\n , \r\nC,\r\n,,\r\n");
   EXPECT_EQ(FirstProblem(plan), "");
-  ASSERT_EQ(plan.entries.size(), 2u);
-  EXPECT_EQ(plan.entries[1][EntryField::Type], "C");
+  ASSERT_EQ(plan.entries, 2u);
+  EXPECT_EQ(Entries(plan)[1][EntryField::Type], "C");
   EXPECT_EQ(plan.blank_rows, 3u);
   EXPECT_EQ(FirstProblem(Plan("TYPE,NOTE\r\n,\r\n,\r\n")), "line 1: the file holds a header and no rows");
-  EXPECT_EQ(Plan("NUMBER,STATUS,TYPE\r\n7,,\r\n").entries.size(), 1u);
-  EXPECT_EQ(Plan("NUMBER,STATUS,TYPE\r\n,deleted,\r\n").entries.size(), 1u);
+  EXPECT_EQ(Plan("NUMBER,STATUS,TYPE\r\n7,,\r\n").entries, 1u);
+  EXPECT_EQ(Plan("NUMBER,STATUS,TYPE\r\n,deleted,\r\n").entries, 1u);
 }
 
 // A price kept as written but counted as its leading number gets a warning
@@ -145,33 +194,33 @@ TEST(CsvImport, WarnsOfPricesThatCountOtherThanTheyRead) {
     SCOPED_TRACE(c.cell);
     const ImportPlan plan = Plan(std::string("TYPE,PURCH. PRICE\r\nBOLT,\"") + c.cell + "\"\r\n");
     EXPECT_EQ(FirstProblem(plan), "");
-    ASSERT_EQ(plan.entries.size(), 1u);
+    ASSERT_EQ(plan.entries, 1u);
     if (*c.warning == '\0') {
       EXPECT_TRUE(plan.warnings.empty());
       continue;
     }
-    ASSERT_EQ(plan.warnings.size(), 1u);
+    ASSERT_EQ(plan.warnings.count(), 1u);
     EXPECT_EQ(DescribeProblem(plan.warnings[0]), std::string("line 2, column PURCH. PRICE: ") + c.warning);
   }
   const ImportPlan value = Plan("current value\r\n\"1,000\"\r\n");
-  ASSERT_EQ(value.warnings.size(), 1u);
+  ASSERT_EQ(value.warnings.count(), 1u);
   EXPECT_EQ(DescribeProblem(value.warnings[0]), "line 2, column current value: \"1,000\" counts as $1.00");
-  EXPECT_EQ(value.entries[0][EntryField::CurrentValue], "1,000");
+  EXPECT_EQ(Entries(value)[0][EntryField::CurrentValue], "1,000");
 }
 
 TEST(CsvImport, CutsLongTextsOnlyWhenAskedAndSaysWhere) {
-  const ImportPlan plan = Plan("CLASS\r\n123456789012345678901\r\nSHORT\r\n", {true});
+  const ImportPlan plan = Plan("CLASS\r\n123456789012345678901\r\nSHORT\r\n", CutLongTexts());
   EXPECT_EQ(FirstProblem(plan), "");
-  ASSERT_EQ(plan.cut_texts.size(), 1u);
+  ASSERT_EQ(plan.cut_texts.count(), 1u);
   EXPECT_EQ(DescribeProblem(plan.cut_texts[0]), "line 2, column CLASS: 21 characters, the field holds 20: cut");
-  EXPECT_EQ(plan.entries[0][EntryField::Classification], "12345678901234567890");
+  EXPECT_EQ(Entries(plan)[0][EntryField::Classification], "12345678901234567890");
 
   // Without cutting, the plan tells long texts apart from the other problems.
   const std::string_view mixed = "CLASS,NUMBER\r\n123456789012345678901,\r\nSHORT,X1\r\n";
-  EXPECT_EQ(Plan(mixed).problems.size(), 2u);
+  EXPECT_EQ(Plan(mixed).problems.count(), 2u);
   EXPECT_EQ(Plan(mixed).long_texts, 1u);
-  EXPECT_EQ(Plan(mixed, {true}).problems.size(), 1u);
-  EXPECT_EQ(Plan(mixed, {true}).long_texts, 0u);
+  EXPECT_EQ(Plan(mixed, CutLongTexts()).problems.count(), 1u);
+  EXPECT_EQ(Plan(mixed, CutLongTexts()).long_texts, 0u);
 }
 
 // The catalogue loaded as UTILITY loads it, with the indexes on.
@@ -264,9 +313,74 @@ TEST(EntryImport, AnExportImportedIntoAnEmptyCatalogueExportsTheSame) {
   ASSERT_EQ(FirstProblem(plan), "");
   EXPECT_TRUE(plan.unknown_columns.empty());
   EXPECT_EQ(plan.unguarded_cells, 5u);
-  EXPECT_EQ(plan.entries[2].texts[3], "'=QUOTED");
+  EXPECT_EQ(Entries(plan)[2][EntryField::ModelNo], "'=QUOTED");
   AddImportedEntries(empty.files, LoadedTarget(empty, false), plan, nullptr);
   EXPECT_EQ(ExportCsv(empty), exported);
+}
+
+// Every byte a field can hold, and labels that clash with the names the
+// import knows (a fixed field's name, NUMBER and STATUS, another field's
+// plain name, a blank one), go out through an export and back in, into a
+// catalogue with the default labels and into one with the same labels, and
+// the export of what came in is the first export again; the header's names
+// are all different.
+TEST(EntryImport, AnExportComesBackWhateverTheLabelsAndTheBytes) {
+  catalogue::FieldLabels labels = catalogue::DefaultFieldLabels();
+  labels[0] = "TYPE";
+  labels[1] = "KALIBER";
+  labels[2] = "LAUFLAENGE";
+  labels[3] = "";
+  labels[7] = "NUMBER";
+  labels[8] = "STATUS";
+  labels[10] = "CHOKE";
+  TestCatalogue source;
+  WriteFieldLabels(source.files, labels);
+  // Bytes 1 to 255 in turn over the fields of three entries (0 pads).
+  int byte = 1;
+  float tail = 1;
+  for (float n = 1; n <= 3; ++n) {
+    catalogue::CatalogueEntry e;
+    e.status = n == 3 ? catalogue::StatusDeleted : catalogue::StatusEntry;
+    for (int f = 0; f < catalogue::kEntryFieldCount; ++f) {
+      const auto field = static_cast<EntryField>(f);
+      std::string text;
+      while (text.size() < static_cast<std::size_t>(catalogue::FieldWidth(field))) {
+        text.push_back(static_cast<char>(byte));
+        byte = byte == 255 ? 1 : byte + 1;
+      }
+      e[field] = text;
+    }
+    source.files.OpenDataFile();
+    source.files.OpenDetailFile();
+    catalogue::WriteNewEntry(source.files, n, tail, catalogue::RecordsOfEntry(e, true, true));
+    tail = n;
+  }
+  catalogue::WriteEntryCount(source.files, 3);
+  source.files.CloseAll();
+  const std::string exported = ExportCsv(source);
+
+  const std::string header = exported.substr(0, exported.find("\r\n") + 2);
+  MemorySource header_bytes(header);
+  CsvReader reader(header_bytes, {});
+  CsvRecord names;
+  ASSERT_TRUE(reader.Next(&names));
+  std::sort(names.fields.begin(), names.fields.end());
+  EXPECT_EQ(std::adjacent_find(names.fields.begin(), names.fields.end()), names.fields.end()) << header;
+
+  for (const catalogue::FieldLabels& target_labels : {catalogue::DefaultFieldLabels(), labels}) {
+    TestCatalogue target;
+    WriteFieldLabels(target.files, target_labels);
+    target.files.CloseAll();
+    const ImportPlan plan = PlanCsvImport(exported, target_labels, {}, nullptr);
+    ASSERT_EQ(FirstProblem(plan), "");
+    EXPECT_EQ(plan.unknown_columns, std::vector<std::string>{});
+    EXPECT_EQ(AddImportedEntries(target.files, LoadedTarget(target, false), plan, nullptr).added, 3u);
+    const std::string again = ExportCsv(target);
+    EXPECT_EQ(again.substr(again.find("\r\n")), exported.substr(exported.find("\r\n")));
+    if (target_labels == labels) {
+      EXPECT_EQ(again, exported);
+    }
+  }
 }
 
 // The bytes of every file of the catalogue, by name.
@@ -277,6 +391,29 @@ std::map<std::string, catalogue::ByteVector> Snapshot(const TestCatalogue& cat) 
     if (cat.Exists(name)) files[name] = cat.Load(name);
   }
   return files;
+}
+
+// The file is read again to write its entries: one changed since it was
+// checked puts everything back.
+TEST(EntryImport, AFileChangedSinceItsCheckPutsEverythingBack) {
+  TestCatalogue cat;
+  cat.Seed({Keyed("RIFLE")});
+  const auto before = Snapshot(cat);
+  const std::string host = cat.folder / "IN.CSV";
+  for (const char* changed : {"TYPE\r\nPUMP\r\nLEVER\r\nBOLT\r\n", "TYPE\r\nPUMP\r\n", "TYPE\r\nPUMP\r\nLEBER\r\n"}) {
+    const std::string csv = "TYPE\r\nPUMP\r\nLEVER\r\n";
+    cat.Store("IN.CSV", catalogue::ByteVector(csv.begin(), csv.end()));
+    TestRun run(cat.dos_names);
+    LoadCatalogue(run.u);
+    const ImportPlan plan = PlanImportFile(run.u, host, {}, nullptr);
+    ASSERT_TRUE(CanImport(plan));
+    cat.Store("IN.CSV", catalogue::ByteVector(changed, changed + std::string_view(changed).size()));
+    EXPECT_EQ(AddPlannedEntries(run.u, plan, nullptr).outcome, ImportResult::kFileChanged) << changed;
+    run.u.files.CloseAll();
+    run.u.lock.Release();
+    EXPECT_EQ(Snapshot(cat), before) << changed;
+    EXPECT_FALSE(cat.Exists("GUNS.IMP"));
+  }
 }
 
 // A failure of the disk at each call in turn: the import puts everything

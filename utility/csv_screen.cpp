@@ -15,9 +15,9 @@ namespace utility {
 void ExportCsvScreen(Utility& u) {
   BeginScreen(u, " EXPORT TO A CSV FILE ");
   WriteAt(u, 3, 1, "Every field of every entry of " + u.files.names.data + ", for other programs.");
-  const std::optional<std::string> name = AskOutputFile(u, 5, u.files.names.catalogue, "CSV");
-  if (!name) return;
-  const CsvExport written = ExportCsv(u, catalogue::HostPath(u.files.dos_names(), *name));
+  const std::optional<ChosenFile> file = AskOutputFile(u, 5, u.files.names.catalogue, "CSV");
+  if (!file) return;
+  const CsvExport written = ExportCsv(u, file->host);
   WriteAt(u, 8, 1, "Entries written:" + console::PlainNumber(written.entries));
   WaitForMenu(u, 10);
 }

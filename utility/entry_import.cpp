@@ -16,25 +16,32 @@ namespace utility {
 namespace {
 
 // The numbers the entry form would give the new entries one after another:
-// from the entry count on, passing over records in use. Empty when they
-// would run past the largest entry number.
-std::vector<std::uint32_t> NewEntryNumbers(catalogue::CatalogueFiles& files, double entry_count,
-                                           std::size_t count) {
-  const std::uint32_t records = files.data().RecordCount();
-  std::vector<std::uint32_t> numbers;
-  numbers.reserve(count);
-  auto n = static_cast<std::uint64_t>(entry_count) + 1;
-  while (numbers.size() < count) {
-    if (n > static_cast<std::uint64_t>(catalogue::kLargestEntryNo)) return {};
-    const auto candidate = static_cast<std::uint32_t>(n++);
-    if (candidate <= records &&
-        catalogue::IsOccupiedStatus(catalogue::ReadEntryStatus(files, static_cast<float>(candidate)))) {
-      continue;
+// from the entry count on, passing over records in use; none past the
+// largest entry number. Each run over them from the start gives the same
+// numbers, so that they need not be held.
+class EntryNumbers {
+ public:
+  EntryNumbers(catalogue::CatalogueFiles& files, double entry_count)
+      : files_(files),
+        records_(files.data().RecordCount()),
+        next_(static_cast<std::uint64_t>(entry_count) + 1) {}
+
+  std::optional<std::uint32_t> Next() {
+    for (;;) {
+      if (next_ > static_cast<std::uint64_t>(catalogue::kLargestEntryNo)) return std::nullopt;
+      const auto candidate = static_cast<std::uint32_t>(next_++);
+      if (candidate > records_ ||
+          !catalogue::IsOccupiedStatus(catalogue::ReadEntryStatus(files_, static_cast<float>(candidate)))) {
+        return candidate;
+      }
     }
-    numbers.push_back(candidate);
   }
-  return numbers;
-}
+
+ private:
+  catalogue::CatalogueFiles& files_;
+  std::uint32_t records_;  // the data file's before the import
+  std::uint64_t next_;
+};
 
 // The three indexes made anew from the data file as it is now; false when
 // they would hold too many keys (nothing is then changed).
@@ -59,9 +66,7 @@ class ImportWriter {
   ImportResult Write(const WriteProgress& progress) {
     ImportResult result;
     files_.OpenDataFile();
-    const std::vector<std::uint32_t> numbers =
-        NewEntryNumbers(files_, target_.entry_count, plan_.entries.size());
-    if (numbers.empty()) {
+    if (!EnoughNumbers()) {
       files_.CloseAll();
       result.outcome = ImportResult::kTooManyEntries;
       return result;
@@ -70,18 +75,20 @@ class ImportWriter {
       // Files that are missing are made only once the journal is there, so
       // that nothing changes before it.
       OpenEntryFiles(true);
-      KeepOldRecords(numbers);
+      KeepOldRecords();
       catalogue::WriteImportJournal(names_, files_.names,
                          {&data_undo_, &detail_undo_, &acquisition_undo_, &control_undo_});
       // The journal's name is on the disk before the first change.
       catalogue::SyncFoldersOf(names_, {catalogue::HostPath(names_, catalogue::ImportJournalName(files_.names))});
       OpenEntryFiles(false);
-      if (!WriteEntries(numbers, progress)) {
+      const Replay written = WriteEntries(progress, &result);
+      if (written != Replay::kDone) {
         PutBack(false);
-        result.outcome = ImportResult::kCancelled;
+        result = ImportResult{};
+        result.outcome = written == Replay::kStopped ? ImportResult::kCancelled : ImportResult::kFileChanged;
         return result;
       }
-      WriteControl(numbers.back());
+      WriteControl(static_cast<std::uint32_t>(result.last));
       MakeDurable();
       files_.CloseAll();
       if (target_.indexes) {
@@ -89,6 +96,7 @@ class ImportWriter {
         if (!RebuildIndexes(files_)) {
           installing_ = false;
           PutBack(false);
+          result = ImportResult{};
           result.outcome = ImportResult::kTooManyKeys;
           return result;
         }
@@ -98,14 +106,20 @@ class ImportWriter {
       PutBack(installing_);
       throw;
     }
-    result.added = static_cast<std::uint32_t>(numbers.size());
     result.indexes_rebuilt = target_.indexes.has_value();
-    result.first = static_cast<float>(numbers.front());
-    result.last = static_cast<float>(numbers.back());
     return result;
   }
 
  private:
+  // Whether the catalogue has a number for every planned entry.
+  bool EnoughNumbers() {
+    EntryNumbers numbers(files_, target_.entry_count);
+    for (std::size_t i = 0; i < plan_.entries; ++i) {
+      if (!numbers.Next()) return false;
+    }
+    return plan_.entries > 0;
+  }
+
   // The detail and purchase files the import writes; only those already on
   // the disk with existing_only.
   void OpenEntryFiles(bool existing_only) {
@@ -123,9 +137,11 @@ class ImportWriter {
   }
 
   // The old bytes of every record the import writes, for the journal.
-  void KeepOldRecords(const std::vector<std::uint32_t>& numbers) {
+  void KeepOldRecords() {
     data_undo_.Keep(files_.data(), catalogue::RecordNumberOf(target_.chain_tail));
-    for (const std::uint32_t n : numbers) {
+    EntryNumbers numbers(files_, target_.entry_count);
+    for (std::size_t i = 0; i < plan_.entries; ++i) {
+      const std::uint32_t n = *numbers.Next();
       data_undo_.Keep(files_.data(), n);
       if (detail_file_.is_open()) detail_undo_.Keep(detail_file_, n);
       if (acquisition_file_.is_open()) acquisition_undo_.Keep(acquisition_file_, n);
@@ -135,28 +151,37 @@ class ImportWriter {
     control_undo_.Keep(files_.third(), 5);
   }
 
-  bool WriteEntries(const std::vector<std::uint32_t>& numbers, const WriteProgress& progress) {
+  // The entries as the file gives them again, each written as it comes.
+  Replay WriteEntries(const WriteProgress& progress, ImportResult* result) {
+    EntryNumbers numbers(files_, target_.entry_count);
+    std::uint32_t n = *numbers.Next();
     // The chain: the last entry made links on to the first new one, as
     // saving that entry would make it, and each new entry on to the one
     // saved after it.
-    catalogue::LinkOnTo(files_.data(), target_.chain_tail, static_cast<float>(numbers.front()));
+    catalogue::LinkOnTo(files_.data(), target_.chain_tail, static_cast<float>(n));
+    result->first = static_cast<float>(n);
     float previous = target_.chain_tail;
-    for (std::size_t i = 0; i < numbers.size(); ++i) {
-      const std::uint32_t n = numbers[i];
-      catalogue::EntryRecords records = catalogue::RecordsOfEntry(
-          plan_.entries[i], detail_file_.is_open(), acquisition_file_.is_open());
+    std::uint32_t written = 0;
+    return ReplayPlannedEntries(plan_, [&](const catalogue::CatalogueEntry& entry) {
+      catalogue::EntryRecords records =
+          catalogue::RecordsOfEntry(entry, detail_file_.is_open(), acquisition_file_.is_open());
       std::optional<float> following;
-      if (i + 1 < numbers.size()) following = static_cast<float>(numbers[i + 1]);
+      std::uint32_t after = 0;
+      if (written + 1 < plan_.entries) {
+        after = *numbers.Next();
+        following = static_cast<float>(after);
+      }
       const catalogue::ChainLinks links = catalogue::ChainLinksOf(previous, static_cast<float>(n), following);
       records.entry.prev_link = links.prev_link;
       records.entry.next_link = links.next_link;
-      catalogue::WriteEntryRecords(files_.data(), &detail_file_, &acquisition_file_,
-                                   static_cast<float>(n), records);
+      catalogue::WriteEntryRecords(files_.data(), &detail_file_, &acquisition_file_, static_cast<float>(n),
+                                   records);
       previous = static_cast<float>(n);
-      const auto written = static_cast<std::uint32_t>(i + 1);
-      if (progress && written % kImportProgressStep == 0 && !progress(written)) return false;
-    }
-    return true;
+      result->last = previous;
+      result->added = ++written;
+      n = after;
+      return !(progress && written % kImportProgressStep == 0 && !progress(written));
+    });
   }
 
   // The entry and control files on the disk, with the names of those the
@@ -218,10 +243,10 @@ ImportResult AddImportedEntries(catalogue::CatalogueFiles& files, const ImportTa
 
 ImportPlan PlanImportFile(Session& s, const std::string& host_path, const ImportOptions& options,
                           const ImportProgress& progress) {
-  const std::vector<std::uint8_t> bytes =
-      catalogue::ReadWholeFile(s.files.dos_names(), host_path, platform::Links::kFollowed);
-  return PlanCsvImport(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                       s.loaded.labels, options, progress);
+  ImportSource source;
+  source.names = &s.files.dos_names();
+  source.host = host_path;
+  return PlanImport(std::move(source), s.loaded.labels, options, progress);
 }
 
 ImportResult AddPlannedEntries(Session& s, const ImportPlan& plan, const WriteProgress& progress) {
@@ -236,6 +261,8 @@ ImportResult AddPlannedEntries(Session& s, const ImportPlan& plan, const WritePr
 std::string DescribeResult(const ImportResult& result) {
   switch (result.outcome) {
     case ImportResult::kCancelled: return "IMPORT CANCELLED.  The catalog is as it was.";
+    case ImportResult::kFileChanged:
+      return "THE FILE CHANGED SINCE IT WAS CHECKED.  The catalog is as it was.";
     case ImportResult::kTooManyEntries: return "TOO MANY ENTRIES FOR ONE CATALOG.  Nothing was written.";
     case ImportResult::kTooManyKeys:
       return "TOO MANY ENTRIES FOR ONE INDEX FILE.  The catalog is as it was.";

@@ -35,7 +35,7 @@ struct ImportTarget {
 };
 
 struct ImportResult {
-  enum Outcome { kDone, kCancelled, kTooManyKeys, kTooManyEntries } outcome = kDone;
+  enum Outcome { kDone, kCancelled, kTooManyKeys, kTooManyEntries, kFileChanged } outcome = kDone;
   std::uint32_t added = 0;
   float first = 0, last = 0;  // the numbers of the first and last new entry
   bool indexes_rebuilt = false;
@@ -45,8 +45,10 @@ struct ImportResult {
 // returning false cancels (and puts everything back).
 using WriteProgress = std::function<bool(std::uint32_t written)>;
 
-// Writes the plan's entries; the plan must hold no problems. Throws
-// DosError after putting the files back. Closes every channel.
+// Writes the plan's entries, read again from its file (csv_import.h); the
+// plan must allow the import (CanImport). A file that no longer reads as
+// it was checked puts everything back (kFileChanged). Throws DosError
+// after putting the files back. Closes every channel.
 ImportResult AddImportedEntries(catalogue::CatalogueFiles& files, const ImportTarget& target,
                                 const ImportPlan& plan, const WriteProgress& progress);
 

@@ -20,7 +20,25 @@ constexpr Name kNames[catalogue::kEntryFieldCount] = {
     {nullptr, 11},
 };
 
+// The plain names of labels 1 to 11.
+constexpr const char* kPlainNames[11] = {"NOTE",       "CALIBER/GAUGE", "BARREL LENGTH", "CHOKE",
+                                         "STOCK/GRIP", "SIGHT TYPE",    "SIGHT MFGR",    "COMMENT 1",
+                                         "COMMENT 2",  "COMMENT 3",     "MISC."};
+
 }  // namespace
+
+std::string PlainFieldName(catalogue::EntryField field) {
+  const Name& name = kNames[static_cast<int>(field)];
+  return name.fixed != nullptr ? std::string() : kPlainNames[name.label - 1];
+}
+
+std::string CsvColumnName(catalogue::EntryField field, const catalogue::FieldLabels& labels) {
+  const std::string plain = PlainFieldName(field);
+  if (plain.empty()) return FieldName(field, labels);
+  const std::string label = FieldName(field, labels);
+  if (label.empty() || label == FieldName(field, catalogue::DefaultFieldLabels())) return plain;
+  return label + " (" + plain + ")";
+}
 
 std::string FieldName(catalogue::EntryField field, const catalogue::FieldLabels& labels) {
   const Name& name = kNames[static_cast<int>(field)];

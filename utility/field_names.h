@@ -14,4 +14,15 @@ namespace utility {
 // ("  MISC. " shows as "MISC.").
 std::string FieldName(catalogue::EntryField field, const catalogue::FieldLabels& labels);
 
+// The plain name of a field that carries one of the catalogue's labels,
+// whatever the label says ("CALIBER/GAUGE", "COMMENT 1", "MISC."); "" for
+// a field with a fixed name.
+std::string PlainFieldName(catalogue::EntryField field);
+
+// The field's column in the CSV export, unique among the columns and
+// placed by the import whatever the labels of either catalogue: the fixed
+// name, the plain name for a label left at its default or blank, else the
+// label with the plain name in brackets ("KALIBER (CALIBER/GAUGE)").
+std::string CsvColumnName(catalogue::EntryField field, const catalogue::FieldLabels& labels);
+
 }  // namespace utility

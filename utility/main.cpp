@@ -70,7 +70,11 @@ int RunOnCatalogue(utility::CommandLine line) {
     return 1;
   }
   if (line.kind == utility::CommandLine::kCommand) {
-    if (!line.command.file.empty()) line.command.file = platform::AbsolutePath(line.command.file);
+    // A file of this system named on the command line is whole in every
+    // message; photo-remove's is a name in the picture folder.
+    if (!line.command.file.empty() && line.command.name != utility::CommandName::kPhotoRemove) {
+      line.command.file = platform::AbsolutePath(line.command.file);
+    }
     platform::Utf8Lines out(std::cout);
     platform::Utf8Lines err(std::cerr);
     if (utility::ReadsOnly(line.command)) {

@@ -27,16 +27,16 @@ void ValuationReportScreen(Utility& u) {
       AskKey(u, 9, "Report to <1> a file  <2> the printer  <3> a PDF file: ", "123");
   if (!to) return;
   const bool pdf = *to == '3';
-  std::optional<std::string> name;
+  std::optional<ChosenFile> file;
   if (*to != '2') {
-    name = AskOutputFile(u, 11, u.files.names.catalogue, pdf ? "PDF" : "VAL");
-    if (!name) return;
+    file = AskOutputFile(u, 11, u.files.names.catalogue, pdf ? "PDF" : "VAL");
+    if (!file) return;
   }
 
   const ValuationOptions options{static_cast<Grouping>(*group - '1'), *serials == 'Y', pdf};
   const ValuationTotals t =
       WriteValuationReport(u, options,
-                           name ? std::optional(catalogue::HostPath(u.files.dos_names(), *name)) : std::nullopt)
+                           file ? std::optional(file->host) : std::nullopt)
           .totals;
   WriteAt(u, 14, 1, "Entries in the report:" + console::PlainNumber(t.entries));
   WriteAt(u, 15, 1, console::NumberMask("Current value:  $###,###,###,###.##", t.current_value));

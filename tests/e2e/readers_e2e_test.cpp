@@ -173,17 +173,20 @@ Ran Utility(const std::string& folder, const std::string& args) {
 
 // The first entry of the export that is not whole, or "".
 std::string HalfSavedInExport(const std::string& csv) {
-  const utility::CsvTable table = utility::ReadCsv(csv);
-  if (!table.error.empty() || table.records.empty()) return "unreadable: " + table.error;
-  const std::vector<std::string>& header = table.records[0].fields;
+  utility::MemorySource bytes(csv);
+  utility::CsvReader reader(bytes, {});
+  std::vector<utility::CsvRecord> records;
+  for (utility::CsvRecord r; reader.Next(&r);) records.push_back(r);
+  if (reader.fault() || records.empty()) return "unreadable: " + (reader.fault() ? reader.fault()->reason : "");
+  const std::vector<std::string>& header = records[0].fields;
   std::vector<std::pair<std::size_t, char>> columns;
   for (const Field& f : kVersioned) {
     const std::size_t column = 2 + static_cast<std::size_t>(f.field);
     columns.emplace_back(column, f.stem);
   }
   int last = 0;
-  for (std::size_t r = 1; r < table.records.size(); ++r) {
-    const std::vector<std::string>& row = table.records[r].fields;
+  for (std::size_t r = 1; r < records.size(); ++r) {
+    const std::vector<std::string>& row = records[r].fields;
     if (row.size() != header.size()) return "a row of " + std::to_string(row.size()) + " fields";
     const int n = std::stoi(row[0]);
     if (n <= last) return "entry " + std::to_string(n) + " out of order";

@@ -72,12 +72,13 @@ TEST(UtilityEndToEnd, ImportACsvFileThroughTheMenuAndFindTheEntryInTheCatalogue)
   ASSERT_TRUE(s.WaitFor("Entries: 2")) << s.Row(3);
   s.Text("i");
   ASSERT_TRUE(s.WaitFor(" IMPORT FROM A CSV FILE ")) << s.Row(1);
-  ASSERT_TRUE(s.WaitFor("Drive and file name (Enter: GUNS.CSV):")) << s.Row(5);
+  ASSERT_TRUE(s.WaitFor("Drive and file name, or a path (Enter: GUNS.CSV):")) << s.Row(5);
   s.Text("NEW");
   s.Keys({"Enter"});
   ASSERT_TRUE(s.WaitFor("Entries to add: 1")) << s.Row(8);
+  EXPECT_EQ(s.Row(4), "Read as UTF-8, separated by commas  (S: separator, E: character set)");
   EXPECT_EQ(s.Row(9), "Columns ignored: Colour");
-  EXPECT_EQ(s.Row(11), "Add these entries to the catalog (Y/N)?");
+  EXPECT_EQ(s.Row(11), "Add these entries without the columns ignored (Y/N)?");
   s.Text("y");
   ASSERT_TRUE(s.WaitFor("ENTRIES ADDED: 1 (number 3)")) << s.Row(15);
   s.Text("x");
