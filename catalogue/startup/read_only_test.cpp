@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 
 #include "catalogue/entries/read_only.h"
+#include "catalogue/files/save_journal.h"
 #include "catalogue/search/search_test_support.h"
 #include "catalogue/startup/lock_catalogue.h"
 #include "catalogue/startup/test_program.h"
@@ -32,8 +34,9 @@ struct ReadOnlyRun : ::testing::Test, TestProgram {
   }
 
   // Saves a fourth entry as the program that holds the catalogue would: in
-  // a write section of its lock.
-  void WriterSavesEntry4(const std::string& classification) {
+  // a write section of its lock, through its save journal; `killed`, it
+  // stops once the journal holds the save, before any write in place.
+  void WriterSavesEntry4(const std::string& classification, bool killed = false) {
     ASSERT_EQ(other.BeginWrite(), 0);
     const platform::DosNames names_in_place(platform::HostFileSystem(), dir.path());
     CatalogueFiles live(names_in_place);
@@ -43,8 +46,16 @@ struct ReadOnlyRun : ::testing::Test, TestProgram {
     EntryRecords records = RecordsOfEntry(e, true, true);
     records.entry.prev_link = 3;
     records.entry.next_link = 4;
+    live.HoldWrites();
     WriteEntryRecords(live, 4, records);
     WriteEntryCount(live, 4);
+    SaveJournal journal;
+    journal.Commit(names_in_place, "GUNS.DAT", live.HeldWrites());
+    if (killed) {
+      live.DropHeldWrites();
+    } else {
+      live.WriteHeldWrites();
+    }
     live.CloseAll();
     other.EndWrite();
   }
@@ -92,9 +103,23 @@ TEST_F(ReadOnlyRun, TheWritersSavesShowAtTheNextEntryAskedForAndTheNextSearch) {
   WriterSavesEntry4("SAVED BY THE WRITER");
   EXPECT_EQ(RunWith({"2", "4", "Enter"}), std::nullopt);
   EXPECT_EQ(Row(4), "CLASSIFICATION ◄SAVED BY THE WRITER ►");
-  WriterSavesEntry4("AND SAVED AGAIN");
+  // This save's writer is killed once its journal holds it: the copy has
+  // it whole, and the catalogue is left for the writer's next start.
+  WriterSavesEntry4("AND SAVED AGAIN", true);
+  const auto killed = Folder();
   EXPECT_EQ(RunWith({"3", "AGAIN", "F8"}), std::nullopt);
   EXPECT_EQ(Row(4), "CLASSIFICATION ◄AND SAVED AGAIN     ►");
+  EXPECT_EQ(Folder(), killed);
+}
+
+TEST_F(ReadOnlyRun, AJournalThatCannotBeObeyedIsReadPastAndLeftAsItIs) {
+  std::ofstream(dir / "GUNSXX.SAV", std::ios::binary) << std::string(40, 'x');
+  const auto before = Folder();
+  ReadOnlyFromNowOn(cat);
+  EXPECT_EQ(RunWith({}, Next::Startup(StartupFrom::kBeginning)), std::nullopt);
+  EXPECT_EQ(Row(18), "                             Select a function:");
+  EXPECT_EQ(Row(21), "GUNSXX.SAV NOT USED: FILES READ AS THEY ARE");
+  EXPECT_EQ(Folder(), before);
 }
 
 TEST_F(ReadOnlyRun, AReaderFromTheStartLocksNothing) {
