@@ -78,8 +78,12 @@ TmuxSession::TmuxSession(const std::string& program, const std::string& folder,
   cmd += " " + Quote(program.starts_with('/') ? program : BinFolder() + "/" + program);
   for (const std::string& a : args) cmd += " " + Quote(a);
   cmd += "; echo $? > " + Quote(status_file_);
-  // The pane stays after the program ends, however quickly it does, so that
-  // what it wrote can be read.
+  // The shell then keeps the terminal open until the window closes: tmux
+  // drops what a program wrote last when it sees the pane's shell end
+  // before it has read that, as a busy machine makes it do now and then.
+  cmd += "; while read -r _; do :; done";
+  // Should the shell end all the same, the pane stays, so that what it
+  // wrote can be read.
   const int shell = std::atoi(
       Tmux("-f /dev/null start-server \\; set -g default-shell /bin/bash \\; "
            "set -g remain-on-exit on \\; set -g remain-on-exit-format '' \\; "
