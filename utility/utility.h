@@ -15,8 +15,10 @@
 #include "catalogue/console/screen.h"
 #include "catalogue/files/catalogue_files.h"
 #include "catalogue/files/control_file.h"
+#include "catalogue/files/journal_notice.h"
 #include "catalogue/files/catalogue_lock.h"
 #include "catalogue/files/settings_file.h"
+#include "catalogue/upkeep/catalogue_snapshot.h"
 #include "platform/dos_names.h"
 #include "platform/printer.h"
 #include "utility/calendar.h"
@@ -35,6 +37,8 @@ struct LoadedCatalogue {
   catalogue::ColorPair colors;          // corrected, the pair in force
   // The lock put back an import cut short; set until the user is told.
   bool import_put_back = false;
+  // Journals the lock could not obey and set aside, until the user is told.
+  catalogue::JournalNotices journal_notices;
 };
 
 // The work on one catalogue, without a screen.
@@ -45,6 +49,9 @@ struct Session {
 
   catalogue::CatalogueFiles files;
   catalogue::CatalogueLock lock;  // taken before any file of the catalogue is opened
+  // A session that only reads works on its own copy of the catalogue
+  // instead, and takes no lock.
+  catalogue::CatalogueSnapshot* snapshot = nullptr;
   std::function<CalendarTime()> now;  // dates reports and backups
   // The printer the environment names, made when a report is first printed
   // (tests put their own here).

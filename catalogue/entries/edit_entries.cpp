@@ -11,8 +11,10 @@
 #include "catalogue/entries/entry_screen.h"
 #include "catalogue/entries/glyph_output.h"
 #include "catalogue/entries/load_entry.h"
+#include "catalogue/entries/read_only.h"
 #include "catalogue/files/entry_store.h"
 #include "catalogue/files/numeric_value.h"
+#include "catalogue/indexes/held_save.h"
 
 namespace catalogue {
 namespace {
@@ -76,6 +78,7 @@ Next AskEntryNumber(Catalogue& cat) {
     // between two entries.
     const double v = std::trunc(NumericValue(*typed));
     WriteAt(s, 6, kAnswerColumn, console::NumberMask("#########", v));
+    ReadAfresh(cat);
     if (v > cat.state.entry_total) {
       WriteAt(s, 8, 1, "This number enter is greater than the");
       WriteAt(s, 10, 1,
@@ -91,6 +94,7 @@ Next AskEntryNumber(Catalogue& cat) {
 }
 
 void PreviousEntry(Catalogue& cat) {
+  ReadAfresh(cat);
   cat.display.page_drawn = {};
   float& n = cat.state.current_entry_no;
   n = std::max(n - 1, 1.0f);
@@ -98,6 +102,7 @@ void PreviousEntry(Catalogue& cat) {
 }
 
 void NextEntry(Catalogue& cat) {
+  ReadAfresh(cat);
   cat.display.page_drawn = {};
   float& n = cat.state.current_entry_no;
   n = std::min(n + 1, cat.state.entry_total);
@@ -106,9 +111,13 @@ void NextEntry(Catalogue& cat) {
 
 void ToggleDeleted(Catalogue& cat) {
   const float n = cat.state.current_entry_no;
-  EntryRecord record = ReadEntryRecord(cat.files, n);
-  record.status = IsDeletedStatus(cat.entries.loaded.status) ? StatusEmpty : StatusDeleted;
-  WriteEntryRecord(cat.files, n, record);
+  {
+    HeldSave save(cat);
+    EntryRecord record = ReadEntryRecord(cat.files, n);
+    record.status = IsDeletedStatus(cat.entries.loaded.status) ? StatusEmpty : StatusDeleted;
+    WriteEntryRecord(cat.files, n, record);
+    save.Commit();
+  }
   LoadEntry(cat, n);
 }
 

@@ -8,8 +8,10 @@
 #include "catalogue/entries/entry_keys.h"
 #include "catalogue/entries/field_editor.h"
 #include "catalogue/entries/new_entries.h"
+#include "catalogue/entries/read_only.h"
 #include "catalogue/entries/save_entry.h"
 #include "catalogue/files/control_file.h"
+#include "catalogue/indexes/held_save.h"
 
 namespace catalogue {
 namespace {
@@ -18,6 +20,7 @@ using console::Key;
 
 constexpr std::uint8_t kFirstFunctionKey = 169;  // F1
 constexpr std::uint8_t kLastFunctionKey = 177;   // F9
+constexpr int kReadOnlyRow = 24;  // free on every page of the form
 
 bool IsFunctionKey(Key key) {
   return key.IsChar() && key.code >= kFirstFunctionKey && key.code <= kLastFunctionKey;
@@ -36,6 +39,7 @@ Outcome RunFunctionKey(Catalogue& cat, Key key) {
     case KeyAction::kIgnored:
       return std::nullopt;
     case KeyAction::kSave:
+      if (RefusedAsReadOnly(cat, kReadOnlyRow, 1)) return std::nullopt;
       return SaveEntry(cat);
     case KeyAction::kCopyLastEntry:
       CopyLastEntry(cat);
@@ -47,6 +51,7 @@ Outcome RunFunctionKey(Catalogue& cat, Key key) {
       NextEntry(cat);
       break;
     case KeyAction::kToggleDeleted:
+      if (RefusedAsReadOnly(cat, kReadOnlyRow, 1)) return std::nullopt;
       ToggleDeleted(cat);
       break;
     case KeyAction::kAskEntryNumber:
@@ -111,6 +116,7 @@ EntryScreenEnd EntryKeyLoop(Catalogue& cat) {
   for (;;) {
     cat.screen.UseNormalStyle();
     cat.screen.MoveCursor(cat.form.row, cat.form.col, true);
+    CheckpointWhenDue(cat);
     const Key key = cat.keys.PollUntilKey();
     if (Outcome end = Dispatch(cat, key)) return *end;
   }
@@ -123,7 +129,9 @@ Next LeaveEntryScreen(Catalogue& cat) {
   if (UsesAcquisitionFile(level)) ClearPageCells(cat, 3);
   cat.keys.DiscardKey();
   if (cat.display.form_mode == NewEntry) {
+    HeldSave save(cat);
     WriteEntryCount(cat.files, static_cast<double>(cat.state.current_entry_no) - 1);
+    save.Commit();
     if (UsesAcquisitionFile(level)) cat.files.OpenAcquisitionFile();
   }
   return Next::Startup(StartupFrom::kSettings);

@@ -4,6 +4,7 @@
 
 #include "catalogue/console/characters.h"
 #include "catalogue/console/masks.h"
+#include "catalogue/entries/read_only.h"
 #include "catalogue/files/settings_file.h"
 #include "catalogue/search/report_output.h"
 #include "catalogue/startup/close_everything.h"
@@ -15,6 +16,8 @@ constexpr int kItems = 6;
 constexpr int kItemColumn = 28;
 constexpr int kAnswerRow = 18;
 constexpr int kAnswerColumn = 48;
+constexpr int kNoticeRow = 21;
+constexpr int kLastNoticeRow = 24;
 constexpr const char* kFunctionLoading = " FUNCTION LOADING ";
 // Items 1 to 3 work on the catalogue's open files. After a start-up pass
 // that did not open them (a failure sent the user to the name screen, who
@@ -92,6 +95,10 @@ void DrawMenu(Catalogue& cat) {
   s.WriteText(cat.state.index_use ? "ON " : "OFF");
   s.MoveCursor(25, 69);
   s.WriteText(" F10 - DOS ");
+  if (cat.session.read_only) {
+    s.MoveCursor(25, 55);
+    s.WriteText(" " + std::string(kReadOnlyMark) + " ");
+  }
 
   cat.display.form_mode = 0;
   cat.indexes.status = index_engine::IndexStatus::kDone;
@@ -118,6 +125,15 @@ void DrawMenu(Catalogue& cat) {
   DrawItem(cat, 6);
   cat.session.highlight = 1;
 
+  // Journals the start-up pass set aside are told once, below the menu.
+  int row = kNoticeRow;
+  for (const JournalNotice& n : cat.session.journal_notices) {
+    if (row > kLastNoticeRow) break;
+    s.MoveCursor(row++, 1);
+    s.WriteText((cat.session.read_only ? ReaderScreenText(n) : ScreenText(n)).substr(0, 79));
+  }
+  cat.session.journal_notices.clear();
+
   s.MoveCursor(kAnswerRow, 30);
   s.WriteText("Select a function: ");
 }
@@ -143,7 +159,11 @@ Next ShowMainMenu(Catalogue& cat) {
         if (key == console::KeyUp) MoveHighlight(cat, -1);
         continue;
       }
-      if (key == console::KeyF1) return ToggleColors(cat);
+      // The colours, the utilities and the level are stored in the files.
+      if (key == console::KeyF1) {
+        if (RefusedAsReadOnly(cat, kAnswerRow, kAnswerColumn)) continue;
+        return ToggleColors(cat);
+      }
       if (key == console::KeyF6) {
         cat.display.single_page = !cat.display.single_page;
         return Next::Screen(Step::kMainMenu);
@@ -155,6 +175,7 @@ Next ShowMainMenu(Catalogue& cat) {
         s.WriteText(kNoCatalogueOpen);
         continue;
       }
+      if ((item == 4 || item == 6) && RefusedAsReadOnly(cat, kAnswerRow, kAnswerColumn)) continue;
       s.WriteText(kFunctionLoading);
       if (item != 0) return RunItem(item);
       if (key == console::KeyEsc) return Next::Screen(Step::kExitToDos);
