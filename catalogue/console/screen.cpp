@@ -15,15 +15,6 @@ int Clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
 
 std::uint8_t ColorByte(int c) { return static_cast<std::uint8_t>(c & 31); }
 
-// True when the text holds no character WriteText treats apart.
-bool PlainText(std::string_view text) {
-  for (char c : text) {
-    auto ch = static_cast<std::uint8_t>(c);
-    if (ch == kBellChar || ch == 10 || ch == 13) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 Screen::Screen(platform::TerminalBackend& backend) : backend_(backend) {
@@ -135,18 +126,6 @@ void Screen::AfterWrite() {
 }
 
 void Screen::WriteText(std::string_view text) {
-  Page& p = pages_[active_];
-  if (p.col + static_cast<int>(text.size()) <= kCols && PlainText(text)) {
-    // Within the row: the cells written at once (a scan writes its counter
-    // this way for every entry).
-    Cell* cell = RowStart(active_, p.row) + p.col;
-    for (char c : text) *cell++ = Cell{static_cast<std::uint8_t>(c), fg_, bg_};
-    if (!text.empty()) Touch(active_, p.row);
-    p.col += static_cast<int>(text.size());
-    if (active_ == visible_) frame_dirty_ = true;  // the cursor moved
-    AfterWrite();
-    return;
-  }
   for (char c : text) {
     auto ch = static_cast<std::uint8_t>(c);
     if (ch == kBellChar) {
