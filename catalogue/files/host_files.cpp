@@ -114,21 +114,33 @@ void AsOutput(const std::string& temporary, const std::string& host, F&& step) {
 
 ReplacingFile::ReplacingFile(const platform::DosNames& names, const std::string& host)
     : names_(&names), host_(host), temporary_(host + ".NEW") {
-  RefuseLink(names, host);
+  const platform::NodeKind kind = KindAt(names, host);
+  if (kind == platform::NodeKind::kLink) throw platform::ErrorFromErrno(ELOOP, true, host);
+  if (kind == platform::NodeKind::kOther) {
+    Check(names.fs().Open(host, platform::OpenHow::kExisting, true, &device_), false, host);
+    return;
+  }
   AsOutput(temporary_, host_, [&] { file_.emplace(names, temporary_, host); });
 }
 
 ReplacingFile::~ReplacingFile() {
+  if (device_ != 0) names_->fs().Close(device_);
   if (!file_) return;
   file_.reset();
   RemoveQuietly(*names_, temporary_);
 }
 
 void ReplacingFile::Write(std::uint64_t offset, const void* bytes, std::size_t length) {
+  if (device_ != 0) return Check(names_->fs().Write(device_, offset, bytes, length), false, host_);
   AsOutput(temporary_, host_, [&] { file_->Write(offset, bytes, length); });
 }
 
 void ReplacingFile::Commit() {
+  if (device_ != 0) {
+    const int err = names_->fs().Close(device_);
+    device_ = 0;
+    return Check(err, false, host_);
+  }
   AsOutput(temporary_, host_, [&] {
     file_->Finish();
     ReplaceFile(*names_, temporary_, host_);

@@ -67,7 +67,9 @@ void WriteNewFile(const platform::DosNames& names, const std::string& host,
 // without Commit (a full disk part-way, any failure), it removes the
 // temporary file, so that the file at host is as it was and no part of
 // the new one stays. A link at host is refused and left as it is; the new
-// file keeps the old one's permissions.
+// file keeps the old one's permissions. A device or a pipe at host (the
+// user's /dev/null, a FIFO read by another program) is written into as it
+// is: renaming a file over it would put a plain file in its place.
 class ReplacingFile {
  public:
   ReplacingFile(const platform::DosNames& names, const std::string& host);
@@ -82,6 +84,7 @@ class ReplacingFile {
   const platform::DosNames* names_;
   std::string host_, temporary_;
   std::optional<NewFile> file_;
+  platform::FileId device_ = 0;
 };
 
 // ReplacingFile with these bytes, committed.
