@@ -8,6 +8,7 @@
 #include "catalogue/files/host_files.h"
 #include "catalogue/upkeep/index_rebuild.h"
 #include "platform/dos_errors.h"
+#include "platform/folder_lock.h"
 #include "utility/index_switch.h"
 #include "utility/photo_folder.h"
 
@@ -105,6 +106,9 @@ BackupResult BackUpCatalogue(Session& s, const std::string& drive, const std::st
   sources.emplace_back(catalogue::kSettingsFileName);
 
   const std::string place = PlaceOf(names, drive);
+  // Backups run beside the catalogue's writer and beside each other: those
+  // into one place take turns.
+  const platform::FolderLock one_at_a_time(place);
   for (const std::string& left : FolderNames(names, place, IsUnfinishedBackupName)) {
     RemoveFolder(names, place + "/" + left);
   }

@@ -1,6 +1,7 @@
 #include "utility/csv_export.h"
 
 #include "catalogue/files/host_files.h"
+#include "utility/csv_formulas.h"
 #include "utility/entry_reader.h"
 #include "utility/field_names.h"
 
@@ -22,36 +23,44 @@ std::string StatusWord(int status) {
   return "status " + std::to_string(status);
 }
 
+namespace {
+
+// Appends a cell of text: guarded against formulas, then quoted.
+void AddCell(std::string* line, std::string_view utf8, std::uint32_t* guarded) {
+  bool guard = false;
+  *line += ',';
+  *line += CsvField(GuardedCell(utf8, &guard));
+  if (guard && guarded != nullptr) ++*guarded;
+}
+
+}  // namespace
+
 // The columns after the number and status follow the form's order, which
 // is the order of EntryField.
-std::string CsvHeader(const catalogue::FieldLabels& labels) {
+std::string CsvHeader(const catalogue::FieldLabels& labels, std::uint32_t* guarded) {
   std::string line = "NUMBER,STATUS";
   for (int f = 0; f < catalogue::kEntryFieldCount; ++f) {
-    line += ',';
-    line += CsvField(CsvColumnName(static_cast<catalogue::EntryField>(f), labels));
+    AddCell(&line, CsvColumnName(static_cast<catalogue::EntryField>(f), labels), guarded);
   }
   return line + "\r\n";
 }
 
-std::string CsvRow(const catalogue::CatalogueEntry& entry) {
+std::string CsvRow(const catalogue::CatalogueEntry& entry, std::uint32_t* guarded) {
   std::string line = std::to_string(static_cast<std::uint32_t>(entry.number)) + "," +
                      StatusWord(entry.status);
-  for (const std::string& text : entry.texts) {
-    line += ',';
-    line += CsvField(DisplayText(text));
-  }
+  for (const std::string& text : entry.texts) AddCell(&line, DisplayText(text), guarded);
   return line + "\r\n";
 }
 
-std::uint32_t ExportCsv(Session& s, const std::string& host_path) {
-  std::string csv = CsvHeader(s.loaded.labels);
-  std::uint32_t rows = 0;
+CsvExport ExportCsv(Session& s, const std::string& host_path) {
+  CsvExport e;
+  std::string csv = CsvHeader(s.loaded.labels, &e.guarded_cells);
   ForEachEntry(s, [&](const catalogue::CatalogueEntry& entry) {
-    csv += CsvRow(entry);
-    ++rows;
+    csv += CsvRow(entry, &e.guarded_cells);
+    ++e.entries;
   });
   catalogue::ReplaceWholeFile(s.files.dos_names(), host_path, std::vector<std::uint8_t>(csv.begin(), csv.end()));
-  return rows;
+  return e;
 }
 
 }  // namespace utility
