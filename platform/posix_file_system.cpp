@@ -74,7 +74,7 @@ class PosixFileSystem final : public FileSystem {
       });
       // A file without positions (a pipe, a terminal) takes the bytes in
       // the order they are written.
-      if (n < 0 && errno == ESPIPE) n = Retry([&] { return ::write(id - 1, p + done, len - done); });
+      if (n < 0 && errno == ESPIPE) n = Retrying([&] { return ::write(id - 1, p + done, len - done); });
       if (n <= 0) return CutWrite(id, offset, done, n < 0 ? errno : EIO);
       done += static_cast<std::size_t>(n);
     }
