@@ -5,9 +5,11 @@
 // keep working. What it makes is private. An output it writes replaces
 // the earlier file of that name whole or leaves it as it was.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -222,6 +224,8 @@ TEST(Outputs, ADeviceOrAPipeIsWrittenIntoNotReplaced) {
   std::string piped;
   std::thread reader([&] { piped = Contents(p.Path("pipe.csv")); });
   const Ran to_pipe = RunArgs(p.cat.dos_names, {"export-csv", p.Path("pipe.csv")});
+  // An export that never opened the pipe still lets the reader end.
+  if (const int unblock = ::open(p.Path("pipe.csv").c_str(), O_WRONLY | O_NONBLOCK); unblock >= 0) ::close(unblock);
   reader.join();
   EXPECT_EQ(to_pipe.status, 0) << to_pipe.err;
   EXPECT_EQ(piped, exported);
