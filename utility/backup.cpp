@@ -126,9 +126,7 @@ BackupResult BackUpCatalogue(Session& s, const std::string& drive, const std::st
   try {
     const auto copy = [&](const std::string& from, const std::string& to, const std::string& shown) {
       // The catalogue's files and its pictures may be links made on purpose.
-      const std::vector<std::uint8_t> bytes = catalogue::ReadWholeFile(names, from, platform::Links::kFollowed);
-      catalogue::WriteNewFile(names, to, bytes);
-      if (catalogue::ReadWholeFile(names, to) != bytes) throw platform::DosError(platform::kErrDiskMedia);
+      catalogue::CopyFileChecked(names, from, to, platform::Links::kFollowed);
       result.files.push_back(shown);
     };
     for (const std::string& source : sources) {

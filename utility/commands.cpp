@@ -30,7 +30,6 @@ namespace {
 
 constexpr int kDone = 0;
 constexpr int kFailed = 1;
-constexpr int kErrOutOfMemory = 7;
 
 std::string_view Word(CommandName name) {
   switch (name) {
@@ -390,7 +389,7 @@ int RunCommand(const Command& command, Session& s, std::ostream& out, std::ostre
   } catch (const std::bad_alloc&) {
     // A limit on the process's memory (ulimit -v, a container's) ends the
     // job with a message, not an abort.
-    err << "UTILITY " << Word(command.name) << ": ERROR CODE " << kErrOutOfMemory << ": OUT OF MEMORY.\n";
+    err << "UTILITY " << Word(command.name) << ": ERROR CODE " << platform::kErrOutOfMemory << ": OUT OF MEMORY.\n";
     status = kFailed;
   }
   s.files.CloseAll();

@@ -43,14 +43,26 @@ std::string CsvRow(const catalogue::CatalogueEntry& entry) {
   return line + "\r\n";
 }
 
+// The file is written a block of rows at a time, so that the memory the
+// export takes does not grow with the catalogue.
 std::uint32_t ExportCsv(Session& s, const std::string& host_path) {
+  constexpr std::size_t kBlock = std::size_t{1} << 20;
+  catalogue::ReplacingFile file(s.files.dos_names(), host_path);
+  std::uint64_t written = 0;
   std::string csv = CsvHeader(s.loaded.labels);
+  const auto write_out = [&] {
+    file.Write(written, csv.data(), csv.size());
+    written += csv.size();
+    csv.clear();
+  };
   std::uint32_t rows = 0;
   ForEachEntry(s, [&](const catalogue::CatalogueEntry& entry) {
     csv += CsvRow(entry);
     ++rows;
+    if (csv.size() >= kBlock) write_out();
   });
-  catalogue::ReplaceWholeFile(s.files.dos_names(), host_path, std::vector<std::uint8_t>(csv.begin(), csv.end()));
+  write_out();
+  file.Commit();
   return rows;
 }
 

@@ -90,7 +90,8 @@ FoundBackup ExamineBackup(Session& s, const std::string& folder) {
     found.damage = kind == platform::NodeKind::kLink ? "A LINK, NOT A BACKUP FOLDER" : "NO SUCH BACKUP";
     return found;
   }
-  std::optional<std::vector<std::uint8_t>> data, control, settings;
+  std::optional<std::uint64_t> data_records;
+  std::optional<std::vector<std::uint8_t>> control, settings;
   std::vector<std::string> missing;
   for (const CatalogueFile& f : FilesOf(s)) {
     const std::string host = catalogue::HostPath(names, InFolder(folder, f.name));
@@ -99,14 +100,18 @@ FoundBackup ExamineBackup(Session& s, const std::string& folder) {
       missing.push_back(f.name);
       continue;
     }
-    std::vector<std::uint8_t> bytes = catalogue::ReadWholeFile(names, host);
-    found.bytes += bytes.size();
-    if (f.record_length != 0 && bytes.size() % f.record_length != 0 && found.damage.empty()) {
+    const std::uint64_t size = catalogue::FileSizeOf(names, host);
+    found.bytes += size;
+    if (f.record_length != 0 && size % f.record_length != 0 && found.damage.empty()) {
       found.damage = BaseName(f.name) + " CUT SHORT";
     }
-    if (f.name == s.files.names.data) data = std::move(bytes);
-    if (f.name == s.files.names.control) control = std::move(bytes);
-    if (f.name == catalogue::kSettingsFileName) settings = std::move(bytes);
+    // Of the files only the sizes count, and the first record of the
+    // control and settings files.
+    if (f.name == s.files.names.data) data_records = size / catalogue::kDataRecordLength;
+    if (f.name == s.files.names.control) control = catalogue::ReadFileStart(names, host, catalogue::kControlRecordLength);
+    if (f.name == catalogue::kSettingsFileName) {
+      settings = catalogue::ReadFileStart(names, host, catalogue::kSettingsRecordLength);
+    }
   }
   int level_code = 0;
   if (control && control->size() >= catalogue::kControlRecordLength) {
@@ -132,12 +137,12 @@ FoundBackup ExamineBackup(Session& s, const std::string& folder) {
   if (!found.damage.empty()) return found;
   const std::string pictures = catalogue::HostPath(names, InFolder(folder, PhotoFolderName(s.files.names.catalogue)));
   for (const PhotoFile& p : ListPhotoFolder(names, pictures).photos) {
-    found.bytes += catalogue::ReadWholeFile(names, pictures + "/" + p.name).size();
+    found.bytes += catalogue::FileSizeOf(names, pictures + "/" + p.name);
   }
   if (settings && settings->size() >= catalogue::kSettingsRecordLength &&
       SettingsDataName(*settings) != s.files.names.data) {
     found.damage = "A BACKUP OF " + SettingsDataName(*settings);
-  } else if (data && found.entries > static_cast<double>(data->size() / catalogue::kDataRecordLength)) {
+  } else if (data_records && found.entries > static_cast<double>(*data_records)) {
     found.damage = BaseName(s.files.names.data) + " SHORT OF ITS ENTRIES";
   }
   return found;
@@ -243,11 +248,9 @@ RestoreResult RestoreBackup(Session& s, const std::string& folder) {
 
   RestoreJournal journal;
   const auto stage = [&](const std::string& from, const std::string& dos_name) {
-    const std::vector<std::uint8_t> bytes = catalogue::ReadWholeFile(names, from);
     const std::string staged = StagedPath(names, dos_name);
     journal.put.push_back(dos_name);
-    catalogue::WriteNewFile(names, staged, bytes, catalogue::HostPath(names, dos_name));
-    if (catalogue::ReadWholeFile(names, staged) != bytes) throw platform::DosError(platform::kErrDiskMedia);
+    catalogue::CopyFileChecked(names, from, staged, platform::Links::kRefused, catalogue::HostPath(names, dos_name));
   };
   try {
     for (const CatalogueFile& f : FilesOf(s)) {

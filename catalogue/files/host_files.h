@@ -47,6 +47,9 @@ class NewFile {
   void Write(std::uint64_t offset, const void* bytes, std::size_t length);
   // Reads exactly `length` bytes back; a short read is a media error.
   void Read(std::uint64_t offset, void* into, std::size_t length) const;
+  // Takes the disk space for the file's first `length` bytes, so that a
+  // full disk fails here and not part-way through the writes.
+  void Reserve(std::uint64_t length);
   // Forces the file's bytes to the disk and closes it.
   void Finish();
 
@@ -92,6 +95,22 @@ void ReplaceWholeFile(const platform::DosNames& names, const std::string& host,
 // and a file the user names).
 std::vector<std::uint8_t> ReadWholeFile(const platform::DosNames& names, const std::string& host,
                                         platform::Links links = platform::Links::kRefused);
+
+// The bytes of the file at host from its start, at most `most` of them
+// (fewer when the file is shorter).
+std::vector<std::uint8_t> ReadFileStart(const platform::DosNames& names, const std::string& host,
+                                        std::size_t most);
+
+// Copies the file at `from` (a link followed only with Links::kFollowed)
+// as a NewFile at `to` a block at a time, in memory that does not grow with
+// the file: the copy's space is taken first, so that a full disk stops it
+// before it writes, its bytes are forced to the disk, and then both files
+// are read back a block at a time and compared; a copy that differs is a
+// media error. Gives the length copied. The new name is left to the caller
+// (SyncFoldersOf), as NewFile's.
+std::uint64_t CopyFileChecked(const platform::DosNames& names, const std::string& from, const std::string& to,
+                              platform::Links links = platform::Links::kRefused,
+                              const std::string& mode_like = {});
 
 // Removes the file, and the removal reaches the disk.
 void RemoveFile(const platform::DosNames& names, const std::string& host);
