@@ -9,8 +9,9 @@
 #   file, in the same run;
 # - at 10,000 entries: the PDF with the schedule of items and no pictures,
 #   beside the text report;
-# - 100 entries with a 12-megapixel JPEG photograph each: the PDF with the
-#   schedule, its time and the document's size, beside the text report.
+# - 100 entries with a 12-megapixel JPEG photograph each, smooth with fine
+#   grain and detailed at every scale: the PDF with the schedule, its time
+#   and the document's size, beside the text report.
 # Times are the best of three runs (one at 1,000,000 entries), memory the
 # most of them; the files are in the page cache for every run.
 set -euo pipefail
@@ -77,18 +78,25 @@ pdf=$(timed 3 "$folder" valuation-report "$work/report.pdf")
 row "UTILITY valuation-report, PDF with the schedule, no pictures, 10,000 entries" \
     "$(seconds_of "$pdf") s, peak $(peak_of "$pdf") MiB resident" "the text report $(seconds_of "$text") s"
 
-folder="$work/photos"
-if [ ! -d "$folder" ]; then
-  echo "making a catalogue of 100 entries with a 12-megapixel photograph each" >&2
-  "$build/bench/make_bench_catalogue" "$folder" 100 >/dev/null
-  "$build/bench/make_bench_photos" "$folder/GUNS.PIC" 1 100 >/dev/null
-fi
-cat "$folder"/GUNS.PIC/* >/dev/null
-echo "timing the PDF with 100 photographs" >&2
-text=$(timed 3 "$folder" valuation-report "$work/report.txt")
-pdf=$(timed 3 "$folder" valuation-report "$work/report.pdf")
-pdf_bytes=$(stat -c %s "$work/report.pdf")
-pictures=$(du -sb "$folder/GUNS.PIC" | cut -f 1)
-row "UTILITY valuation-report, PDF with the schedule, 100 entries with a 12-megapixel JPEG each" \
-    "$(seconds_of "$pdf") s, peak $(peak_of "$pdf") MiB resident, $(awk -v b="$pdf_bytes" 'BEGIN { printf "%.1f", b / 1e6 }') MB" \
-    "the text report $(seconds_of "$text") s; the pictures $(awk -v b="$pictures" 'BEGIN { printf "%.0f", b / 1e6 }') MB"
+# photos KIND LABEL [--detailed]: the PDF of 100 entries with a 12-megapixel
+# photograph each, of the kind make_bench_photos makes.
+photos() {
+  local folder="$work/photos-$1"
+  if [ ! -d "$folder" ]; then
+    echo "making a catalogue of 100 entries with a $2 12-megapixel photograph each" >&2
+    "$build/bench/make_bench_catalogue" "$folder" 100 >/dev/null
+    "$build/bench/make_bench_photos" "$folder/GUNS.PIC" 1 100 "${@:3}" >/dev/null
+  fi
+  cat "$folder"/GUNS.PIC/* >/dev/null
+  echo "timing the PDF with 100 $2 photographs" >&2
+  local text pdf pdf_bytes pictures
+  text=$(timed 3 "$folder" valuation-report "$work/report.txt")
+  pdf=$(timed 3 "$folder" valuation-report "$work/report.pdf")
+  pdf_bytes=$(stat -c %s "$work/report.pdf")
+  pictures=$(du -sb "$folder/GUNS.PIC" | cut -f 1)
+  row "UTILITY valuation-report, PDF with the schedule, 100 entries with a $2 12-megapixel JPEG each" \
+      "$(seconds_of "$pdf") s, peak $(peak_of "$pdf") MiB resident, $(awk -v b="$pdf_bytes" 'BEGIN { printf "%.1f", b / 1e6 }') MB" \
+      "the text report $(seconds_of "$text") s; the pictures $(awk -v b="$pictures" 'BEGIN { printf "%.0f", b / 1e6 }') MB"
+}
+photos smooth "smooth, grainy"
+photos detailed "detailed" --detailed

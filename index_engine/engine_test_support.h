@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -22,6 +23,13 @@ inline std::string Padded(const std::string& text, int length = 10) {
   std::string k = text;
   k.resize(static_cast<std::size_t>(length), ' ');
   return k;
+}
+
+// The key "K00042" of number 42, padded to 10 characters.
+inline std::string Numbered(int i) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "K%05d", i);
+  return Padded(buf);
 }
 
 class EngineTest : public ::testing::Test {

@@ -16,12 +16,6 @@ namespace {
 
 using platform::FaultyFileSystem;
 
-std::string Numbered(int i) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "K%05d", i);
-  return Padded(buf);
-}
-
 class FaultTest : public EngineTest {
  protected:
   IndexHandle Filled(const std::string& name, int from, int to, int mode = kCreateNew) {

@@ -11,6 +11,8 @@
 #include "index_engine/index_engine.h"
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -63,7 +65,7 @@ IndexStatus DosStatus(int err, bool creating) {
 class IndexEngine::Impl {
  public:
   Impl(const platform::DosNames& names, EngineOptions options)
-      : names_(&names), pool_(names.fs(), options.pool_bytes) {}
+      : names_(&names), pool_(names.fs(), options.pool_bytes), synced_journals_(options.synced_journals) {}
 
   IndexStatus Open(IndexHandle* handle, std::string_view file_name, int open_mode,
                    IndexDescription* d);
@@ -71,6 +73,10 @@ class IndexEngine::Impl {
   IndexStatus Flush(IndexHandle handle);
   IndexStatus Find(IndexHandle handle, std::string* key, double* record_no, FindMode mode);
   IndexStatus Update(IndexHandle handle, std::string_view key, double record_no, bool insert);
+  void HoldWrites();
+  std::vector<HeldPage> HeldWrites() const;
+  IndexStatus WriteHeldWrites();
+  void DropHeldWrites();
   IndexStatus ReserveInsert(IndexHandle handle, std::string_view key);
   void ReserveAhead(IndexHandle handle);
   HandleSlot* Slot(IndexHandle handle) { return OpenSlot(handle); }
@@ -93,6 +99,15 @@ class IndexEngine::Impl {
 
   const platform::DosNames* names_;
   PagePool pool_;
+  bool synced_journals_;
+  // Each slot's tree state when writes began to be held, so that dropping
+  // the held writes takes back what their updates changed.
+  struct TreeState {
+    std::uint32_t root = 0;
+    std::uint32_t next_free = 0;
+    bool header_changed = false;
+  };
+  std::array<TreeState, kHandleCount> before_held_{};
 };
 
 IndexEngine::IndexEngine(const platform::DosNames& names, EngineOptions options)
@@ -120,6 +135,49 @@ IndexStatus IndexEngine::InsertKey(IndexHandle handle, std::string_view key, dou
 
 IndexStatus IndexEngine::DeleteKey(IndexHandle handle, std::string_view key, double record_no) {
   return impl_->Update(handle, key, record_no, false);
+}
+
+void IndexEngine::HoldWrites() { impl_->HoldWrites(); }
+std::vector<HeldPage> IndexEngine::HeldWrites() const { return impl_->HeldWrites(); }
+IndexStatus IndexEngine::WriteHeldWrites() { return impl_->WriteHeldWrites(); }
+void IndexEngine::DropHeldWrites() { impl_->DropHeldWrites(); }
+
+void IndexEngine::Impl::HoldWrites() {
+  if (!pool_.ok()) return;
+  for (int n = 1; n <= kHandleCount; ++n) {
+    const HandleSlot& s = pool_.slot(n);
+    before_held_[static_cast<std::size_t>(n - 1)] = {s.root, s.next_free, s.header_changed};
+  }
+  pool_.HoldWrites();
+}
+
+std::vector<HeldPage> IndexEngine::Impl::HeldWrites() const {
+  std::vector<HeldPage> pages;
+  for (const PagePool::HeldWrite& h : pool_.held()) pages.push_back({h.slot, h.page, h.bytes});
+  return pages;
+}
+
+IndexStatus IndexEngine::Impl::WriteHeldWrites() {
+  if (!pool_.ok()) return IndexStatus::kNoPoolMemory;
+  return pool_.WriteHeld();
+}
+
+void IndexEngine::Impl::DropHeldWrites() {
+  if (!pool_.ok()) return;
+  std::array<bool, kHandleCount> touched{};
+  pool_.DropHeld(&touched);
+  for (int n = 1; n <= kHandleCount; ++n) {
+    if (!touched[static_cast<std::size_t>(n - 1)]) continue;
+    HandleSlot& s = pool_.slot(n);
+    const TreeState& b = before_held_[static_cast<std::size_t>(n - 1)];
+    pool_.ClearStack(n);
+    s.root = b.root;
+    s.next_free = b.next_free;
+    s.header_changed = b.header_changed;
+    s.current_page = s.root;
+    s.current_index = kBeforeFirst;
+    s.resting_before = false;
+  }
 }
 
 IndexStatus IndexEngine::ReserveInsert(IndexHandle handle, std::string_view key) {
@@ -154,7 +212,8 @@ void IndexEngine::Impl::AbandonSlot(int slot_no, const std::string& created_path
   HandleSlot& s = pool_.slot(slot_no);
   pool_.ClearStack(slot_no);
   pool_.DropHandle(slot_no);
-  pool_.journal(slot_no).Detach(names_->fs(), true);
+  pool_.journal(slot_no).Detach(true);
+  pool_.ForgetHeld(slot_no);
   if (s.file_open) pool_.CloseFile(slot_no);
   if (!created_path.empty()) names_->fs().Remove(created_path);
   s = HandleSlot{};
@@ -206,7 +265,8 @@ IndexStatus IndexEngine::Impl::Open(IndexHandle* handle, std::string_view file_n
   s.deferred = (open_mode & kDeferredWrites) != 0;
   // Deferred handles write files that are renamed into place only once
   // they are whole, so they need no journal.
-  pool_.journal(slot_no).Attach(s.deferred ? std::string() : journal);
+  pool_.journal(slot_no).Attach(s.deferred ? std::string() : journal, synced_journals_);
+  pool_.journal(slot_no).Suspend(pool_.holding());
   s.open = true;
   return IndexStatus::kDone;
 }
@@ -224,7 +284,7 @@ IndexStatus IndexEngine::Impl::OpenExisting(int slot_no, const std::string& path
   s.file_open = true;
   // An update cut short is undone before any page is read, and before the
   // file has a view (it may be shortened).
-  if (!journal.empty() && UndoJournal::Recover(fs, journal, s.file) != 0) {
+  if (!journal.empty() && UndoJournal::Recover(fs, journal, s.file).error != 0) {
     return IndexStatus::kIoFailure;
   }
   IndexHeader h;
@@ -336,7 +396,9 @@ IndexStatus IndexEngine::Impl::Close(IndexHandle* handle) {
     result = IndexStatus::kIoFailure;
   }
   if (pool_.FlushHandle(slot_no) != IndexStatus::kDone) result = IndexStatus::kIoFailure;
-  pool_.journal(slot_no).Detach(names_->fs(), result == IndexStatus::kDone);
+  if (!pool_.held().empty() && pool_.WriteHeld() != IndexStatus::kDone) result = IndexStatus::kIoFailure;
+  pool_.ForgetHeld(slot_no);
+  pool_.journal(slot_no).Detach(result == IndexStatus::kDone);
   pool_.CloseFile(slot_no);
   *s = HandleSlot{};
   *handle = 0;
@@ -350,6 +412,7 @@ IndexStatus IndexEngine::Impl::Flush(IndexHandle handle) {
   IndexStatus result = IndexStatus::kDone;
   if (s->header_changed && WriteHeader(handle) != IndexStatus::kDone) result = IndexStatus::kIoFailure;
   if (pool_.FlushHandle(handle) != IndexStatus::kDone) result = IndexStatus::kIoFailure;
+  if (!pool_.held().empty() && pool_.WriteHeld() != IndexStatus::kDone) result = IndexStatus::kIoFailure;
   if (result == IndexStatus::kDone && s->unsynced) {
     if (names_->fs().Sync(s->file) != 0) return IndexStatus::kIoFailure;
     s->unsynced = false;
@@ -458,10 +521,35 @@ IndexStatus IndexEngine::Impl::FinishUpdate(int slot_no, IndexStatus result) {
   }
   // Every page of the update is written: the journal's images are stale.
   const bool written = result != IndexStatus::kIoFailure;
-  if (pool_.journal(slot_no).Finish(names_->fs(), written) != 0 && result == IndexStatus::kDone) {
+  if (pool_.journal(slot_no).Finish(names_->fs(), s.file, written) != 0 &&
+      result == IndexStatus::kDone) {
     result = IndexStatus::kIoFailure;
   }
   return result;
+}
+
+IndexJournalRecovery RecoverIndexJournal(const platform::DosNames& names, std::string_view file_name) {
+  IndexJournalRecovery r;
+  std::string dos_name, path, journal;
+  if (!NormaliseName(file_name, &dos_name) || names.Resolve(dos_name, &path) != 0 ||
+      names.Resolve(platform::UndoJournalName(dos_name), &journal) != 0 || journal == path) {
+    return r;
+  }
+  platform::FileSystem& fs = names.fs();
+  bool exists = false;
+  if ((r.error = fs.Exists(journal, &exists)) != 0 || !exists) return r;
+  platform::FileId index = 0;
+  if (int err = fs.Open(path, platform::OpenHow::kExisting, true, &index, platform::Links::kFollowed); err != 0) {
+    if (err != ENOENT) r.error = err;
+    return r;
+  }
+  const UndoRecovery u = UndoJournal::Recover(fs, journal, index);
+  fs.Close(index);
+  r.error = u.error;
+  r.undone = u.undone;
+  r.aside = u.aside;
+  r.problem = u.problem;
+  return r;
 }
 
 }  // namespace index_engine

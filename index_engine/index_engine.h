@@ -8,8 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform { class DosNames; }
 
@@ -78,6 +80,19 @@ struct EngineOptions {
   // Bytes for the page pool: 63 units of 512 at most; below 4,096 bytes the
   // pool cannot be made and every call gives kNoPoolMemory.
   std::size_t pool_bytes = 32512;
+  // The undo journals of write-through handles forced to the disk where
+  // an update of several pages relies on them (before its first page
+  // write, and its pages before the journal is emptied), so that a power
+  // cut leaves the update whole or undone. Off, they guard against kills
+  // and crashes of the program only, and cost no sync.
+  bool synced_journals = false;
+};
+
+// A page write held by IndexEngine::HoldWrites.
+struct HeldPage {
+  int handle = 0;
+  std::uint32_t page = 0;
+  std::span<const std::uint8_t> bytes;  // 512, valid until the held writes change
 };
 
 class IndexEngine {
@@ -154,9 +169,43 @@ class IndexEngine {
   // failures of InsertKey. The position afterwards is as after InsertKey.
   [[nodiscard]] IndexStatus DeleteKey(IndexHandle handle, std::string_view key, double record_no);
 
+  // Holding page writes, for a caller that journals an update's pages
+  // itself and writes them only once its journal is safe: from HoldWrites
+  // on, the pages that updates of write-through handles change are kept in
+  // order instead of written (every write as it would have been made,
+  // header rewrites included), and read back from there by every later
+  // call; no undo journal is written for them. HeldWrites lists them in
+  // that order. WriteHeldWrites writes them to their files in order and
+  // ends the holding; when a write fails it gives kIoFailure, and that page
+  // and those after it stay held (and read back) for the next
+  // WriteHeldWrites. DropHeldWrites forgets the writes held since the last
+  // HoldWrites, and every change they made, as though those updates had
+  // never been asked for. CloseIndex and FlushIndex write every held page
+  // first: a caller drops what it has not journaled before it closes.
+  void HoldWrites();
+  std::vector<HeldPage> HeldWrites() const;
+  [[nodiscard]] IndexStatus WriteHeldWrites();
+  void DropHeldWrites();
+
  private:
   class Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// What became of the undo journal beside an index.
+struct IndexJournalRecovery {
+  int error = 0;        // an errno value: the journal is kept for the next try
+  bool undone = false;  // an update cut short was undone
+  std::string aside;    // the journal could not be obeyed and was set aside
+                        // under this host path (the index is left as it is)
+  std::string problem;  // why, in a few words
+};
+
+// Undoes the update cut short that the undo journal of the index named
+// `file_name` (as OpenIndex takes it) describes, and removes the journal;
+// OpenIndex does the same silently, and a program that tells the user
+// about a journal set aside calls this before it opens its indexes. Does
+// nothing when there is no journal or no index file.
+IndexJournalRecovery RecoverIndexJournal(const platform::DosNames& names, std::string_view file_name);
 
 }  // namespace index_engine

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
+#include "platform/journal_format.h"
 #include "platform/test_folder.h"
 
 namespace {
@@ -167,3 +169,52 @@ TEST_F(NdxtoolTest, CheckAcceptsInteriorEntriesWithRecordNumberZero) {
 }
 
 }  // namespace
+
+// The 528-byte undo journal of the layout before the common one, with a
+// right checksum, page 3,000,000 and an old length of 1.5 GB: find leaves
+// the index as it is, says once why the journal is not used and keeps it
+// aside.
+TEST_F(NdxtoolTest, AJournalThatCannotBeUsedIsKeptAsideAndNamedOnce) {
+  ASSERT_EQ(Tool("create j.ndx").exit, 0);
+  ASSERT_EQ(Tool("insert j.ndx", "RIFLE\t3\n").exit, 0);
+  const std::string before = Bytes("J.NDX");
+  std::string journal(528, 'x');
+  auto put = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) journal[at + i] = static_cast<char>(v >> (8 * i));
+  };
+  put(0, 3000000);
+  put(8, 1500000000);
+  put(12, 1);
+  std::uint32_t h = 2166136261u;
+  for (std::size_t i = 0; i < journal.size(); ++i) {
+    if (i < 4 || i >= 8) h = (h ^ static_cast<unsigned char>(journal[i])) * 16777619u;
+  }
+  put(4, h);
+  std::ofstream(folder_ / "J.JNL", std::ios::binary) << journal;
+  const ToolResult find = Tool("find j.ndx first");
+  EXPECT_EQ(find.exit, 0);
+  EXPECT_EQ(find.out,
+            "ndxtool find: j.ndx: its undo journal cannot be used (an old length past 65,536 pages) "
+            "and is kept as ./J.JNL.DAMAGED\n"
+            "RIFLE     \t3\n");
+  EXPECT_EQ(Bytes("J.NDX"), before);
+  EXPECT_EQ(Bytes("J.JNL.DAMAGED"), journal);
+  EXPECT_EQ(Tool("find j.ndx first").out, "RIFLE     \t3\n");
+}
+
+// A save journal beside the index's catalogue that holds a save: its next
+// start would write that save over what ndxtool changed, so the writing
+// commands refuse; reading goes on.
+TEST_F(NdxtoolTest, WritingWaitsForTheCataloguesSaves) {
+  ASSERT_EQ(Tool("create GUNSXX01.NDX").exit, 0);
+  std::vector<std::uint8_t> j = platform::JournalHeader(platform::JournalKind::kSave, 1);
+  platform::AppendJournalRecord(1, 1, 1, std::vector<std::uint8_t>{8, 0, 'G', 'U', 'N', 'S', '.', 'D', 'A', 'T'}, &j);
+  std::ofstream(folder_ / "GUNSXX.SAV", std::ios::binary).write(reinterpret_cast<const char*>(j.data()),
+                                                              static_cast<std::streamsize>(j.size()));
+  const ToolResult insert = Tool("insert GUNSXX01.NDX", "RIFLE\t3\n");
+  EXPECT_EQ(insert.exit, 1);
+  EXPECT_NE(insert.out.find("has saves not yet in its files"), std::string::npos) << insert.out;
+  EXPECT_EQ(Tool("check GUNSXX01.NDX").exit, 0);
+  std::filesystem::remove(folder_ / "GUNSXX.SAV");
+  EXPECT_EQ(Tool("insert GUNSXX01.NDX", "RIFLE\t3\n").exit, 0);
+}

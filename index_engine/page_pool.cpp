@@ -163,6 +163,15 @@ void PagePool::Vacate(int u) {
 IndexStatus PagePool::WriteUnit(int u) {
   Unit& x = units_[static_cast<std::size_t>(u)];
   HandleSlot& s = slot(x.owner);
+  if (holding_ && !s.deferred) {
+    HeldWrite& h = held_.emplace_back();
+    h.slot = x.owner;
+    h.page = x.page;
+    std::memcpy(h.bytes.data(), Buffer(u), kPageSize);
+    x.dirty = false;
+    s.unsynced = true;
+    return IndexStatus::kDone;
+  }
   // A page's before-image reaches the journal before the page is
   // overwritten; when it cannot, the page is not written either.
   if (journal(x.owner).BeforeWrite(*fs_, s.file) != 0) return IndexStatus::kIoFailure;
@@ -250,12 +259,15 @@ IndexStatus PagePool::GetPage(int slot_no, std::uint32_t page, PageRef* out, boo
     }
   } else {
     if (IndexStatus s = TakeUnits(slot_no, page, 1, &u); s != IndexStatus::kDone) return s;
-    const std::uint8_t* from = InView(slot_no, std::uint64_t{page} * kPageSize);
-    if (from != nullptr && in_place) {
-      units_[static_cast<std::size_t>(u)].in_view = from;
-    } else if (IndexStatus st = Fill(u, from); st != IndexStatus::kDone) {
-      FreeUnit(u);
-      return st;
+    // A held page is not yet in the file or its view.
+    if (!CopyHeld(slot_no, page, Buffer(u))) {
+      const std::uint8_t* from = InView(slot_no, std::uint64_t{page} * kPageSize);
+      if (from != nullptr && in_place) {
+        units_[static_cast<std::size_t>(u)].in_view = from;
+      } else if (IndexStatus st = Fill(u, from); st != IndexStatus::kDone) {
+        FreeUnit(u);
+        return st;
+      }
     }
   }
   ++units_[static_cast<std::size_t>(u)].pins;
@@ -314,6 +326,74 @@ void PagePool::DropHandle(int slot_no) {
     if (!x.fixed && x.owner == slot_no) FreeUnit(u);
   }
   ViewOf(slot_no).known_size = 0;
+}
+
+bool PagePool::CopyHeld(int slot_no, std::uint32_t page, std::uint8_t* into) const {
+  for (auto h = held_.rbegin(); h != held_.rend(); ++h) {
+    if (h->slot == slot_no && h->page == page) {
+      std::memcpy(into, h->bytes.data(), kPageSize);
+      return true;
+    }
+  }
+  return false;
+}
+
+void PagePool::HoldWrites() {
+  holding_ = true;
+  held_from_ = held_.size();
+  for (UndoJournal& j : journals_) j.Suspend(true);
+}
+
+IndexStatus PagePool::WriteHeld() {
+  IndexStatus result = IndexStatus::kDone;
+  std::size_t done = 0;
+  for (; done < held_.size(); ++done) {
+    const HeldWrite& h = held_[done];
+    HandleSlot& s = slot(h.slot);
+    if (fs_->Write(s.file, std::uint64_t{h.page} * kPageSize, h.bytes.data(), kPageSize) != 0) {
+      s.reserved.Forget();  // a write cut back may have given the space up
+      result = IndexStatus::kIoFailure;
+      break;
+    }
+  }
+  held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(done));
+  // What stays held was asked to be written: no DropHeld forgets it.
+  held_from_ = held_.size();
+  if (held_.empty()) {
+    holding_ = false;
+    for (UndoJournal& j : journals_) j.Suspend(false);
+  }
+  return result;
+}
+
+void PagePool::DropHeld(std::array<bool, kHandleCount>* touched) {
+  touched->fill(false);
+  for (std::size_t i = held_from_; i < held_.size(); ++i) (*touched)[static_cast<std::size_t>(held_[i].slot - 1)] = true;
+  held_.resize(held_from_);
+  for (int n = 1; n <= kHandleCount; ++n) {
+    if ((*touched)[static_cast<std::size_t>(n - 1)]) DropHandle(n);
+  }
+  if (held_.empty()) {
+    holding_ = false;
+    for (UndoJournal& j : journals_) j.Suspend(false);
+  }
+}
+
+void PagePool::ForgetHeld(int slot_no) {
+  const std::size_t from = held_from_;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < held_.size(); ++i) {
+    if (held_[i].slot == slot_no) {
+      if (i < from) --held_from_;
+      continue;
+    }
+    held_[kept++] = held_[i];
+  }
+  held_.resize(kept);
+  if (held_.empty() && held_from_ == 0) {
+    holding_ = false;
+    for (UndoJournal& j : journals_) j.Suspend(false);
+  }
 }
 
 void PagePool::CloseFile(int slot_no) {

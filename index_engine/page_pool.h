@@ -10,6 +10,12 @@
 // taken and referenced as for a copy, but its bytes are read in place
 // (through platform::ReadFromMapping) until the page is to change, when
 // they are copied into the unit. Writing is never done through the view.
+//
+// While writes are held (HoldWrites), the pages write-through handles
+// release are kept in order beside the pool instead of written, and a page
+// missing from the pool is taken from there before the view or the file,
+// which do not have it yet: every read of a page's bytes goes through
+// GetPage.
 
 #include <array>
 #include <cstdint>
@@ -123,6 +129,26 @@ class PagePool {
   // Lets go of the view of the slot's file and closes the file.
   void CloseFile(int slot);
 
+  // Holding writes: from HoldWrites on, a write-through slot's page writes
+  // are kept (in order, each write as made) instead of made. WriteHeld
+  // makes them in order and, when all succeed, ends the holding; the
+  // first that fails stays held with those after it, and holding goes on
+  // so that later writes queue behind them. DropHeld forgets the writes
+  // held since the last HoldWrites and marks the slots they came from in
+  // *touched; their units are freed, since they hold the forgotten bytes.
+  struct HeldWrite {
+    int slot = 0;
+    std::uint32_t page = 0;
+    PageBytes bytes{};
+  };
+  void HoldWrites();
+  bool holding() const { return holding_; }
+  const std::vector<HeldWrite>& held() const { return held_; }
+  [[nodiscard]] IndexStatus WriteHeld();
+  void DropHeld(std::array<bool, kHandleCount>* touched);
+  // Forgets the held writes of a slot whose file is being closed.
+  void ForgetHeld(int slot);
+
   // The slot's path stack.
   [[nodiscard]] IndexStatus Push(int slot, PathEntry entry);
   // False when the stack is empty; the position is then reset to the root.
@@ -149,6 +175,8 @@ class PagePool {
   // given and still there, else by a call.
   [[nodiscard]] IndexStatus Fill(int u, const std::uint8_t* from);
   [[nodiscard]] IndexStatus WriteUnit(int u);
+  // Copies the latest held write of the slot's page; false when none.
+  bool CopyHeld(int slot, std::uint32_t page, std::uint8_t* into) const;
   void FreeUnit(int u);
   // Takes the unit out of the page table and empties its bookkeeping.
   void Vacate(int u);
@@ -186,6 +214,9 @@ class PagePool {
   std::array<UndoJournal, kHandleCount> journals_{};
   std::array<std::int8_t, kTablePlaces> table_;
   int hand_ = 0;
+  bool holding_ = false;
+  std::vector<HeldWrite> held_;
+  std::size_t held_from_ = 0;  // the first write of the present HoldWrites
 };
 
 }  // namespace index_engine

@@ -3,51 +3,99 @@
 // index (same name, extension JNL) that holds, before an update that
 // writes several pages overwrites any of them, the file's old length and
 // the before-image of each such page. A process killed between those
-// writes leaves the journal behind; opening the index writes the images
-// back and restores the length, so the file is again as it was before the
-// update. An update that writes one page never uses it.
+// writes leaves the journal behind; recovery writes the images back and
+// restores the length, so the file is again as it was before the update.
+// An update that writes one page never uses it.
 //
-// Record layout (528 bytes): page number (4), checksum (4), old length of
-// the index file (4; index files stay below 2^25 bytes), the update's
-// serial number (4), the page's bytes (512). A record cut short or with a
-// wrong checksum was being written when the process died, so its page was
-// not yet overwritten, and it and everything after it is ignored. Records
-// are applied last to first, so the oldest image of a page wins.
+// The journal is in the common layout (platform/journal_format.h, kind 1).
+// Each record (type 1) holds one page:
+//   OFFSET SIZE DESCRIPTION
+//   0      4    page number, below 65,536
+//   4      4    the index file's length before the update, at most 65,536
+//                pages; the page lies inside it
+//   8      512  the page's bytes before the update
+// The records of one update share the journal's generation and its old
+// length. They are applied last to first, so the oldest image of a page
+// wins. A record cut short was being written when the process stopped, so
+// its page was not yet overwritten: it ends the journal.
 //
-// The file is not cut back between updates: an update writes its records
-// from the start of the file over those of earlier ones, and when it is
-// over the checksum of its first record is spoilt, which empties the
-// journal with one small write. The records that follow an update's own
-// carry an earlier update's serial number, so they are never applied.
+// The file is kept open by its handle between updates: an update starts
+// its records after the header, and when it is over the journal is emptied
+// by a header of the next generation (one small write), so the records of
+// earlier updates that still follow never count. Kill safety needs no
+// flush to the disk, since the kernel keeps a killed process's completed
+// writes in order. With synced journals (EngineOptions) an update also
+// forces its records to the disk before its first page write, and its
+// pages and then the emptied journal before it ends, so that a power cut
+// leaves the index as before the update or as after it.
 //
-// Kill safety needs no flush to the disk: the kernel keeps a killed
-// process's completed writes, in order. A power loss is another matter;
-// the program syncs its files at its own flush points.
+// Journals of the layout before this one (528-byte records: page number,
+// an FNV-1a checksum of the rest, the old length, the update's serial
+// number and the page; the records of the update that wrote the first
+// one) are still undone. A journal whose records pass their checksums but
+// break these rules, or that cannot be read in either layout, is never
+// obeyed: it is set aside (platform/journal_file.h) and the index opened
+// as it is.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "index_engine/page_format.h"
 #include "platform/file_system.h"
+#include "platform/journal_file.h"
 
 namespace index_engine {
+
+// What the bytes of an undo journal ask for.
+struct UndoPlan {
+  enum class Verdict { kNothing, kUndo, kDamaged } verdict = Verdict::kNothing;
+  std::string problem;  // kDamaged
+  std::uint64_t old_length = 0;
+  struct Image {
+    std::uint32_t page;
+    std::span<const std::uint8_t, kPageSize> bytes;  // into the journal's bytes
+  };
+  std::vector<Image> images;  // in the order written
+};
+
+// Reads a journal found beside an index whose file is `index_length`
+// bytes long now. The plan points into `bytes`.
+UndoPlan ReadUndoJournal(std::span<const std::uint8_t> bytes, std::uint64_t index_length);
+
+// What recovery did with a journal.
+struct UndoRecovery {
+  int error = 0;        // an errno value: the journal is kept for the next try
+  bool undone = false;  // an update was undone
+  std::string aside;    // the journal was set aside under this path
+  std::string problem;  // and why
+};
 
 class UndoJournal {
  public:
   // Undoes the interrupted update that the journal at `path` describes on
-  // the open index file, then removes the journal. 0 or an errno value.
-  static int Recover(platform::FileSystem& fs, const std::string& path, platform::FileId index);
+  // the open index file, forced to the disk, then removes the journal.
+  static UndoRecovery Recover(platform::FileSystem& fs, const std::string& path,
+                              platform::FileId index);
 
-  // Gives the handle its journal (an empty path: the handle has none).
-  void Attach(const std::string& path) { *this = UndoJournal{}; path_ = path; }
+  // Gives the handle its journal (an empty path: the handle has none);
+  // `synced` forces it to the disk where an update relies on it.
+  void Attach(const std::string& path, bool synced) {
+    Reset();
+    path_ = path;
+    synced_ = synced;
+  }
+  // While suspended (the caller journals the pages itself), no update
+  // writes the journal.
+  void Suspend(bool suspended) { suspended_ = suspended; }
   // Takes the disk space of the records of an update that keeps up to
   // `images` before-images, so that writing them cannot fail for want of
-  // space (the file is made, empty, when it is not there yet). 0 or an
-  // errno value.
+  // space (the journal is made when it is not there yet); nothing while
+  // suspended. 0 or an errno value.
   int Reserve(platform::FileSystem& fs, int images);
   // The update about to write will write more than one page.
-  void Protect() { protecting_ = !path_.empty(); }
+  void Protect() { protecting_ = !path_.empty() && !suspended_; }
   // Keeps the before-image of a page the protected update is about to
   // change (its first change only).
   void Capture(std::uint32_t page, const std::uint8_t* bytes);
@@ -58,11 +106,14 @@ class UndoJournal {
   // written. After a failed write the changed pages wait in the pool, so
   // the journal is kept (and later updates add to it) until the close
   // writes them. 0 or an errno value.
-  int Finish(platform::FileSystem& fs, bool written);
+  int Finish(platform::FileSystem& fs, platform::FileId index, bool written);
   // Closes the journal; its file is removed when the index file is whole.
-  void Detach(platform::FileSystem& fs, bool whole);
+  void Detach(bool whole);
 
  private:
+  // Back to a journal of no handle; an open file is closed, not removed.
+  void Reset();
+
   struct Image {
     std::uint32_t page = 0;
     bool journaled = false;
@@ -70,17 +121,15 @@ class UndoJournal {
   };
 
   std::string path_;
+  bool synced_ = false;
+  bool suspended_ = false;
   bool protecting_ = false;
   bool kept_ = false;  // a write failed since the journal was last emptied
-  bool open_ = false;
-  platform::FileId file_ = 0;
-  std::uint64_t old_length_ = 0;   // learnt at the update's first journal write
-  std::uint64_t journal_end_ = 0;  // 0: nothing journaled in this update
-  std::uint64_t reserved_ = 0;     // the file's bytes whose space is taken
-  std::uint32_t serial_ = 0;       // the update's, in its records
-  std::uint32_t first_checksum_ = 0;  // of the record at the start of the file
+  platform::JournalFile file_;
+  std::uint64_t old_length_ = 0;  // learnt at the update's first journal write
+  bool journaling_ = false;       // records of this update are in the file
+  std::uint64_t reserved_ = 0;    // the file's bytes whose space is taken
   std::vector<Image> images_;
-  std::vector<std::uint8_t> pending_;
 };
 
 }  // namespace index_engine

@@ -9,7 +9,9 @@
 // page ends, over the page's rectangles, lines and pictures, each style's
 // texts in one call: a call of the drawing library costs about as much as
 // twenty glyphs, and a page of a table holds hundreds of texts. Widths are
-// measured from a table of each glyph's advance, without the library.
+// measured from a table of each glyph's advance, without the library. A
+// page is drawn on a second thread while the next one is gathered; the
+// writer is called from the caller's thread only, by NextPage and Finish.
 
 #include <cstdint>
 #include <functional>
@@ -83,7 +85,7 @@ class PdfCanvas {
 
  private:
   struct Cairo;
-  void DrawTexts();
+  // Writes cairo's bytes so far; throws what the writer or cairo failed with.
   void ThrowIfFailed();
   std::unique_ptr<Cairo> cairo_;
   double width_, height_;

@@ -48,6 +48,18 @@ void RecordFile::ReadRecords(std::uint32_t first, std::span<std::uint8_t> out) c
   if (err != 0) throw ErrorFromErrno(err, false);
   std::memset(out.data() + got, 0, out.size() - got);
   if (got > 0) known_length_ = std::max(known_length_, at + got);
+  if (held_ != nullptr) OverlayHeld(at, out);
+}
+
+void RecordFile::OverlayHeld(std::uint64_t at, std::span<std::uint8_t> out) const {
+  for (const HeldRecordWrite& w : *held_) {
+    if (w.file != this || w.offset >= at + out.size() || w.offset + w.bytes.size() <= at) continue;
+    const std::uint64_t from = std::max(at, w.offset);
+    const std::uint64_t to = std::min(at + out.size(), w.offset + w.bytes.size());
+    std::copy(w.bytes.begin() + static_cast<std::ptrdiff_t>(from - w.offset),
+              w.bytes.begin() + static_cast<std::ptrdiff_t>(to - w.offset),
+              out.begin() + static_cast<std::ptrdiff_t>(from - at));
+  }
 }
 
 void RecordFile::Write(std::uint32_t n, std::span<const std::uint8_t> data) {
@@ -78,6 +90,11 @@ void RecordFile::WritePart(std::uint32_t n, std::size_t offset, std::span<const 
 void RecordFile::WriteAt(std::uint64_t at, std::span<const std::uint8_t> bytes) {
   ++*changes_;
   unsynced_ = true;
+  if (held_ != nullptr) {
+    held_->push_back({this, at, std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
+    known_length_ = std::max(known_length_, at + bytes.size());
+    return;
+  }
   int err = fs_->Write(id_, at, bytes.data(), bytes.size());
   if (err != 0) {
     // A write cut back may have given up space and bytes past the old end.
@@ -86,6 +103,18 @@ void RecordFile::WriteAt(std::uint64_t at, std::span<const std::uint8_t> bytes) 
     throw ErrorFromErrno(err, false);
   }
   known_length_ = std::max(known_length_, at + bytes.size());
+}
+
+void RecordFile::Unhold(bool dropped) {
+  held_ = nullptr;
+  // What was learnt of the length counted the forgotten writes.
+  if (dropped) known_length_ = 0;
+  ++*changes_;
+}
+
+void RecordFile::MakeHeldWrite(const HeldRecordWrite& write) {
+  if (write.file != this || held_ != nullptr) throw DosError(kErrIllegalCall);
+  WriteAt(write.offset, write.bytes);
 }
 
 void RecordFile::Reserve(std::uint32_t n) {

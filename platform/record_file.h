@@ -12,11 +12,22 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/dos_names.h"
 #include "platform/space_reservation.h"
 
 namespace platform {
+
+class RecordFile;
+
+// A write that a held file kept instead of making it (see RecordFile::Hold).
+struct HeldRecordWrite {
+  const RecordFile* file = nullptr;
+  std::uint64_t offset = 0;  // in bytes, inside one record
+  std::vector<std::uint8_t> bytes;
+};
+using HeldRecordWrites = std::vector<HeldRecordWrite>;
 
 class RecordFile {
  public:
@@ -75,6 +86,16 @@ class RecordFile {
   std::uint64_t changes() const { return *changes_; }
   void CountChangesIn(std::uint64_t* counter) { changes_ = counter; }
 
+  // Holding writes, for a caller that journals them before they are made:
+  // from Hold on, every write is appended to *held (files that share one
+  // list keep the order of their writes) instead of made, and every read
+  // sees the held writes as though they were made. Unhold ends the
+  // holding (`dropped`: the writes not made are forgotten); MakeHeldWrite
+  // then makes one of them.
+  void Hold(HeldRecordWrites* held) { held_ = held; }
+  void Unhold(bool dropped);
+  void MakeHeldWrite(const HeldRecordWrite& write);
+
   // True when records were written since the open or the last Sync.
   bool unsynced() const { return unsynced_; }
   // Has the file's data reach the disk (fdatasync); does nothing when none
@@ -82,8 +103,11 @@ class RecordFile {
   void Sync();
 
  private:
-  // Writes bytes at a byte offset, counting the change.
+  // Writes bytes at a byte offset, counting the change; held, keeps them.
   void WriteAt(std::uint64_t at, std::span<const std::uint8_t> bytes);
+  // Puts the held writes of this file that overlap bytes at .. at + size
+  // into `out`, which holds those bytes as read.
+  void OverlayHeld(std::uint64_t at, std::span<std::uint8_t> out) const;
 
   FileSystem* fs_ = nullptr;
   FileId id_ = 0;
@@ -95,6 +119,7 @@ class RecordFile {
   // The file holds at least these bytes: learnt from every read and write.
   mutable std::uint64_t known_length_ = 0;
   SpaceReservation reserved_;
+  HeldRecordWrites* held_ = nullptr;
 };
 
 }  // namespace platform

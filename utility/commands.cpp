@@ -143,6 +143,10 @@ bool OpenCatalogue(const Command& c, Session& s, std::ostream& err) {
   // A restore cut short is finished first, as the menu's load does.
   s.files.CloseAll();
   if (CompleteRestore(s) && c.catalogue.empty()) LoadSettings(s);
+  for (const catalogue::JournalNotice& n : s.loaded.journal_notices) {
+    err << "UTILITY " << Word(c.name) << ": " << catalogue::LineText(n) << '\n';
+  }
+  s.loaded.journal_notices.clear();
   // A catalogue without its data and control files has no control data to
   // read, and reading would make an empty control file.
   if (catalogue::FileExists(names, catalogue::HostPath(names, s.files.names.data)) ||

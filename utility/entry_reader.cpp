@@ -22,16 +22,41 @@ bool OpenIfPresent(Session& s, const std::string& name, std::size_t length, plat
 
 bool ShownAsSpace(unsigned char c) { return c < 32 || (c >= 176 && c <= 223) || c >= 254; }
 
+namespace {
+
+// The stored text up to its last byte shown as other than a space.
+std::string_view UpToLastShown(std::string_view stored) {
+  std::size_t end = stored.size();
+  while (end > 0 && (stored[end - 1] == ' ' || ShownAsSpace(static_cast<unsigned char>(stored[end - 1])))) --end;
+  return stored.substr(0, end);
+}
+
+}  // namespace
+
 std::string ShownText(std::string_view stored) {
-  std::string shown(stored);
+  std::string shown(UpToLastShown(stored));
   for (char& c : shown) {
     if (ShownAsSpace(static_cast<unsigned char>(c))) c = ' ';
   }
-  while (!shown.empty() && shown.back() == ' ') shown.pop_back();
   return shown;
 }
 
-std::string DisplayText(std::string_view stored) { return platform::Cp437ToUtf8(ShownText(stored)); }
+void AppendDisplayText(std::string_view stored, std::string* out) {
+  for (const char c : UpToLastShown(stored)) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x20 && b < 0x7F) {
+      out->push_back(c);  // the glyph of a printable ASCII byte is itself
+    } else {
+      platform::AppendUtf8(ShownAsSpace(b) ? U' ' : platform::kCp437[b], out);
+    }
+  }
+}
+
+std::string DisplayText(std::string_view stored) {
+  std::string shown;
+  AppendDisplayText(stored, &shown);
+  return shown;
+}
 
 EntryFiles::EntryFiles(Session& s)
     : s_(s),
@@ -64,7 +89,7 @@ void FillEntry(std::uint32_t n, std::span<const std::uint8_t> data, std::span<co
                                                  : field < catalogue::EntryField::PurchFrom  ? detail
                                                                                              : acquisition;
     const std::span<const std::uint8_t> bytes = catalogue::SlotBytes(record, catalogue::SlotOfField(field));
-    entry->texts[static_cast<std::size_t>(f)].assign(bytes.begin(), bytes.end());
+    entry->texts[static_cast<std::size_t>(f)].assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   }
 }
 

@@ -23,6 +23,8 @@ bool ShownAsSpace(unsigned char c);
 // CP437 bytes, and as UTF-8.
 std::string ShownText(std::string_view stored);
 std::string DisplayText(std::string_view stored);
+// DisplayText appended to `out`, for a caller that reuses its memory.
+void AppendDisplayText(std::string_view stored, std::string* out);
 
 // The catalogue's entry files opened for reading whole entries, in number
 // order through read-ahead windows or by number in any order. Throws

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "catalogue/files/encodings.h"
+#include "catalogue/files/save_journal.h"
 #include "catalogue/files/settings_file.h"
 #include "catalogue/upkeep/import_journal.h"
 #include "catalogue/upkeep/index_rebuild.h"
@@ -42,8 +43,11 @@ void LockCatalogue(Session& s) {
   platform::FileLock previous;
   platform::LockAttempt attempt = s.lock.Take(s.files.dos_names(), s.files.names.data, &previous);
   if (attempt.outcome == platform::LockOutcome::kTaken) {
-    catalogue::UndoInterruptedIndexUpdates(s.files);
-    if (catalogue::PutBackUnfinishedImport(s.files)) s.loaded.import_put_back = true;
+    catalogue::RecoverSaveJournal(s.files.dos_names(), s.files.names.data, &s.loaded.journal_notices);
+    catalogue::UndoInterruptedIndexUpdates(s.files, &s.loaded.journal_notices);
+    if (catalogue::PutBackUnfinishedImport(s.files, &s.loaded.journal_notices)) {
+      s.loaded.import_put_back = true;
+    }
     return;
   }
   s.files.CloseAll();

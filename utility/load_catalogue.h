@@ -40,8 +40,12 @@ inline constexpr std::string_view kImportPutBackNotice =
     "An import cut short was put back: the catalog is as it was before it.";
 
 // Locks the catalogue the names say (see catalogue_lock.h), before any of
-// its files is opened, then puts back an import cut short by a kill or a
-// crash (import_journal.h) and notes so in s.loaded.import_put_back. Throws CatalogueUnavailable, with every file closed
+// its files is opened, then writes again the saves a kill or a power cut
+// left in its save journal (save_journal.h), undoes the index updates cut
+// short (index_rebuild.h), and puts back an import cut short by a kill or a
+// crash (import_journal.h) and notes so in s.loaded.import_put_back; the
+// journals it could not obey are set aside and named in
+// s.loaded.journal_notices. Throws CatalogueUnavailable, with every file closed
 // and no lock kept, when the lock is refused, and DosError when the lock
 // file cannot be opened or the import cannot be put back.
 void LockCatalogue(Session& s);

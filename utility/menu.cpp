@@ -13,6 +13,7 @@ namespace {
 constexpr int kItemColumn = 28;
 constexpr int kAnswerRow = 23;
 constexpr int kAnswerColumn = 48;
+constexpr int kNoticeRow = 2;
 
 // The numbered items stand on every other row; each lettered item stands
 // right below the numbered one it belongs with (the import below the export,
@@ -79,9 +80,16 @@ void DrawMenu(Utility& u) {
                   {33, u.loaded.index_switch ? " INDEX [ ON  ] " : " INDEX [ OFF ] "}});
   for (int item = 1; item <= kItemCount; ++item) DrawItem(u, item, item == u.highlight);
   WriteAt(u, kAnswerRow, 30, "Select a function: ");
-  // Told once, on the first menu after the load that put the import back.
+  // Told once, on the first menu after the load that put the import back,
+  // or that set journals aside (on row 2, which the menu leaves free).
   if (u.loaded.import_put_back) WriteAt(u, kAnswerRow + 1, 5, std::string(kImportPutBackNotice));
   u.loaded.import_put_back = false;
+  std::string set_aside;
+  for (const catalogue::JournalNotice& n : u.loaded.journal_notices) {
+    set_aside += (set_aside.empty() ? "" : "; ") + catalogue::ScreenText(n);
+  }
+  if (!set_aside.empty()) WriteAt(u, kNoticeRow, 1, set_aside.substr(0, 79));
+  u.loaded.journal_notices.clear();
 }
 
 }  // namespace

@@ -86,9 +86,7 @@ AddedPhoto AddPhoto(Session& s, std::uint32_t entry, const std::string& source_h
     if (const int err = names.fs().MakeFolder(folder); err != 0) throw platform::ErrorFromErrno(err, true);
   }
   // Written whole under a name no picture has, then given its own.
-  const std::string unfinished = folder + "/" + added.name + ".NEW";
-  catalogue::WriteNewFile(names, unfinished, read.bytes);
-  catalogue::ReplaceFile(names, unfinished, folder + "/" + added.name);
+  catalogue::ReplaceWholeFile(names, folder + "/" + added.name, read.bytes);
   added.bytes = read.bytes.size();
   return added;
 }

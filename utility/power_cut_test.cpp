@@ -10,91 +10,30 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
-#include <map>
 #include <set>
 #include <string>
 
-#include "catalogue/startup/close_everything.h"
-#include "catalogue/startup/test_program.h"
 #include "platform/power_cut_file_system.h"
 #include "utility/backup.h"
-#include "utility/catalogue_repair.h"
 #include "utility/entry_import.h"
 #include "utility/index_switch.h"
 #include "utility/label_records.h"
-#include "utility/load_catalogue.h"
+#include "utility/power_cut_test_support.h"
 #include "utility/rebuild_indexes.h"
 #include "utility/restore.h"
-#include "utility/test_catalogue.h"
 
 namespace utility {
 namespace {
 
 namespace fs = std::filesystem;
-using Files = std::map<std::string, std::string>;
-
-// The catalogue's own files in a folder, by name.
-Files CatalogueFiles(const fs::path& folder) {
-  Files files;
-  for (const char* name : {"GUNS.DAT", "GUNS.DA2", "GUNS.DA3", "GUNS.MDR", "GUNSXX01.NDX",
-                           "GUNSXX02.NDX", "GUNSXX03.NDX", "GUNCAT.KSV"}) {
-    std::ifstream in(folder / name, std::ios::binary);
-    if (in) files[name] = std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  return files;
-}
-
-// The names of the files that differ between two sets, for a failure.
-std::string Differing(const Files& a, const Files& b) {
-  std::string names;
-  for (const auto& [name, bytes] : a) {
-    if (!b.count(name) || b.at(name) != bytes) names += " " + name;
-  }
-  for (const auto& [name, bytes] : b) {
-    if (!a.count(name)) names += " " + name;
-  }
-  return names.empty() ? "none differ" : "differing:" + names;
-}
+using Files = PowerCutFiles;
 
 // What is left once both programs have started on the folder after a cut.
 struct AfterCut {
   Files files;                   // the catalogue's files after the start-ups, before any repair
   std::set<std::string> mended;  // the groups of the problems the check found
 };
-
-// The catalogue program's start-up pass to its menu, then its way out.
-void StartCatalogueProgram(catalogue::TestProgram& p, const std::string& state) {
-  catalogue::ShowBanner(p.cat);
-  EXPECT_EQ(catalogue::StartupPass(p.cat, catalogue::StartupFrom::kBeginning),
-            catalogue::Next::Screen(catalogue::Step::kMainMenu))
-      << state;
-  catalogue::CloseEverything(p.cat);
-  p.cat.lock.Release();
-}
-
-// UTILITY's load and check; what the check finds must be what the repair
-// mends, and a check after the repair finds nothing.
-std::set<std::string> StartUtilityAndCheck(const fs::path& folder, const std::string& state) {
-  const platform::DosNames names(platform::HostFileSystem(), folder, [](char) { return std::string(); });
-  TestRun run(names);
-  LoadCatalogue(run.u);
-  const CheckReport report = CheckSessionCatalogue(run.u, nullptr);
-  std::set<std::string> found;
-  for (const auto& [group, g] : report.groups) {
-    found.insert(group);
-    EXPECT_TRUE(RepairMends(g.kind)) << group << "\n" << state;
-  }
-  if (!found.empty()) {
-    RepairCatalogue(run.u, PlanRepair(report));
-    EXPECT_EQ(CheckSessionCatalogue(run.u, nullptr).Texts(), std::vector<std::string>{}) << state;
-  }
-  run.u.files.CloseAll();
-  run.u.lock.Release();
-  return found;
-}
 
 // A catalogue in a folder of its own, and an operation of UTILITY on it
 // recorded by the power-cut file system from the load on.
@@ -104,7 +43,7 @@ struct Recorded {
   explicit Recorded(const std::function<void(TestCatalogue&)>& make) {
     make(source);
     source.files.CloseAll();
-    before = CatalogueFiles(source.folder.path());
+    before = CatalogueFilesIn(source.folder.path());
   }
 
   void Run(const std::function<void(Session&)>& operation) {
@@ -116,7 +55,7 @@ struct Recorded {
     returned_at = cuts->moments();
     run.u.files.CloseAll();
     run.u.lock.Release();
-    after = CatalogueFiles(source.folder.path());
+    after = CatalogueFilesIn(source.folder.path());
   }
 
   // Every cut after the first moment, up to `all_up_to` states each laid
@@ -136,7 +75,7 @@ struct Recorded {
         if (++states % 2 == 0) {
           StartCatalogueProgram(p, state);
           result.mended = StartUtilityAndCheck(p.dir.path(), state);
-          result.files = CatalogueFiles(p.dir.path());
+          result.files = CatalogueFilesIn(p.dir.path());
         } else {
           const platform::DosNames names(platform::HostFileSystem(), p.dir.path(),
                                          [](char) { return std::string(); });
@@ -146,7 +85,7 @@ struct Recorded {
             run.u.files.CloseAll();
             run.u.lock.Release();
           }
-          result.files = CatalogueFiles(p.dir.path());
+          result.files = CatalogueFilesIn(p.dir.path());
           StartCatalogueProgram(p, state);
           result.mended = StartUtilityAndCheck(p.dir.path(), state);
         }
@@ -217,7 +156,7 @@ TEST(PowerCut, ARestoreLeavesTheOldCatalogueOrTheRestoredOne) {
   Recorded r([&](TestCatalogue& cat) {
     SeedIndexedCatalogue(cat);
     BackUpNow(cat);
-    backup = CatalogueFiles(cat.folder / "19991231.001");
+    backup = CatalogueFilesIn(cat.folder / "19991231.001");
     cat.Seed({Keyed("SHOTGUN", "PUMP", "REMINGTON")});
     cat.BuildIndexes();
     cat.Store("GUNS.DA3", catalogue::ByteVector(catalogue::kAcquisitionRecordLength, ' '));
@@ -232,7 +171,7 @@ TEST(PowerCut, ARestoreLeavesTheOldCatalogueOrTheRestoredOne) {
     ExpectNoJournal(folder, state);
     // The backup the restore made first is whole whenever it has its date.
     if (fs::exists(folder / "19991231.002")) {
-      const Files saved = CatalogueFiles(folder / "19991231.002");
+      const Files saved = CatalogueFilesIn(folder / "19991231.002");
       EXPECT_TRUE(saved == r.before) << Differing(saved, r.before) << "\n" << state;
     }
   });
@@ -244,19 +183,19 @@ TEST(PowerCut, ADatedBackupFolderIsAlwaysWhole) {
   Recorded r([&](TestCatalogue& cat) {
     SeedIndexedCatalogue(cat);
     BackUpNow(cat);
-    earlier = CatalogueFiles(cat.folder / "19991231.001");
+    earlier = CatalogueFilesIn(cat.folder / "19991231.001");
     fs::create_directory(cat.folder / "19991231.NEW");
     cat.Store("19991231.NEW/GUNS.DAT", catalogue::ByteVector(10, 'x'));
   });
   r.Run([&](Session& s) { ASSERT_EQ(BackUpCatalogue(s, "").folder, "19991231.002"); });
-  ASSERT_TRUE(CatalogueFiles(r.source.folder / "19991231.002") == r.before);
+  ASSERT_TRUE(CatalogueFilesIn(r.source.folder / "19991231.002") == r.before);
   r.JudgeEveryCut(48, 12, [&](const AfterCut& a, const fs::path& folder, const std::string& state) {
     EXPECT_TRUE(a.files == r.before) << Differing(a.files, r.before) << "\n" << state;
     EXPECT_EQ(a.mended, std::set<std::string>{}) << state;
-    const Files first = CatalogueFiles(folder / "19991231.001");
+    const Files first = CatalogueFilesIn(folder / "19991231.001");
     EXPECT_TRUE(first == earlier) << Differing(first, earlier) << "\n" << state;
     if (fs::exists(folder / "19991231.002")) {
-      const Files made = CatalogueFiles(folder / "19991231.002");
+      const Files made = CatalogueFilesIn(folder / "19991231.002");
       EXPECT_TRUE(made == r.before) << Differing(made, r.before) << "\n" << state;
     }
   });

@@ -228,7 +228,10 @@ bool HasFilesToSave(const Session& s) {
 
 bool CompleteRestore(Session& s) {
   const platform::DosNames& names = s.files.dos_names();
-  if (catalogue::FinishRestore(names) == catalogue::JournalFound::kFinished) return true;
+  if (catalogue::FinishRestore(names, s.files.names.data, &s.loaded.journal_notices) ==
+      catalogue::JournalFound::kFinished) {
+    return true;
+  }
   // Copies left by a restore stopped before its journal was written.
   for (const CatalogueFile& f : FilesOf(s)) catalogue::RemoveQuietly(names, StagedPath(names, f.name));
   const std::string pictures = catalogue::HostPath(names, PhotoFolderName(s.files.names.catalogue));
@@ -270,10 +273,10 @@ RestoreResult RestoreBackup(Session& s, const std::string& folder) {
     for (const std::string& n : journal.put) staged.push_back(StagedPath(names, n));
     catalogue::SyncFoldersOf(names, staged);
     if (HasFilesToSave(s)) result.saved_to = BackUpCatalogue(s, "", folder).folder;
-    const std::string text = catalogue::JournalText(journal);
+    const std::vector<std::uint8_t> text = catalogue::RestoreJournalBytes(journal, s.files.names.data);
     const std::string journal_host = catalogue::HostPath(names, kRestoreJournal);
     const std::string unfinished = journal_host + std::string(kStagedSuffix);
-    catalogue::WriteNewFile(names, unfinished, std::vector<std::uint8_t>(text.begin(), text.end()));
+    catalogue::WriteNewFile(names, unfinished, text);
     catalogue::ReplaceFile(names, unfinished, journal_host);
   } catch (...) {
     for (const std::string& n : journal.put) catalogue::RemoveQuietly(names, StagedPath(names, n));

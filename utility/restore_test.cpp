@@ -27,17 +27,21 @@ namespace {
 namespace fs = std::filesystem;
 using Files = std::map<std::string, catalogue::ByteVector>;
 
-// The catalogue's files in a folder (not the lock, not the folders).
-Files FilesIn(const fs::path& folder) {
+// The catalogue's files in a folder (not the lock, not the folders), and
+// the pictures of its picture folder as "GUNS.PIC/1.JPG".
+Files FilesIn(const fs::path& folder, const std::string& prefix = "") {
   Files files;
   for (const auto& e : fs::directory_iterator(folder)) {
     const std::string name = e.path().filename();
+    if (e.is_directory() && name == "GUNS.PIC" && prefix.empty()) files.merge(FilesIn(e.path(), name + "/"));
     if (!e.is_regular_file() || name.ends_with(".LCK")) continue;
     std::ifstream in(e.path(), std::ios::binary);
-    files[name] = {std::istreambuf_iterator<char>(in), {}};
+    files[prefix + name] = {std::istreambuf_iterator<char>(in), {}};
   }
   return files;
 }
+
+void Write(const fs::path& path, std::string_view bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 void BuildIndexes(TestCatalogue& cat) {
   cat.files.OpenDataFile();
@@ -48,13 +52,28 @@ void BuildIndexes(TestCatalogue& cat) {
   cat.files.CloseAll();
 }
 
+// What became of the catalogue's pictures after its backup.
+enum class PicturesSince {
+  kNone,        // it has none, nor has the backup
+  kChanged,     // one changed, one removed, one added
+  kFolderGone,  // the folder was removed
+};
+
 // A catalogue with its indexes on, backed up as 19991231.001 and changed
 // after: more entries, new indexes, and a DA3 file the backup lacks.
 struct ChangedSinceBackup {
-  explicit ChangedSinceBackup(platform::FileSystem& fs = platform::HostFileSystem())
+  explicit ChangedSinceBackup(PicturesSince pictures = PicturesSince::kNone,
+                              platform::FileSystem& fs = platform::HostFileSystem())
       : cat(fs), run(cat.dos_names) {
     cat.Seed({Keyed("RIFLE", "BOLT", "MAUSER"), Keyed("PISTOL", "REVOLVER", "COLT")});
     BuildIndexes(cat);
+    const fs::path folder = fs::path(cat.folder.path()) / "GUNS.PIC";
+    if (pictures != PicturesSince::kNone) {
+      fs::create_directory(folder);
+      Write(folder / "1.JPG", "the first picture of entry 1");
+      Write(folder / "1-2.PNG", "its second");
+      Write(folder / "2.JPG", "entry 2's");
+    }
     LoadCatalogue(run.u);
     WriteIndexSwitch(run.u, true);
     EXPECT_EQ(BackUpCatalogue(run.u, "").folder, "19991231.001");
@@ -62,6 +81,13 @@ struct ChangedSinceBackup {
     cat.Seed({Keyed("SHOTGUN", "PUMP", "REMINGTON")});
     BuildIndexes(cat);
     cat.Store("GUNS.DA3", catalogue::ByteVector(catalogue::kAcquisitionRecordLength, ' '));
+    if (pictures == PicturesSince::kChanged) {
+      Write(folder / "1.JPG", "entry 1 taken again");
+      fs::remove(folder / "1-2.PNG");
+      Write(folder / "3.JPG", "the new entry's");
+    } else if (pictures == PicturesSince::kFolderGone) {
+      fs::remove_all(folder);
+    }
     before = FilesIn(cat.folder.path());
     LoadCatalogue(run.u);
   }
@@ -202,45 +228,49 @@ TEST(Restore, ListsBackupsNewestFirstAndRefusesDamagedOnes) {
 // Every file operation of the restore that changes the disk fails in turn,
 // once (the restore cleans up after it) or from then on (as if the machine
 // stopped there). After the next load the catalogue is the old one or the
-// backup, whole.
+// backup, whole, its pictures included.
 TEST(Restore, AnInterruptionAtAnyStepLeavesTheOldOrTheRestoredCatalogue) {
   using Faulty = platform::FaultyFileSystem;
   constexpr unsigned kSteps =
       Faulty::kWrite | Faulty::kSync | Faulty::kRename | Faulty::kRemove | Faulty::kMakeFolder;
-  const ChangedSinceBackup start;
-  for (const bool stops : {false, true}) {
-    int old_kept = 0, restored = 0;
-    for (int n = 1;; ++n) {
-      SCOPED_TRACE(testing::Message() << (stops ? "stops" : "fails") << " at call " << n);
-      Faulty faulty(platform::HostFileSystem());
-      TestCatalogue cat(faulty);
-      fs::copy(start.cat.folder.path(), cat.folder.path(), fs::copy_options::recursive);
-      TestRun run(cat.dos_names);
-      LoadCatalogue(run.u);
-      faulty.Arm(n, EIO, kSteps, stops);
-      bool failed = false;
-      try {
-        RestoreBackup(run.u, "19991231.001");
-      } catch (const platform::DosError&) {
-        failed = true;
-      }
-      faulty.Disarm();
-      if (!failed) break;
+  for (const PicturesSince pictures : {PicturesSince::kNone, PicturesSince::kChanged, PicturesSince::kFolderGone}) {
+    SCOPED_TRACE(testing::Message() << "pictures " << static_cast<int>(pictures));
+    const ChangedSinceBackup start(pictures);
+    ASSERT_EQ(start.backup.contains("GUNS.PIC/1-2.PNG"), pictures != PicturesSince::kNone);
+    for (const bool stops : {false, true}) {
+      int old_kept = 0, restored = 0;
+      for (int n = 1;; ++n) {
+        SCOPED_TRACE(testing::Message() << (stops ? "stops" : "fails") << " at call " << n);
+        Faulty faulty(platform::HostFileSystem());
+        TestCatalogue cat(faulty);
+        fs::copy(start.cat.folder.path(), cat.folder.path(), fs::copy_options::recursive);
+        TestRun run(cat.dos_names);
+        LoadCatalogue(run.u);
+        faulty.Arm(n, EIO, kSteps, stops);
+        bool failed = false;
+        try {
+          RestoreBackup(run.u, "19991231.001");
+        } catch (const platform::DosError&) {
+          failed = true;
+        }
+        faulty.Disarm();
+        if (!failed) break;
 
-      run.u.files.CloseAll();
-      run.u.lock.Release();
-      TestRun next(cat.dos_names);
-      LoadCatalogue(next.u);
-      const Files after = FilesIn(cat.folder.path());
-      if (after == start.before) {
-        ++old_kept;
-      } else {
-        EXPECT_EQ(after, start.backup);
-        ++restored;
+        run.u.files.CloseAll();
+        run.u.lock.Release();
+        TestRun next(cat.dos_names);
+        LoadCatalogue(next.u);
+        const Files after = FilesIn(cat.folder.path());
+        if (after == start.before) {
+          ++old_kept;
+        } else {
+          EXPECT_EQ(after, start.backup);
+          ++restored;
+        }
       }
+      EXPECT_GT(old_kept, 0);
+      EXPECT_GT(restored, 0);
     }
-    EXPECT_GT(old_kept, 0);
-    EXPECT_GT(restored, 0);
   }
 }
 

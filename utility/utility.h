@@ -15,6 +15,7 @@
 #include "catalogue/console/screen.h"
 #include "catalogue/files/catalogue_files.h"
 #include "catalogue/files/control_file.h"
+#include "catalogue/files/journal_notice.h"
 #include "catalogue/files/catalogue_lock.h"
 #include "catalogue/files/settings_file.h"
 #include "platform/dos_names.h"
@@ -35,6 +36,8 @@ struct LoadedCatalogue {
   catalogue::ColorPair colors;          // corrected, the pair in force
   // The lock put back an import cut short; set until the user is told.
   bool import_put_back = false;
+  // Journals the lock could not obey and set aside, until the user is told.
+  catalogue::JournalNotices journal_notices;
 };
 
 // The work on one catalogue, without a screen.

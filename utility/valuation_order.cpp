@@ -10,13 +10,13 @@ namespace {
 constexpr std::size_t kMergeBytes = 2 * 1024 * 1024;
 constexpr std::size_t kMinReadEntries = 64;
 
-bool Less(const EntryOrder::Entry& a, const EntryOrder::Entry& b) {
-  return std::memcmp(a.order.data(), b.order.data(), a.order.size()) < 0;
-}
-
 static_assert(EntryOrder::kRunEntries * sizeof(EntryOrder::Entry) <= 2u << 20);
 
 }  // namespace
+
+bool EntryOrder::EntryLess::operator()(const Entry& a, const Entry& b) const {
+  return std::memcmp(a.order.data(), b.order.data(), a.order.size()) < 0;
+}
 
 std::string_view EntryOrder::Entry::key() const {
   const auto* bytes = reinterpret_cast<const char*>(order.data());
@@ -60,7 +60,7 @@ void EntryOrder::Add(std::string_view key, std::uint32_t number, double price, d
 
 void EntryOrder::SpillRun() {
   if (file_ == nullptr) file_ = std::make_unique<catalogue::NewFile>(*names_, temp_host_);
-  std::sort(pending_.begin(), pending_.end(), Less);
+  std::sort(pending_.begin(), pending_.end(), EntryLess());
   file_->Write(file_end_, pending_.data(), pending_.size() * sizeof(Entry));
   runs_.push_back({file_end_, pending_.size()});
   file_end_ += pending_.size() * sizeof(Entry);
@@ -69,74 +69,18 @@ void EntryOrder::SpillRun() {
 
 void EntryOrder::Finish() {
   if (runs_.empty()) {
-    std::sort(pending_.begin(), pending_.end(), Less);
+    std::sort(pending_.begin(), pending_.end(), EntryLess());
     return;
   }
   if (!pending_.empty()) SpillRun();
   std::vector<Entry>().swap(pending_);  // the memory goes back before merging
 }
 
-EntryOrder::Reader EntryOrder::Read() const { return Reader(*this); }
-
-EntryOrder::Reader::Reader(const EntryOrder& order) : order_(&order) {
-  if (order.runs_.empty()) {
-    Source s;
-    s.at = order.pending_.data();
-    s.end = s.at + order.pending_.size();
-    sources_.push_back(std::move(s));
-  } else {
-    for (const Run& r : order.runs_) sources_.push_back({r.offset, r.count, {}, nullptr, nullptr});
-  }
-}
-
-bool EntryOrder::Reader::Refill(Source& s) {
-  if (s.at != s.end) return true;
-  if (s.remaining == 0) return false;
-  const std::size_t share = kMergeBytes / sizeof(Entry) / std::max<std::size_t>(sources_.size(), 1);
-  const std::size_t n = static_cast<std::size_t>(
-      std::min<std::uint64_t>(s.remaining, std::max(share, kMinReadEntries)));
-  s.buffer.resize(n);
-  order_->file_->Read(s.offset, s.buffer.data(), n * sizeof(Entry));
-  s.offset += n * sizeof(Entry);
-  s.remaining -= n;
-  s.at = s.buffer.data();
-  s.end = s.at + n;
-  return true;
-}
-
-bool EntryOrder::Reader::Before(std::size_t a, std::size_t b) const {
-  return Less(*sources_[heap_[a]].at, *sources_[heap_[b]].at);
-}
-
-void EntryOrder::Reader::SiftDown(std::size_t i) {
-  for (;;) {
-    std::size_t least = i;
-    const std::size_t l = 2 * i + 1, r = l + 1;
-    if (l < heap_.size() && Before(l, least)) least = l;
-    if (r < heap_.size() && Before(r, least)) least = r;
-    if (least == i) return;
-    std::swap(heap_[i], heap_[least]);
-    i = least;
-  }
-}
-
-const EntryOrder::Entry* EntryOrder::Reader::Next() {
-  if (!started_) {
-    started_ = true;
-    for (std::size_t i = 0; i < sources_.size(); ++i) {
-      if (Refill(sources_[i])) heap_.push_back(i);
-    }
-    for (std::size_t i = heap_.size() / 2; i-- > 0;) SiftDown(i);
-  }
-  if (heap_.empty()) return nullptr;
-  Source& s = sources_[heap_[0]];
-  current_ = *s.at++;
-  if (!Refill(s)) {
-    heap_[0] = heap_.back();
-    heap_.pop_back();
-  }
-  if (!heap_.empty()) SiftDown(0);
-  return &current_;
+EntryOrder::Reader EntryOrder::Read() const {
+  if (runs_.empty()) return Reader(pending_);
+  // The merge's share of memory, split between the runs.
+  const std::size_t share = kMergeBytes / sizeof(Entry) / runs_.size();
+  return Reader(*file_, runs_, std::max(share, kMinReadEntries));
 }
 
 }  // namespace utility

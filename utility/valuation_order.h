@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "catalogue/files/host_files.h"
+#include "catalogue/files/run_merge.h"
 #include "platform/dos_names.h"
 
 namespace utility {
@@ -63,45 +64,23 @@ class EntryOrder {
   void Finish();
   std::uint64_t size() const { return count_; }
 
-  // The entries in order. Throws DosError when a run cannot be read.
-  class Reader {
-   public:
-    // The next entry, or null after the last; valid until the next call.
-    const Entry* Next();
-
-   private:
-    friend class EntryOrder;
-    struct Source {
-      std::uint64_t offset = 0;     // in the file, of the next entry to load
-      std::uint64_t remaining = 0;  // entries not yet loaded
-      std::vector<Entry> buffer;
-      const Entry* at = nullptr;
-      const Entry* end = nullptr;
-    };
-    explicit Reader(const EntryOrder& order);
-    bool Refill(Source& s);
-    bool Before(std::size_t a, std::size_t b) const;
-    void SiftDown(std::size_t i);
-
-    const EntryOrder* order_;
-    std::vector<Source> sources_;
-    std::vector<std::size_t> heap_;
-    Entry current_;  // the entry Next gave last
-    bool started_ = false;
+  struct EntryLess {
+    bool operator()(const Entry& a, const Entry& b) const;
   };
+  // The entries in order: Next gives the next entry, or null after the
+  // last, valid until the next call, and throws DosError when a run cannot
+  // be read.
+  using Reader = catalogue::RunMerge<Entry, EntryLess>;
   Reader Read() const;
 
  private:
-  struct Run {
-    std::uint64_t offset = 0, count = 0;
-  };
   void SpillRun();
 
   const platform::DosNames* names_;
   std::string temp_host_;
   std::size_t run_entries_;
   std::vector<Entry> pending_;
-  std::vector<Run> runs_;
+  std::vector<Reader::Run> runs_;
   std::unique_ptr<catalogue::NewFile> file_;
   std::uint64_t file_end_ = 0;
   std::uint64_t count_ = 0;

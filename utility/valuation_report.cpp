@@ -28,19 +28,31 @@ std::string Rule(std::string_view glyph) {
   return rule + kLineEnd;
 }
 
-// "    MANUFACTURER: COLT": the label right-aligned so that the colons line
-// up, counted in characters (a label may hold non-ASCII glyphs). An empty
-// value leaves no space after the colon.
-std::string Line(std::string_view label, std::string_view value) {
+// "    MANUFACTURER:": the label right-aligned so that the colons line up,
+// counted in characters (a label may hold non-ASCII glyphs).
+std::string LabelPart(std::string_view label) {
   const std::size_t width = platform::Utf8ToCodePoints(label).size();
-  std::string line(width < kLabelWidth ? kLabelWidth - width : 0, ' ');
-  line += label;
-  line += ':';
+  std::string part(width < kLabelWidth ? kLabelWidth - width : 0, ' ');
+  part += label;
+  part += ':';
+  return part;
+}
+
+// A line of a label and its value; an empty value leaves no space after
+// the colon.
+void AppendLine(std::string_view label_part, std::string_view value, std::string* out) {
+  out->append(label_part);
   if (!value.empty()) {
-    line += ' ';
-    line += value;
+    out->push_back(' ');
+    out->append(value);
   }
-  return line + kLineEnd;
+  out->append(kLineEnd);
+}
+
+std::string Line(std::string_view label, std::string_view value) {
+  std::string line;
+  AppendLine(LabelPart(label), value, &line);
+  return line;
 }
 
 std::string AmountLine(std::string_view label, double amount) {
@@ -54,33 +66,68 @@ std::string TotalLines(const ValuationTotals& t, const catalogue::FieldLabels& l
          AmountLine("GAIN OR LOSS", t.gain());
 }
 
-// An entry's block of lines.
-std::string Block(const catalogue::CatalogueEntry& entry, const ReportSetup& setup) {
-  const auto field = [&](EntryField f) { return Line(FieldName(f, setup.labels), DisplayText(entry[f])); };
-  const double price = catalogue::NumericValue(entry[EntryField::PurchPrice]);
-  const double value = catalogue::NumericValue(entry[EntryField::CurrentValue]);
-  std::string b = Line("ENTRY #", std::to_string(static_cast<std::uint32_t>(entry.number))) +
-                  field(EntryField::Classification) + field(EntryField::Type) +
-                  field(EntryField::Manufacturer) + field(EntryField::ModelNo);
-  if (setup.options.serial_numbers) b += field(EntryField::SerialNo);
-  b += field(EntryField::CaliberGauge) + field(EntryField::PurchFrom) + field(EntryField::Address) +
-       field(EntryField::PurchDate) + AmountLine(FieldName(EntryField::PurchPrice, setup.labels), price) +
-       AmountLine(FieldName(EntryField::CurrentValue, setup.labels), value) +
-       AmountLine("GAIN OR LOSS", value - price) + field(EntryField::Misc);
-  return b;
-}
+// The entries' blocks of lines, each built in one buffer that keeps its
+// memory from block to block, the labels' parts made once.
+class Blocks {
+ public:
+  explicit Blocks(const ReportSetup& setup) : serial_numbers_(setup.options.serial_numbers) {
+    for (int f = 0; f < catalogue::kEntryFieldCount; ++f) {
+      labels_[static_cast<std::size_t>(f)] = LabelPart(FieldName(static_cast<EntryField>(f), setup.labels));
+    }
+  }
+
+  // The entry's block, its rule below it.
+  std::string_view Of(const catalogue::CatalogueEntry& entry) {
+    block_.clear();
+    AppendLine(number_label_, std::to_string(static_cast<std::uint32_t>(entry.number)), &block_);
+    for (const EntryField f : {EntryField::Classification, EntryField::Type, EntryField::Manufacturer,
+                               EntryField::ModelNo}) {
+      Field(entry, f);
+    }
+    if (serial_numbers_) Field(entry, EntryField::SerialNo);
+    for (const EntryField f : {EntryField::CaliberGauge, EntryField::PurchFrom, EntryField::Address,
+                               EntryField::PurchDate}) {
+      Field(entry, f);
+    }
+    const double price = catalogue::NumericValue(entry[EntryField::PurchPrice]);
+    const double value = catalogue::NumericValue(entry[EntryField::CurrentValue]);
+    Amount(labels_[static_cast<std::size_t>(EntryField::PurchPrice)], price);
+    Amount(labels_[static_cast<std::size_t>(EntryField::CurrentValue)], value);
+    Amount(gain_label_, value - price);
+    Field(entry, EntryField::Misc);
+    block_ += rule_;
+    return block_;
+  }
+
+ private:
+  void Field(const catalogue::CatalogueEntry& entry, EntryField f) {
+    block_ += labels_[static_cast<std::size_t>(f)];
+    const std::size_t colon_end = block_.size();
+    block_.push_back(' ');
+    AppendDisplayText(entry[f], &block_);
+    if (block_.size() == colon_end + 1) block_.pop_back();
+    block_ += kLineEnd;
+  }
+  void Amount(std::string_view label_part, double amount) {
+    AppendLine(label_part, console::NumberMask(kAmountMask, amount), &block_);
+  }
+
+  const bool serial_numbers_;
+  std::array<std::string, catalogue::kEntryFieldCount> labels_;
+  const std::string number_label_ = LabelPart("ENTRY #"), gain_label_ = LabelPart("GAIN OR LOSS");
+  const std::string rule_ = Rule("─");
+  std::string block_;
+};
 
 class TextGroups final : public GroupVisitor {
  public:
   TextGroups(ReportEntries& entries, const ReportSetup& setup, ReportOutput& out)
-      : entries_(entries), setup_(setup), out_(out), group_name_(GroupName(setup)) {}
+      : entries_(entries), setup_(setup), out_(out), group_name_(GroupName(setup)), blocks_(setup) {}
 
   void Begin(std::string_view key, const EntryOrder::Entry&) override {
     out_.Write(std::string(kLineEnd) + group_name_ + ": " + GroupKeyText(key) + kLineEnd + Rule("═"));
   }
-  void Item(const EntryOrder::Entry& e) override {
-    out_.Write(Block(entries_.Entry(e.number()), setup_) + Rule("─"));
-  }
+  void Item(const EntryOrder::Entry& e) override { out_.Write(blocks_.Of(entries_.Entry(e.number()))); }
   void End(std::string_view key, const ValuationTotals& totals) override {
     out_.Write("SUBTOTAL, " + group_name_ + ": " + GroupKeyText(key) + kLineEnd +
                TotalLines(totals, setup_.labels));
@@ -91,6 +138,7 @@ class TextGroups final : public GroupVisitor {
   const ReportSetup& setup_;
   ReportOutput& out_;
   const std::string group_name_;
+  Blocks blocks_;
 };
 
 }  // namespace

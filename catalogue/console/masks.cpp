@@ -1,5 +1,7 @@
 #include "catalogue/console/masks.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -45,31 +47,26 @@ NumberField FindNumberField(std::string_view mask) {
   return f;
 }
 
-std::string GroupThousands(const std::string& digits) {
-  std::string out;
-  std::size_t n = digits.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i > 0 && (n - i) % 3 == 0) out.push_back(',');
-    out.push_back(digits[i]);
-  }
-  return out;
-}
-
 // The number as the field shows it, before alignment: sign, integer digits
-// (grouped when asked), point and rounded decimals.
+// (grouped when asked), point and rounded decimals. (to_chars rounds as
+// printf's "%.*f" does, exactly.)
 std::string FormatNumber(const NumberField& f, double value) {
   char buf[400];
-  std::snprintf(buf, sizeof buf, "%.*f", f.decimals, std::fabs(value));
-  std::string s = buf;
-  std::size_t dot = s.find('.');
-  std::string int_part = s.substr(0, dot);
-  std::string frac = dot == std::string::npos ? "" : s.substr(dot + 1);
-  if (int_part == "0" && f.int_positions == 0) int_part.clear();
-  if (f.commas) int_part = GroupThousands(int_part);
-  bool nonzero = s.find_first_of("123456789") != std::string::npos;
+  const auto written = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, f.decimals);
+  const std::string_view s(buf, static_cast<std::size_t>(written.ptr - buf));
+  const std::size_t dot = std::min(s.find('.'), s.size());
+  std::string_view int_part = s.substr(0, dot);
+  if (int_part == "0" && f.int_positions == 0) int_part = {};
+  const bool nonzero = s.find_first_of("123456789") != std::string_view::npos;
   std::string out = value < 0 && nonzero ? "-" : "";
-  out += int_part;
-  if (f.point) out += "." + frac;
+  for (std::size_t i = 0; i < int_part.size(); ++i) {
+    if (f.commas && i > 0 && (int_part.size() - i) % 3 == 0) out.push_back(',');
+    out.push_back(int_part[i]);
+  }
+  if (f.point) {
+    out.push_back('.');
+    if (dot < s.size()) out.append(s.substr(dot + 1));
+  }
   return out;
 }
 

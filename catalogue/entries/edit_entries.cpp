@@ -13,6 +13,7 @@
 #include "catalogue/entries/load_entry.h"
 #include "catalogue/files/entry_store.h"
 #include "catalogue/files/numeric_value.h"
+#include "catalogue/indexes/held_save.h"
 
 namespace catalogue {
 namespace {
@@ -106,9 +107,13 @@ void NextEntry(Catalogue& cat) {
 
 void ToggleDeleted(Catalogue& cat) {
   const float n = cat.state.current_entry_no;
-  EntryRecord record = ReadEntryRecord(cat.files, n);
-  record.status = IsDeletedStatus(cat.entries.loaded.status) ? StatusEmpty : StatusDeleted;
-  WriteEntryRecord(cat.files, n, record);
+  {
+    HeldSave save(cat);
+    EntryRecord record = ReadEntryRecord(cat.files, n);
+    record.status = IsDeletedStatus(cat.entries.loaded.status) ? StatusEmpty : StatusDeleted;
+    WriteEntryRecord(cat.files, n, record);
+    save.Commit();
+  }
   LoadEntry(cat, n);
 }
 

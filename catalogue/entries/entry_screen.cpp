@@ -10,6 +10,7 @@
 #include "catalogue/entries/new_entries.h"
 #include "catalogue/entries/save_entry.h"
 #include "catalogue/files/control_file.h"
+#include "catalogue/indexes/held_save.h"
 
 namespace catalogue {
 namespace {
@@ -111,6 +112,7 @@ EntryScreenEnd EntryKeyLoop(Catalogue& cat) {
   for (;;) {
     cat.screen.UseNormalStyle();
     cat.screen.MoveCursor(cat.form.row, cat.form.col, true);
+    CheckpointWhenDue(cat);
     const Key key = cat.keys.PollUntilKey();
     if (Outcome end = Dispatch(cat, key)) return *end;
   }
@@ -123,7 +125,9 @@ Next LeaveEntryScreen(Catalogue& cat) {
   if (UsesAcquisitionFile(level)) ClearPageCells(cat, 3);
   cat.keys.DiscardKey();
   if (cat.display.form_mode == NewEntry) {
+    HeldSave save(cat);
     WriteEntryCount(cat.files, static_cast<double>(cat.state.current_entry_no) - 1);
+    save.Commit();
     if (UsesAcquisitionFile(level)) cat.files.OpenAcquisitionFile();
   }
   return Next::Startup(StartupFrom::kSettings);

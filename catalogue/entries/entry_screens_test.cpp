@@ -376,29 +376,40 @@ TEST_F(EntriesTest, EscWhileLoadingLeavesForTheStartupPass) {
   }
 }
 
-// Disk full after the entry record, before the detail record: the error
-// handler reports it; the entry loads again and no other record changed.
-TEST_F(EntriesTest, DiskFullMidSave) {
-  Start(LevelLicensed, 3, 3);
-  for (float n = 1; n <= 3; ++n) Seed(n, "OLD");
-  const std::string others = RecordBytes("GUNS.DAT", 196, 1, 0, 2 * 196);
-  // Record 3's link, the chain tail and the entry record go through; the
-  // detail record is the fourth write.
-  faulty.Arm(4, ENOSPC, platform::FaultyFileSystem::kWrite);
-  ASSERT_FALSE(RunWith({"1", "NEW", "PgDn", "9MM", "F5"}));
-  EXPECT_NE(Page().find("Your disk is full."), std::string::npos) << Page();
-  faulty.Disarm();
-  EXPECT_EQ(RecordBytes("GUNS.DAT", 196, 1, 0, 2 * 196), others);
-  EXPECT_EQ(Entry(3).next_link, 4);
-  EXPECT_EQ(Entry(3).classification, Padded("OLD", 20));
-  EntryRecord r4 = Entry(4);
-  EXPECT_EQ(r4.status, StatusEntry);
-  EXPECT_EQ(r4.classification, Padded("NEW", 20));
-  EXPECT_LT(FileBytes("GUNS.DA2").size(), 4u * 340);
-  // The entry opens for editing, its detail empty.
-  ASSERT_FALSE(RunWith({"2", "4", "Enter", "PgDn"}));
-  EXPECT_EQ(At(4, 16, 22), "\x11" + Padded("NEW", 20) + "\x10");
-  EXPECT_EQ(cat.entries.loaded[EntryField::CaliberGauge], std::string(15, ' '));
+// The disk full at each write of a save in turn (the journal's, then the
+// records' in place): the error handler reports it, and once the start-up
+// pass has run again, as its recovery does, the entry is there whole or not
+// at all, and no other entry changed.
+TEST(SaveNewEntry, DiskFullAtAnyWriteSavesAllOrNothing) {
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("write " + std::to_string(n));
+    EntryProgram p;
+    p.Start(LevelLicensed, 3, 3);
+    for (float k = 1; k <= 3; ++k) p.Seed(k, "OLD");
+    const std::string others = p.RecordBytes("GUNS.DAT", 196, 1, 0, 2 * 196);
+    p.faulty.Arm(n, ENOSPC, platform::FaultyFileSystem::kWrite);
+    ASSERT_FALSE(p.RunWith({"1", "NEW", "PgDn", "9MM", "F5"}));
+    const bool fired = p.faulty.calls_seen() >= n;
+    p.faulty.Disarm();
+    // (A journal without room for its zeros ahead takes the save without them.)
+    if (p.Page().find("Your disk is full.") != std::string::npos) {
+      ASSERT_FALSE(p.RunWith({}, Next::Startup(StartupFrom::kBeginning)));
+    }
+    EXPECT_EQ(p.RecordBytes("GUNS.DAT", 196, 1, 0, 2 * 196), others);
+    EXPECT_EQ(p.Entry(3).classification, Padded("OLD", 20));
+    const bool saved = p.Entry(4).status == StatusEntry;
+    EXPECT_EQ(p.Entry(3).next_link, saved ? 4 : 3);
+    EXPECT_EQ(ReadControl(p.cat.files).chain_tail, saved ? 4 : 3);
+    if (saved) {
+      EXPECT_EQ(p.Entry(4).classification, Padded("NEW", 20));
+      EXPECT_EQ(ReadDetailRecord(p.cat.files, 4).caliber_gauge, Padded("9MM", 15));
+      EXPECT_EQ(ReadAcquisitionRecord(p.cat.files, 4).in_use, kRecordInUse);
+    } else {
+      EXPECT_EQ(p.FileBytes("GUNS.DAT").size(), 3u * 196);
+      EXPECT_LT(p.FileBytes("GUNS.DA2").size(), 4u * 340);
+    }
+    if (!fired || testing::Test::HasFailure()) break;
+  }
 }
 
 // A disk without room for the new entry's records, at whichever of them

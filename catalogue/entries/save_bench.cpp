@@ -108,6 +108,26 @@ void BM_WriteEntryCount(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteEntryCount)->Unit(benchmark::kMicrosecond);
 
+// One 512-byte page written over and forced to the disk (fdatasync), in
+// the benchmark catalogue's folder: the floor of the one sync with which
+// each save puts its record in the save journal.
+void BM_FdatasyncOnePage(benchmark::State& state) {
+  BenchCatalogue& b = TheBenchCatalogue();
+  const std::string path = b.dir / "SYNC.PAG";
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+  std::array<std::uint8_t, 512> page{};
+  benchmark::DoNotOptimize(::pwrite(fd, page.data(), page.size(), 0));
+  benchmark::DoNotOptimize(::fdatasync(fd));
+  for (auto _ : state) {
+    ++page[0];
+    benchmark::DoNotOptimize(::pwrite(fd, page.data(), page.size(), 0));
+    benchmark::DoNotOptimize(::fdatasync(fd));
+  }
+  ::close(fd);
+  ::unlink(path.c_str());
+}
+BENCHMARK(BM_FdatasyncOnePage)->Unit(benchmark::kMicrosecond);
+
 // The three entry files of the benchmark catalogue, opened for the raw
 // I/O of the anchors below, with their record lengths.
 constexpr std::array<std::pair<const char*, std::size_t>, 3> kEntryFiles = {

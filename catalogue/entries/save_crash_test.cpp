@@ -3,9 +3,10 @@
 // and saves entry after entry, reporting each save that ended through a
 // pipe, until the parent kills it. After every kill the catalogue must
 // start, every reported entry must be whole (three records) and counted,
-// and at most the one entry being saved may be incomplete. The three index
-// files must pass the file checker once the catalogue has opened them
-// (opening undoes an index update the kill cut short), hold the keys of
+// and the one entry being saved must be there whole, with its keys, or not
+// at all: no entry is ever half saved. The three index files must pass the
+// file checker once the catalogue has started (its start writes again a
+// save the kill cut short after its journal held it), hold the keys of
 // every reported entry and find the last one through the search screen. A
 // kill that breaks an index fails the test; the indexes are then rebuilt so
 // that the runs go on and the figures printed cover all of them.
@@ -280,6 +281,13 @@ TEST(SaveCrash, KillsAtRandomMomentsLoseNoEndedSave) {
         const bool all = r.status == StatusEntry &&
                          ReadAcquisitionRecord(p.cat.files, static_cast<float>(others[0])).in_use != 0;
         ++(all ? in_flight_whole : in_flight_partial);
+        if (all) {
+          ExpectWholeRecords(p.cat, others[0]);
+          if (index_fault.empty()) {
+            EXPECT_TRUE(KeysFound(p.cat, others[0])) << "entry " << others[0] << " is saved without its keys";
+          }
+          EXPECT_GE(p.cat.state.entry_total, others[0]) << "not counted";
+        }
       }
       highest = std::max({highest, from, others.empty() ? 0 : others[0]});
     }
@@ -310,6 +318,7 @@ TEST(SaveCrash, KillsAtRandomMomentsLoseNoEndedSave) {
               kKills, whole.size(), in_flight_whole, in_flight_partial, in_flight_untouched,
               index_faults);
   EXPECT_EQ(index_faults, 0) << "index files unsound after a kill, first at " << first_index_fault;
+  EXPECT_EQ(in_flight_partial, 0) << "entries left half saved";
 }
 
 }  // namespace

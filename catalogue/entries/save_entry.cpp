@@ -10,6 +10,7 @@
 #include "catalogue/files/entry_writer.h"
 #include "catalogue/files/index_names.h"
 #include "catalogue/indexes/entry_indexes.h"
+#include "catalogue/indexes/held_save.h"
 
 namespace catalogue {
 namespace {
@@ -86,6 +87,8 @@ EntryScreenEnd SaveEntry(Catalogue& cat) {
 
   CatalogueEntry texts = FormTexts(cat);
   texts.status = StatusEntry;
+  // Nothing reaches a file before the save journal holds the whole save.
+  HeldSave save(cat);
   const auto done = [&cat, mode, level, n](EntryStep step) { FollowStep(cat, mode, level, n, step); };
   // An edited entry's EntryRecord keeps its links and reserved bytes as
   // stored.
@@ -108,6 +111,7 @@ EntryScreenEnd SaveEntry(Catalogue& cat) {
   if (mode == NewEntry) WriteEntryCount(cat.files, cat.state.entry_total);
 
   UpdateEntryIndexes(cat, n, IndexUpdateOf(mode), cat.indexes.old_fields, KeyFieldsOf(records.entry));
+  save.Commit();
 
   if (IsSearchResultMode(mode)) return SearchCommand::kShowCurrentMatch;
   if (mode == EditEntry) return Next::Screen(Step::kEditEntry);

@@ -12,6 +12,7 @@
 
 #include "catalogue/entries/entry_test_support.h"
 #include "catalogue/indexes/index_test_support.h"
+#include "platform/journal_format.h"
 
 namespace catalogue {
 namespace {
@@ -119,20 +120,42 @@ TEST_F(SavedEntryKeys, IndexFilesMatchTheSavedEntries) {
   }
 }
 
-// What a run wrote reaches the disk when it is back at the main menu, each
+// A save forces only its record in the save journal to the disk; what a
+// run wrote in place reaches the disk when it is back at the main menu, each
 // file once (the three records' files, the control and settings files and
-// the classification index, the only one that took keys), and never at a
-// save.
-TEST_F(SavedEntryKeys, WrittenFilesReachTheDiskAtTheMenuNotAtEachSave) {
+// the classification index, the only one that took keys), and then the
+// emptied journal.
+TEST_F(SavedEntryKeys, EachSaveSyncsItsJournalAndTheMenuTheFiles) {
   ASSERT_FALSE(RunWith({}));  // what the start wrote reaches the disk first
   faulty.Arm(1000, EIO, platform::FaultyFileSystem::kSync);
   ASSERT_FALSE(RunWith({"1", "RIFLE", "F5", "PISTOL", "F5"}));
-  EXPECT_EQ(faulty.calls_seen(), 0);
+  EXPECT_EQ(faulty.calls_seen(), 2);
   ASSERT_FALSE(RunWith({"F10"}, Next::Screen(Step::kNewEntryCycle)));
   EXPECT_EQ(At(18, 30, 19), "Select a function: ");
-  EXPECT_EQ(faulty.calls_seen(), 6);
+  // The count's save, the six files, the emptied journal.
+  EXPECT_EQ(faulty.calls_seen(), 2 + 1 + 6 + 1);
   ASSERT_EQ(RunWith({"Esc"}), Next::End());
-  EXPECT_EQ(faulty.calls_seen(), 6);  // nothing was written since
+  EXPECT_EQ(faulty.calls_seen(), 10);  // nothing was written since
+}
+
+// However long the new entries run without a visit to the main menu, the
+// save journal stays small: once it is past 1 MiB, the next wait for a key
+// flushes the files and empties it, and every entry is there.
+TEST_F(SavedEntryKeys, TheSaveJournalIsEmptiedOnceItHasGrown) {
+  constexpr int kSaves = 800;
+  std::vector<std::string> texts;
+  for (int n = 1; n <= kSaves; ++n) texts.push_back("C" + std::to_string(n));
+  keys.Type({"1"});
+  for (const std::string& t : texts) keys.Type({t, "F5"});
+  ASSERT_FALSE(RunWith({}));
+  ASSERT_EQ(cat.state.current_entry_no, kSaves + 1);
+  const std::vector<std::uint8_t> journal = FileBytes("GUNSXX.SAV");
+  const platform::JournalContents c = ReadJournal(journal, platform::JournalKind::kSave, {8 << 20, 1 << 20});
+  ASSERT_EQ(c.state, platform::JournalState::kRead);
+  EXPECT_GT(c.generation, 1u) << "never emptied";
+  EXPECT_LT(c.records.size(), static_cast<std::size_t>(kSaves));
+  EXPECT_LT(journal.size(), std::size_t{2} << 20);
+  EXPECT_EQ(ReadEntryRecord(cat.files, kSaves).classification, "C800" + std::string(16, ' '));
 }
 
 }  // namespace

@@ -91,6 +91,44 @@ void CatalogueFiles::CloseAll() noexcept {
   DropReadAhead();
 }
 
+void CatalogueFiles::HoldWrites() {
+  held_.clear();
+  for (platform::RecordFile* file : HeldFiles()) file->Hold(&held_);
+  holding_ = true;
+}
+
+std::vector<SavedWrite> CatalogueFiles::HeldWrites() const {
+  const std::array<const platform::RecordFile*, 4> files = {&data_, &detail_, &acquisition_, &control_};
+  std::vector<SavedWrite> writes;
+  for (const platform::HeldRecordWrite& w : held_) {
+    for (std::size_t f = 0; f < files.size(); ++f) {
+      if (w.file != files[f]) continue;
+      const std::uint64_t length = files[f]->record_length();
+      writes.push_back({static_cast<SavedFile>(f), static_cast<std::uint32_t>(w.offset / length + 1),
+                        static_cast<std::uint16_t>(w.offset % length), w.bytes});
+    }
+  }
+  return writes;
+}
+
+void CatalogueFiles::WriteHeldWrites() {
+  for (platform::RecordFile* file : HeldFiles()) file->Unhold(false);
+  holding_ = false;
+  const platform::HeldRecordWrites held = std::move(held_);
+  held_.clear();
+  for (const platform::HeldRecordWrite& w : held) {
+    for (platform::RecordFile* file : HeldFiles()) {
+      if (w.file == file) file->MakeHeldWrite(w);
+    }
+  }
+}
+
+void CatalogueFiles::DropHeldWrites() noexcept {
+  for (platform::RecordFile* file : HeldFiles()) file->Unhold(true);
+  holding_ = false;
+  held_.clear();
+}
+
 void CatalogueFiles::DropReadAhead() noexcept {
   data_ahead_.Drop();
   detail_ahead_.Drop();

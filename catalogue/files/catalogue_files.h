@@ -16,10 +16,12 @@
 // number and are created empty when missing; failures are thrown as
 // platform::DosError.
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "catalogue/files/file_names.h"
+#include "catalogue/files/save_journal.h"
 #include "platform/dos_names.h"
 #include "platform/record_file.h"
 #include "platform/record_window.h"
@@ -82,6 +84,24 @@ class CatalogueFiles {
   platform::RecordWindow& acquisition_ahead() { return acquisition_ahead_; }
   void DropReadAhead() noexcept;
 
+  // The catalogue's save journal (save_journal.h). CloseAll leaves it
+  // alone: it lasts while the catalogue is held.
+  SaveJournal& journal() { return journal_; }
+
+  // Holding the writes of a save until the save journal holds them: from
+  // HoldWrites on, every write through the data, detail, acquisition and
+  // control files is kept instead of made, and every read of them sees it
+  // as made. HeldWrites gives them as the journal takes them (valid until
+  // the holding ends); WriteHeldWrites ends the holding and makes them in
+  // the order they were made (throws DosError, and the writes after the
+  // one that failed are not made); DropHeldWrites ends it and forgets
+  // them. The settings file is never held: no save writes it.
+  void HoldWrites();
+  bool holding() const { return holding_; }
+  std::vector<SavedWrite> HeldWrites() const;
+  void WriteHeldWrites();
+  void DropHeldWrites() noexcept;
+
   // Has every file written since the last flush reach the disk (fdatasync),
   // the open ones and those let go of since. Called when the program
   // returns to its main menu and when it ends, not at every write. A
@@ -112,6 +132,11 @@ class CatalogueFiles {
   platform::RecordWindow detail_ahead_;
   platform::RecordWindow acquisition_ahead_;
   std::vector<std::string> written_closed_;  // DOS names, each once
+  SaveJournal journal_;
+  bool holding_ = false;
+  platform::HeldRecordWrites held_;
+  // The files a save's writes are held for, in the order of SavedFile.
+  std::array<platform::RecordFile*, 4> HeldFiles() { return {&data_, &detail_, &acquisition_, &control_}; }
 };
 
 // Drops the read-ahead windows when a pass over many entries ends, whatever

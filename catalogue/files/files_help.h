@@ -13,6 +13,9 @@ inline constexpr char kCatalogueFilesHelp[] =
     "  GUNS.MDR             the control file: level, entry count, field labels\n"
     "  GUNSXX01.NDX ... GUNSXX03.NDX\n"
     "                       the indexes by classification, type and manufacturer\n"
-    "  GUNSXX.LCK           the catalogue's lock, held by the program working on it\n";
+    "  GUNSXX.LCK           the catalogue's lock, held by the program working on it\n"
+    "  GUNSXX.SAV           the save journal: saves on the disk before they are made\n"
+    "                       in place, written again by the next start after a cut\n"
+    "  *.DAMAGED            a journal that failed its checks, kept but not obeyed\n";
 
 }  // namespace catalogue

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "catalogue/files/file_names.h"
+
 namespace catalogue {
 namespace {
 
@@ -56,6 +58,10 @@ std::string LockFileName(std::string_view data_file_name) {
   return IndexStem(data_file_name, &digit) + std::string(kLockExtension);
 }
 
+bool SharesLock(std::string_view data_file_name, std::string_view other) {
+  return EqualIgnoringCase(LockFileName(data_file_name), LockFileName(other));
+}
+
 std::string IndexKey(std::string_view field_text) {
   std::string key(field_text.substr(0, std::min<std::size_t>(field_text.size(), kIndexKeyLength)));
   key.resize(kIndexKeyLength, ' ');
@@ -87,6 +93,30 @@ bool NamesAnotherDataFile(std::string_view expression, std::string_view data_fil
                                 [&](const IndexKindInfo& k) { return EqualIgnoringCase(field, k.expression); });
   if (!ours) return false;
   return !EqualIgnoringCase(expression.substr(0, colon), data_file_name);
+}
+
+std::string JournaledFileName(std::string_view data_file_name, int file) {
+  const FileNames f = DeriveFileNames(data_file_name);
+  switch (file) {
+    case 0: return f.data;
+    case 1: return f.detail;
+    case 2: return f.acquisition;
+    case 3: return f.control;
+    case 7: return std::string(kSettingsFileName);
+    default: break;
+  }
+  const std::optional<IndexNames> index = DeriveIndexNames(data_file_name);
+  return index ? (*index)[static_cast<std::size_t>(file - 4)] + ".NDX" : std::string();
+}
+
+bool IsPlausibleDataFileName(std::string_view name) {
+  if (name.size() < 5 || name.substr(name.size() - 4) != ".DAT") return false;
+  const std::string_view stem = name.substr(0, name.size() - 4);
+  if (stem.empty() || !CatalogueNameLengthFits(stem) || static_cast<unsigned char>(stem[0]) < '0') return false;
+  return std::all_of(stem.begin(), stem.end(), [](char c) {
+    const auto code = static_cast<unsigned char>(c);
+    return code > 32 && code < 128 && c != '.' && c != '/';
+  });
 }
 
 }  // namespace catalogue

@@ -54,6 +54,9 @@ std::optional<IndexNames> DeriveIndexNames(std::string_view data_file_name);
 // are locked all the same.
 inline constexpr std::string_view kLockExtension = ".LCK";
 std::string LockFileName(std::string_view data_file_name);
+// True when the two data files' catalogues share one lock (whatever the
+// letter case of their names).
+bool SharesLock(std::string_view data_file_name, std::string_view other);
 
 // The key of a field in an index: its first 10 characters as stored,
 // padded with spaces when the text is shorter. Case is kept.
@@ -79,5 +82,17 @@ std::string KeyExpression(std::string_view data_file_name, IndexKind kind);
 // of any other form (written by another program) names no data file and
 // gives false.
 bool NamesAnotherDataFile(std::string_view expression, std::string_view data_file_name);
+
+// The files of one catalogue as its journals number them: the DataFile,
+// DetailFile, AcquisitionFile and ControlFile, the three index files and
+// the installation's settings file. The DOS name of one, for the catalogue
+// of `data_file_name`; "" for an index of a catalogue that has none.
+inline constexpr int kJournaledFileCount = 8;
+std::string JournaledFileName(std::string_view data_file_name, int file);
+
+// A data file name a journal may name as its catalogue's: an optional
+// drive, a name of at most eight characters that begins with a letter or
+// digit and holds no dot, no "/" and no control character, then ".DAT".
+bool IsPlausibleDataFileName(std::string_view name);
 
 }  // namespace catalogue

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "catalogue/console/masks.h"
+#include "catalogue/indexes/held_save.h"
 #include "catalogue/state/next.h"
 #include "platform/dos_errors.h"
 
@@ -41,6 +42,9 @@ void ShowCannotRemove(Catalogue& cat, IndexStatus status) {
 }
 
 [[noreturn]] void FailAdding(Catalogue& cat, IndexStatus status) {
+  // The entry is saved, and says so: its save (with the keys added so
+  // far) is made before the message.
+  if (SaveHeld(cat)) CommitSave(cat);
   console::Screen& s = cat.screen;
   s.ClearPage();
   s.WriteLine("7470 - INDEXING PROBLEM - ENTRY WAS SAVED IN CATALOG, BUT NOT IN INDEX.");

@@ -82,15 +82,17 @@ void OpenIndexes(Catalogue& cat) {
   }
 }
 
-void CloseIndexes(Catalogue& cat) noexcept {
+bool CloseIndexes(Catalogue& cat) noexcept {
   IndexState& x = cat.indexes;
+  bool flushed = true;
   for (index_engine::IndexHandle& h : x.handles) {
     if (h != 0) {
-      (void)x.engine.FlushIndex(h);
-      (void)x.engine.CloseIndex(&h);
+      flushed = x.engine.FlushIndex(h) == IndexStatus::kDone && flushed;
+      flushed = x.engine.CloseIndex(&h) == IndexStatus::kDone && flushed;
     }
     h = 0;
   }
+  return flushed;
 }
 
 std::optional<Next> ReopenIndexes(Catalogue& cat) {

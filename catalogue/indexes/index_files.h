@@ -22,9 +22,9 @@ namespace catalogue {
 void OpenIndexes(Catalogue& cat);
 
 // Closes every open index file, which writes its header, after having
-// what was written reach the disk; statuses are not looked at. Safe to
-// call at any time and more than once.
-void CloseIndexes(Catalogue& cat) noexcept;
+// what was written reach the disk. Safe to call at any time and more than
+// once. False when what was written may not all have reached the disk.
+bool CloseIndexes(Catalogue& cat) noexcept;
 
 // Closes the indexes, derives their names from the data file name and
 // opens them. A data file name with a digit 1 to 9 before its dot shows

@@ -15,6 +15,8 @@ constexpr int kItems = 6;
 constexpr int kItemColumn = 28;
 constexpr int kAnswerRow = 18;
 constexpr int kAnswerColumn = 48;
+constexpr int kNoticeRow = 21;
+constexpr int kLastNoticeRow = 24;
 constexpr const char* kFunctionLoading = " FUNCTION LOADING ";
 // Items 1 to 3 work on the catalogue's open files. After a start-up pass
 // that did not open them (a failure sent the user to the name screen, who
@@ -117,6 +119,15 @@ void DrawMenu(Catalogue& cat) {
   DrawItem(cat, 5);
   DrawItem(cat, 6);
   cat.session.highlight = 1;
+
+  // Journals the start-up pass set aside are told once, below the menu.
+  int row = kNoticeRow;
+  for (const JournalNotice& n : cat.session.journal_notices) {
+    if (row > kLastNoticeRow) break;
+    s.MoveCursor(row++, 1);
+    s.WriteText(ScreenText(n).substr(0, 79));
+  }
+  cat.session.journal_notices.clear();
 
   s.MoveCursor(kAnswerRow, 30);
   s.WriteText("Select a function: ");

@@ -87,15 +87,20 @@ TEST_F(StartupImport, AnImportCutShortIsPutBackBeforeTheCatalogueIsRead) {
   for (const index_engine::IndexHandle h : cat.indexes.handles) EXPECT_NE(h, 0);
 }
 
-TEST_F(StartupImport, AJournalCutShortIsRemovedAndTouchesNothing) {
+// A journal cut short was being written when nothing had changed yet: it
+// is kept aside, never obeyed, and the main menu says so.
+TEST_F(StartupImport, AJournalCutShortIsKeptAsideAndTouchesNothing) {
   PlantImportCutShort();
   const std::string journal = File("GUNS.IMP");
   std::filesystem::resize_file(dir / "GUNS.IMP", journal.size() / 2);
   const auto planted = Snapshot();
 
   StartToMenu();
+  ASSERT_EQ(RunWith({}), std::nullopt);
   EXPECT_TRUE(platform::SameFiles(Snapshot(), planted));
   EXPECT_FALSE(JournalThere());
+  EXPECT_EQ(File("GUNS.IMP.DAMAGED"), journal.substr(0, journal.size() / 2));
+  EXPECT_EQ(Row(21), "GUNS.IMP NOT USED: KEPT AS GUNS.IMP.DAMAGED");
 }
 
 // A write-protected disk while the files are put back, and while the

@@ -6,6 +6,7 @@
 #include "catalogue/indexes/index_files.h"
 #include "catalogue/startup/lock_catalogue.h"
 #include "catalogue/upkeep/import_journal.h"
+#include "catalogue/upkeep/index_rebuild.h"
 
 namespace catalogue {
 
@@ -42,16 +43,26 @@ Next StartupPass(Catalogue& cat, StartupFrom from) {
 
   cat.files.names = DeriveFileNames(settings.data_file_name);
   if (std::optional<Next> elsewhere = LockCatalogue(cat)) return *elsewhere;
-  // An import or a restore from a backup that UTILITY was stopped in is
-  // put back or finished, as UTILITY does, before any file of the catalogue
-  // is read, with no index file open while the rebuild replaces it; the
-  // restored settings are then read by a pass of their own.
+  // Saves that a kill or a power cut left in the save journal are written
+  // again, and an import or a restore from a backup that UTILITY was
+  // stopped in is put back or finished, as UTILITY does, before any file of
+  // the catalogue is read, with no index file open while they are written
+  // or the rebuild replaces them; the restored settings are then read by a
+  // pass of their own. The journal of this program's own saves is left
+  // alone, unless their writes in place failed.
   cat.files.CloseAll();
   CloseIndexes(cat);
-  PutBackUnfinishedImport(cat.files);
-  if (FinishRestore(cat.files.dos_names()) == JournalFound::kFinished) {
+  SaveJournal& journal = cat.files.journal();
+  if (journal.unwritten()) journal.Close();
+  if (!journal.is_open()) {
+    RecoverSaveJournal(cat.files.dos_names(), cat.files.names.data, &cat.session.journal_notices);
+  }
+  PutBackUnfinishedImport(cat.files, &cat.session.journal_notices);
+  if (FinishRestore(cat.files.dos_names(), cat.files.names.data, &cat.session.journal_notices) ==
+      JournalFound::kFinished) {
     return StartupPass(cat, StartupFrom::kAfterPageSetup);
   }
+  UndoInterruptedIndexUpdates(cat.files, &cat.session.journal_notices);
   if (std::optional<Next> elsewhere = ReopenIndexes(cat)) return *elsewhere;
 
   ControlData control = ReadControl(cat.files);

@@ -14,6 +14,7 @@
 #include "catalogue/files/catalogue_lock.h"
 #include "catalogue/files/control_file.h"
 #include "catalogue/files/entry_records.h"
+#include "catalogue/files/journal_notice.h"
 #include "catalogue/state/form_grid.h"
 #include "catalogue/state/form_mode.h"
 #include "catalogue/state/index_state.h"
@@ -30,6 +31,9 @@ struct SessionState {
   int highlight = 1;        // the selected main-menu item, 1 to 6
   int correction_count = 0; // file-name corrections since the menu was drawn
   bool catalogue_open = false;  // the last start-up pass opened every file
+  // Journals the start-up pass could not obey and set aside, told once on
+  // the next main menu.
+  JournalNotices journal_notices;
 };
 
 // The display: single-page mode and which form pages are drawn already.

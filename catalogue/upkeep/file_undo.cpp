@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/dos_errors.h"
+#include "catalogue/files/entry_records.h"
 #include "catalogue/files/host_files.h"
 
 namespace catalogue {
@@ -34,10 +35,6 @@ void FileUndo::Keep(const platform::RecordFile& file, std::uint32_t n) {
 
 namespace {
 
-void PutWord(std::uint64_t value, int bytes, std::vector<std::uint8_t>* out) {
-  for (int i = 0; i < bytes; ++i) out->push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
 // A little-endian number from the front of bytes; false when too few are left.
 bool TakeWord(std::span<const std::uint8_t>* bytes, std::size_t width, std::uint64_t* value) {
   if (bytes->size() < width) return false;
@@ -49,21 +46,19 @@ bool TakeWord(std::span<const std::uint8_t>* bytes, std::size_t width, std::uint
 
 }  // namespace
 
-void FileUndo::AppendTo(std::vector<std::uint8_t>* journal) const {
-  PutWord(existed_ ? 1 : 0, 1, journal);
-  PutWord(old_size_, 8, journal);
-  PutWord(saved_.size(), 4, journal);
-  for (const Saved& s : saved_) {
-    PutWord(s.offset, 8, journal);
-    PutWord(s.bytes.size(), 4, journal);
-    journal->insert(journal->end(), s.bytes.begin(), s.bytes.end());
-  }
+FileUndo FileUndo::FromJournal(const platform::DosNames& names, std::string_view dos_name, bool existed,
+                               std::uint64_t old_size, std::vector<Saved> saved) {
+  FileUndo undo(Read{}, names, HostPath(names, dos_name));
+  undo.existed_ = existed;
+  undo.old_size_ = old_size;
+  undo.saved_ = std::move(saved);
+  return undo;
 }
 
-std::optional<FileUndo> FileUndo::ReadFrom(const platform::DosNames& names,
-                                           std::string_view dos_name,
-                                           std::span<const std::uint8_t>* bytes) {
-  FileUndo undo(FromJournal{}, names, HostPath(names, dos_name));
+std::optional<FileUndo> FileUndo::ReadOldLayout(const platform::DosNames& names,
+                                                std::string_view dos_name,
+                                                std::span<const std::uint8_t>* bytes) {
+  FileUndo undo(Read{}, names, HostPath(names, dos_name));
   std::uint64_t existed = 0, count = 0;
   if (!TakeWord(bytes, 1, &existed) || !TakeWord(bytes, 8, &undo.old_size_) ||
       !TakeWord(bytes, 4, &count)) {
@@ -79,6 +74,31 @@ std::optional<FileUndo> FileUndo::ReadFrom(const platform::DosNames& names,
     *bytes = bytes->subspan(static_cast<std::size_t>(length));
   }
   return undo;
+}
+
+std::string FileUndo::Implausible(std::size_t record_length) const {
+  if (!existed_) return old_size_ == 0 && saved_.empty() ? "" : "old bytes of a file that was not there";
+  if (old_size_ > static_cast<std::uint64_t>(kLargestEntryNo) * record_length) return "an old length past the entry limit";
+  if (FileExists(*names_, host_)) {
+    platform::FileSystem& fs = names_->fs();
+    platform::FileId id = 0;
+    std::uint64_t now = 0;
+    int err = fs.Open(host_, platform::OpenHow::kExisting, false, &id, platform::Links::kFollowed);
+    if (err == 0) {
+      err = fs.Size(id, &now);
+      fs.Close(id);
+    }
+    if (err != 0) throw platform::ErrorFromErrno(err, false);
+    if (old_size_ > now) return "an old length past the file's end";
+  }
+  if (saved_.size() > old_size_ / record_length + 1) return "more old records than the file held";
+  for (const Saved& s : saved_) {
+    if (s.offset % record_length != 0 || s.bytes.empty() || s.bytes.size() > record_length ||
+        s.offset + s.bytes.size() > old_size_) {
+      return "old bytes outside the file's old records";
+    }
+  }
+  return "";
 }
 
 bool FileUndo::Restore() noexcept {

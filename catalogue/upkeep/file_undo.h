@@ -3,8 +3,9 @@
 // cancelled part-way: a FileUndo remembers a file's length (or that it was
 // missing) and the old bytes of every record the change will overwrite
 // inside that length, and Restore writes those bytes back and cuts the file
-// to its old length (or removes it), on the disk before it returns. Its bytes can be stored in a journal
-// and read back, so that a change cut short by a kill is put back later.
+// to its old length (or removes it), on the disk before it returns. What
+// it keeps can be stored in a journal (import_journal.h) and read back, so
+// that a change cut short by a kill is put back later.
 
 #include <cstdint>
 #include <optional>
@@ -22,18 +23,34 @@ class FileUndo {
   // Notes the file's state now. Throws DosError when it cannot be asked.
   FileUndo(const platform::DosNames& names, std::string_view dos_name);
 
+  struct Saved {
+    std::uint64_t offset;
+    std::vector<std::uint8_t> bytes;
+  };
+
   bool existed() const { return existed_; }
+  std::uint64_t old_size() const { return old_size_; }
+  const std::vector<Saved>& saved() const { return saved_; }
 
   // Keeps the old bytes of record n of the open file, before it is
   // written, when the record lies inside the old length. Throws DosError.
   void Keep(const platform::RecordFile& file, std::uint32_t n);
 
-  // The stored form: appended to a journal, and read back from the front of
-  // `bytes` (which then starts after it); nothing for bytes cut short.
-  void AppendTo(std::vector<std::uint8_t>* journal) const;
-  static std::optional<FileUndo> ReadFrom(const platform::DosNames& names,
-                                          std::string_view dos_name,
-                                          std::span<const std::uint8_t>* bytes);
+  // An undo read back from a journal.
+  static FileUndo FromJournal(const platform::DosNames& names, std::string_view dos_name, bool existed,
+                              std::uint64_t old_size, std::vector<Saved> saved);
+  // The layout journals had before the common one: the undo read from the
+  // front of `bytes` (which then starts after it); nothing for bytes cut
+  // short.
+  static std::optional<FileUndo> ReadOldLayout(const platform::DosNames& names,
+                                               std::string_view dos_name,
+                                               std::span<const std::uint8_t>* bytes);
+  // Why an undo read from a journal cannot be right for a file of records
+  // of this length as it is now, or "" when it can: an old length past the
+  // entry limit or past the file's present end (a change put back never
+  // lengthens a file), saved bytes that are not one whole record inside it.
+  // Throws DosError when the file cannot be asked its length.
+  std::string Implausible(std::size_t record_length) const;
 
   // Puts the old bytes back and the old length; never throws (it runs while
   // another failure is on its way). False when a step failed; failure()
@@ -42,14 +59,10 @@ class FileUndo {
   int failure() const { return failure_; }
 
  private:
-  struct FromJournal {};
-  FileUndo(FromJournal, const platform::DosNames& names, std::string host)
+  struct Read {};
+  FileUndo(Read, const platform::DosNames& names, std::string host)
       : names_(&names), host_(std::move(host)) {}
 
-  struct Saved {
-    std::uint64_t offset;
-    std::vector<std::uint8_t> bytes;
-  };
   const platform::DosNames* names_;
   std::string host_;
   bool existed_ = false;

@@ -34,13 +34,32 @@ FileUndo ChangeRecords(TestCatalogue& t) {
   return undo;
 }
 
-// The undo itself, or the one read back from its stored form.
+// The layout journals had before the common one: the flag, the old length,
+// the count of old records, then each record's offset, length and bytes.
+std::vector<std::uint8_t> OldLayoutOf(const FileUndo& undo) {
+  std::vector<std::uint8_t> bytes;
+  const auto put = [&](std::uint64_t v, int width) {
+    for (int i = 0; i < width; ++i) bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  put(undo.existed() ? 1 : 0, 1);
+  put(undo.old_size(), 8);
+  put(undo.saved().size(), 4);
+  for (const FileUndo::Saved& s : undo.saved()) {
+    put(s.offset, 8);
+    put(s.bytes.size(), 4);
+    bytes.insert(bytes.end(), s.bytes.begin(), s.bytes.end());
+  }
+  return bytes;
+}
+
+// The undo itself, or the one read back from what a journal stores: the
+// fields its records hold, and the layout before them.
 FileUndo Stored(const FileUndo& undo, const platform::DosNames& names) {
-  std::vector<std::uint8_t> journal;
-  undo.AppendTo(&journal);
+  const FileUndo fields = FileUndo::FromJournal(names, "F.DAT", undo.existed(), undo.old_size(), undo.saved());
+  std::vector<std::uint8_t> journal = OldLayoutOf(fields);
   journal.push_back('X');  // what the next part of a journal holds
   std::span<const std::uint8_t> rest(journal);
-  std::optional<FileUndo> back = FileUndo::ReadFrom(names, "F.DAT", &rest);
+  std::optional<FileUndo> back = FileUndo::ReadOldLayout(names, "F.DAT", &rest);
   EXPECT_TRUE(back.has_value());
   EXPECT_EQ(rest.size(), 1u) << "reading stops where the undo ends";
   return std::move(*back);
@@ -81,11 +100,10 @@ INSTANTIATE_TEST_SUITE_P(InMemoryAndStored, FileUndoForms, testing::Bool(),
 TEST(FileUndo, AStoredFormCutShortAnywhereReadsAsNothing) {
   TestCatalogue t;
   t.Store("F.DAT", Bytes("AAAABBBBCCCC"));
-  std::vector<std::uint8_t> journal;
-  ChangeRecords(t).AppendTo(&journal);
+  const std::vector<std::uint8_t> journal = OldLayoutOf(ChangeRecords(t));
   for (std::size_t cut = 0; cut < journal.size(); ++cut) {
     std::span<const std::uint8_t> rest(journal.data(), cut);
-    EXPECT_FALSE(FileUndo::ReadFrom(t.dos_names, "F.DAT", &rest).has_value()) << cut;
+    EXPECT_FALSE(FileUndo::ReadOldLayout(t.dos_names, "F.DAT", &rest).has_value()) << cut;
   }
 }
 

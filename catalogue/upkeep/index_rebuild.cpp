@@ -192,26 +192,15 @@ IndexFilesState CheckIndexFiles(const CatalogueFiles& files) {
   return state;
 }
 
-void UndoInterruptedIndexUpdates(const CatalogueFiles& files) {
+void UndoInterruptedIndexUpdates(const CatalogueFiles& files, JournalNotices* notices) {
   const std::optional<IndexNames> index_names = DeriveIndexNames(files.names.data);
   if (!index_names) return;
-  const platform::DosNames& dos = files.dos_names();
-  std::optional<index_engine::IndexEngine> engine;
   for (const std::string& name : *index_names) {
     const std::string index = IndexFileName(name);
-    bool journal = false;
-    std::string path;
-    if (dos.Resolve(platform::UndoJournalName(index), &path) != 0 ||
-        dos.fs().Exists(path, &journal) != 0 || !journal) {
-      continue;
-    }
-    // The engine applies the journal when it opens the file.
-    if (!engine) engine.emplace(dos);
-    index_engine::IndexHandle handle = 0;
-    index_engine::IndexDescription description;
-    if (engine->OpenIndex(&handle, index, index_engine::kOpenExisting, &description) ==
-        index_engine::IndexStatus::kDone) {
-      (void)engine->CloseIndex(&handle);
+    const index_engine::IndexJournalRecovery r = index_engine::RecoverIndexJournal(files.dos_names(), index);
+    if (!r.aside.empty()) notices->push_back(NoticeOf(platform::UndoJournalName(index), r.aside, r.problem));
+    if (r.error != 0) {
+      throw platform::ErrorFromErrno(r.error, false, HostPath(files.dos_names(), platform::UndoJournalName(index)));
     }
   }
 }

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "catalogue/files/catalogue_files.h"
+#include "catalogue/files/journal_notice.h"
 #include "catalogue/files/index_names.h"
 #include "catalogue/upkeep/key_runs.h"
 #include "platform/dos_names.h"
@@ -114,7 +115,8 @@ IndexFilesState CheckIndexFiles(const CatalogueFiles& files);
 // Undoes the index updates that a program killed part-way left in their
 // undo journals, as opening the indexes would, so that what reads the
 // index files' bytes itself (the check) sees each file whole. A journal
-// that cannot be applied now stays for the next open.
-void UndoInterruptedIndexUpdates(const CatalogueFiles& files);
+// that cannot be obeyed is set aside and named in *notices. A failure of
+// the disk is thrown as DosError, and the journal stays for the next try.
+void UndoInterruptedIndexUpdates(const CatalogueFiles& files, JournalNotices* notices);
 
 }  // namespace catalogue

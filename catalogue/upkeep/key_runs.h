@@ -20,9 +20,10 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/files/index_names.h"
-#include "platform/dos_names.h"
 #include "catalogue/files/host_files.h"
+#include "catalogue/files/index_names.h"
+#include "catalogue/files/run_merge.h"
+#include "platform/dos_names.h"
 
 namespace catalogue {
 
@@ -34,6 +35,11 @@ class KeyRuns {
     std::uint64_t low = 0;   // bytes 8 to 15
   };
   static constexpr std::size_t kEntrySize = sizeof(Entry);
+  struct EntryLess {
+    bool operator()(const Entry& a, const Entry& b) const {
+      return a.high < b.high || (a.high == b.high && a.low < b.low);
+    }
+  };
 
   static constexpr int kMaxLists = 8;
 
@@ -66,22 +72,9 @@ class KeyRuns {
 
    private:
     friend class KeyRuns;
-    struct Source {
-      std::uint64_t offset = 0;     // in the file, of the next entry to load
-      std::uint64_t remaining = 0;  // entries not yet loaded
-      std::vector<Entry> buffer;    // loaded entries
-      const Entry* at = nullptr;    // the next entry, in the buffer or the run in memory
-      const Entry* end = nullptr;
-    };
     Reader(const KeyRuns& runs, int list);
-    bool Refill(Source& s);
-    // Sources ordered as a heap on their current entries.
-    bool Before(std::size_t a, std::size_t b) const;
-    void SiftDown(std::size_t i);
 
-    const KeyRuns* runs_;
-    std::vector<Source> sources_;
-    std::vector<std::size_t> heap_;
+    RunMerge<Entry, EntryLess> merge_;
     std::array<std::uint8_t, kEntrySize> current_{};  // the last entry given, as bytes
   };
   Reader Read(int list) const;
@@ -93,6 +86,8 @@ class KeyRuns {
     Counts counts{};
   };
   void SpillRun();
+  // List `list`'s entries among those of the runs.
+  RunMerge<Entry, EntryLess> MergeOf(int list) const;
 
   const platform::DosNames* names_;
   std::string temp_host_;

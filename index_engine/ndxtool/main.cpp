@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "platform/dos_names.h"
 #include "platform/file_lock.h"
 #include "platform/file_system.h"
+#include "platform/journal_file.h"
 
 namespace {
 
@@ -50,10 +52,18 @@ const platform::ProgramHelp& Help() {
       "Environment: none is read.\n"
       "\n"
       "Files: FILE, a host path that must have an extension; an existing file is\n"
-      "found whatever the case of its name. dump and check only read it. create,\n"
-      "insert and delete first lock FILE's catalogue, as the catalogue programs\n"
-      "do (FILE's name without its two last characters before the dot, with\n"
-      ".LCK: GUNSXX01.NDX gives GUNSXX.LCK), and refuse a catalogue in use.\n"
+      "found whatever the case of its name. find, dump and check only read it,\n"
+      "but for the undo below. create, insert and delete first lock FILE's\n"
+      "catalogue, as the catalogue programs do (FILE's name without its two last\n"
+      "characters before the dot, with .LCK: GUNSXX01.NDX gives GUNSXX.LCK), and\n"
+      "refuse a catalogue in use; they force what they wrote to the disk before\n"
+      "they end. An update cut short leaves FILE's undo journal (FILE's name with\n"
+      ".JNL), and every command first undoes that update (find, dump and check\n"
+      "when the catalogue is not in use); a journal that cannot be used is never\n"
+      "obeyed, but kept as FILE.JNL.DAMAGED and named on standard error. create,\n"
+      "insert and delete refuse an index whose catalogue has saves not yet\n"
+      "written into its files (the lock's name with .SAV: GUNSXX.SAV), which its\n"
+      "next start writes.\n"
       "\n"
       "Exit status: 0 success, 1 failed check or engine status, 2 bad usage.\n"};
   return help;
@@ -124,13 +134,14 @@ std::string LockPath(const Target& t) {
   return names.Resolve(stem + ".LCK", &path) == 0 ? path : std::string();
 }
 
-bool LockCatalogue(const Target& t, platform::FileLock* lock) {
+bool LockCatalogue(const Target& t, platform::FileLock* lock, bool quiet = false) {
   const std::string path = LockPath(t);
   if (path.empty()) {
-    Failed(t, "its catalogue has no lock file name, so it cannot be locked");
+    if (!quiet) Failed(t, "its catalogue has no lock file name, so it cannot be locked");
     return false;
   }
   const platform::LockAttempt a = platform::FileLock::Take(path, lock);
+  if (quiet) return a.outcome == platform::LockOutcome::kTaken;
   switch (a.outcome) {
     case platform::LockOutcome::kTaken: return true;
     case platform::LockOutcome::kHeld:
@@ -147,10 +158,60 @@ bool LockCatalogue(const Target& t, platform::FileLock* lock) {
   return false;
 }
 
+// Undoes the update cut short that FILE's undo journal describes, saying
+// so when the journal cannot be obeyed. Only while the catalogue is locked:
+// a journal beside an index that another program is updating is its own.
+void RecoverJournal(const Target& t) {
+  const platform::DosNames names(platform::HostFileSystem(), t.folder);
+  const index_engine::IndexJournalRecovery r = index_engine::RecoverIndexJournal(names, t.name);
+  if (!r.aside.empty()) {
+    Failed(t, "its undo journal cannot be used (" + r.problem + ") and is kept as " + r.aside);
+  }
+  if (r.error != 0) Failed(t, std::string("the update cut short cannot be undone: ") + std::strerror(r.error));
+}
+
+// For the commands that only read: the journal is recovered when the
+// catalogue can be locked for the moment.
+void RecoverJournalIfFree(const Target& t) {
+  const platform::DosNames names(platform::HostFileSystem(), t.folder);
+  std::string journal;
+  bool exists = false;
+  if (names.Resolve(platform::UndoJournalName(t.name), &journal) != 0 ||
+      platform::HostFileSystem().Exists(journal, &exists) != 0 || !exists) {
+    return;
+  }
+  platform::FileLock lock;
+  if (LockCatalogue(t, &lock, true)) RecoverJournal(t);
+}
+
+// True, after saying so, when the catalogue's save journal (the lock's
+// name with .SAV) holds saves that its program has not yet written into
+// the files: it would write them over whatever this command changed.
+bool SavesPending(const Target& t) {
+  std::string path = LockPath(t);
+  if (path.size() < 4) return false;
+  path.replace(path.size() - 4, 4, ".SAV");
+  const platform::DosNames names(platform::HostFileSystem(), t.folder);
+  std::string found;
+  std::vector<std::uint8_t> bytes;
+  bool too_long = false;
+  if (names.Resolve(path.substr(platform::FolderOf(path).size() + 1), &found) != 0 ||
+      platform::ReadJournalFile(platform::HostFileSystem(), found, 1 << 23, &bytes, &too_long) != 0 || too_long) {
+    return false;
+  }
+  const platform::JournalContents c = platform::ReadJournal(bytes, platform::JournalKind::kSave, {1 << 23, 1 << 23});
+  if (c.state != platform::JournalState::kRead || c.records.empty()) return false;
+  Failed(t, "its catalogue has saves not yet in its files (" + found +
+                "): start the catalogue program or UTILITY on it first");
+  return true;
+}
+
 class Session {
  public:
   explicit Session(const Target& t)
-      : names_(platform::HostFileSystem(), t.folder), engine_(names_), target_(t) {}
+      : names_(platform::HostFileSystem(), t.folder),
+        engine_(names_, index_engine::EngineOptions{.synced_journals = true}),
+        target_(t) {}
   ~Session() {
     if (handle_ != 0) (void)engine_.CloseIndex(&handle_);
   }
@@ -159,6 +220,11 @@ class Session {
     return engine_.OpenIndex(&handle_, target_.name, mode, d);
   }
   IndexStatus Close() { return engine_.CloseIndex(&handle_); }
+  IndexStatus FlushAndClose() {
+    const IndexStatus flushed = engine_.FlushIndex(handle_);
+    const IndexStatus closed = Close();
+    return flushed != IndexStatus::kDone ? flushed : closed;
+  }
   index_engine::IndexEngine& engine() { return engine_; }
   index_engine::IndexHandle handle() const { return handle_; }
 
@@ -207,6 +273,7 @@ int Create(const Target& t, const std::vector<std::string>& args) {
   if (!lock_path.empty() && fs.Exists(lock_path, &lock_was_there) != 0) lock_was_there = true;
   platform::FileLock lock;
   if (!LockCatalogue(t, &lock)) return kExitFailed;
+  if (SavesPending(t)) return kExitFailed;
   const auto fail = [&](const std::string& what) {
     if (!lock_was_there) fs.Remove(lock_path);
     return Failed(t, what);
@@ -234,7 +301,8 @@ int Create(const Target& t, const std::vector<std::string>& args) {
 int Update(const Target& t, bool insert) {
   if (const std::string problem = OpenProblem(t); !problem.empty()) return Failed(t, problem);
   platform::FileLock lock;
-  if (!LockCatalogue(t, &lock)) return kExitFailed;
+  if (!LockCatalogue(t, &lock) || SavesPending(t)) return kExitFailed;
+  RecoverJournal(t);
   Session session(t);
   index_engine::IndexDescription d;
   if (IndexStatus st = session.Open(index_engine::kOpenExisting, &d); st != IndexStatus::kDone) {
@@ -255,9 +323,12 @@ int Update(const Target& t, bool insert) {
     }
     const IndexStatus st = insert ? session.engine().InsertKey(session.handle(), key, record)
                                   : session.engine().DeleteKey(session.handle(), key, record);
-    if (st != IndexStatus::kDone) return Failed(t, st, "line " + std::to_string(number) + " of the input: ");
+    if (st != IndexStatus::kDone) {
+      (void)session.FlushAndClose();
+      return Failed(t, st, "line " + std::to_string(number) + " of the input: ");
+    }
   }
-  if (IndexStatus st = session.Close(); st != IndexStatus::kDone) return Failed(t, st);
+  if (IndexStatus st = session.FlushAndClose(); st != IndexStatus::kDone) return Failed(t, st);
   return 0;
 }
 
@@ -277,6 +348,7 @@ int Find(const Target& t, const std::vector<std::string>& args) {
     return Usage("unknown find mode: " + args[0]);
   }
   if (const std::string problem = OpenProblem(t); !problem.empty()) return Failed(t, problem);
+  RecoverJournalIfFree(t);
   Session session(t);
   index_engine::IndexDescription d;
   if (IndexStatus st = session.Open(index_engine::kOpenExisting, &d); st != IndexStatus::kDone) {
@@ -298,6 +370,7 @@ void PrintProblems(const Target& t, const index_engine::IndexFileReport& r) {
 
 int Dump(const Target& t) {
   if (const std::string problem = OpenProblem(t); !problem.empty()) return Failed(t, problem);
+  RecoverJournalIfFree(t);
   const index_engine::IndexFileReport r =
       index_engine::CheckIndexFile(platform::HostFileSystem(), t.path);
   if (!r.readable) {
@@ -322,6 +395,7 @@ int Dump(const Target& t) {
 
 int Check(const Target& t) {
   if (const std::string problem = OpenProblem(t); !problem.empty()) return Failed(t, problem);
+  RecoverJournalIfFree(t);
   const index_engine::IndexFileReport r =
       index_engine::CheckIndexFile(platform::HostFileSystem(), t.path);
   PrintProblems(t, r);

@@ -7,20 +7,27 @@
 # option is one entry there.
 
 # UTILITY: its commands, the options every command takes, the options of
-# each command, what each option's value is, and what each command's
-# operand is (file, backup, drive, or nothing).
-_armothek_utility_commands="check rebuild repair backup restore export-csv import-csv valuation-report"
+# each command, what each option's value is (a word of a list, a folder,
+# a catalogue, or a text to type), and what each command's operands are,
+# in order (file, backup, drive, picture, an entry's picture, or number: a
+# number to type).
+_armothek_utility_commands="check rebuild repair backup restore export-csv import-csv valuation-report
+  photo-add photo-list photo-remove"
 _armothek_utility_options="--data --catalogue"
 declare -gA _armothek_utility_command_options=(
   [repair]="--yes"
   [import-csv]="--dry-run --cut-long-texts --skip-unknown-columns --separator --encoding"
-  [valuation-report]="--by --serials --paper"
+  [valuation-report]="--by --serials --paper --no-schedule --no-photos --currency --basis --owner --policy"
 )
 declare -gA _armothek_utility_values=(
   [--data]=folder
   [--catalogue]=catalogue
   [--by]="classification type manufacturer"
   [--paper]="a4 letter"
+  [--currency]=text
+  [--basis]=text
+  [--owner]=text
+  [--policy]=text
   [--separator]="comma semicolon tab"
   [--encoding]="cp1252 latin1 cp437"
 )
@@ -30,6 +37,9 @@ declare -gA _armothek_utility_operands=(
   [export-csv]=file
   [import-csv]=file
   [valuation-report]=file
+  [photo-add]="number picture"
+  [photo-list]=number
+  [photo-remove]="number photo"
 )
 
 # ndxtool: its commands, the options of create and their values, the
@@ -61,6 +71,27 @@ _armothek_files() {
   fi
 }
 
+# COMPREPLY from the JPEG and PNG files and the folders that begin with $1.
+_armothek_pictures() {
+  local f
+  compopt -o filenames 2>/dev/null
+  COMPREPLY=()
+  while IFS= read -r f; do
+    if [ -d "$f" ] || [[ ${f,,} =~ \.(jpg|jpeg|png)$ ]]; then COMPREPLY+=("$f"); fi
+  done < <(compgen -f -- "$1")
+}
+
+# The pictures of entry $2 in the picture folders of the current folder
+# (GUNS.PIC/12.JPG, GUNS.PIC/12-2.png ...), by their names in the folder.
+_armothek_photos() {
+  local f names=()
+  [[ $2 =~ ^[0-9]+$ ]] || return
+  for f in *.[pP][iI][cC]/"$2".* *.[pP][iI][cC]/"$2"-*; do
+    [ -f "$f" ] && names+=("${f##*/}")
+  done
+  _armothek_words "$1" "${names[*]}"
+}
+
 # The catalogues of the current folder: the names of its .DAT files.
 _armothek_catalogues() {
   local f names=()
@@ -82,27 +113,32 @@ _armothek_UTILITY() {
     "") ;;
     catalogue) _armothek_catalogues "$cur"; return ;;
     folder) compopt -o filenames 2>/dev/null; mapfile -t COMPREPLY < <(compgen -d -- "$cur"); return ;;
+    text) return ;;
     *) _armothek_words "$cur" "$value"; return ;;
   esac
-  # The command typed so far, and its operand.
-  local i word command="" operand=0
+  # The command typed so far, and its operands.
+  local i word command="" operands=()
   for ((i = 1; i < COMP_CWORD; i++)); do
     word=${COMP_WORDS[i]}
     if [ -n "${_armothek_utility_values[$word]:-}" ]; then
       ((i++))
     elif [[ $word != -* ]]; then
-      if [ -z "$command" ]; then command=$word; else operand=1; fi
+      if [ -z "$command" ]; then command=$word; else operands+=("$word"); fi
     fi
   done
+  local kinds=()
+  [ -n "$command" ] && read -ra kinds <<<"${_armothek_utility_operands[$command]:-}"
   if [ -z "$command" ] && [ "$COMP_CWORD" -eq 1 ] && [[ $cur == -* ]]; then
     _armothek_words "$cur" "--help --version $_armothek_utility_options"
   elif [[ $cur == -* ]]; then
     _armothek_words "$cur" "$_armothek_utility_options ${_armothek_utility_command_options[$command]:-}"
   elif [ -z "$command" ]; then
     _armothek_words "$cur" "$_armothek_utility_commands"
-  elif [ "$operand" -eq 0 ]; then
-    case ${_armothek_utility_operands[$command]:-} in
+  else
+    case ${kinds[${#operands[@]}]:-} in
       file) _armothek_files "$cur" ;;
+      picture) _armothek_pictures "$cur" ;;
+      photo) _armothek_photos "$cur" "${operands[0]}" ;;
       backup) compopt -o filenames 2>/dev/null
               mapfile -t COMPREPLY < <(compgen -d -X '![0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9].[0-9][0-9][0-9]' -- "$cur") ;;
       drive) local v drives=()

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 namespace e2e {
@@ -50,10 +54,12 @@ std::string BinFolder() {
 TmuxSession::TmuxSession(const std::string& program, const std::string& folder,
                          const std::vector<std::string>& env,
                          const std::vector<std::string>& args) {
-  static int counter = 0;
-  socket_ = "armothek-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-  status_file_ = (std::filesystem::temp_directory_path() / (socket_ + ".status")).string();
-  sanitizer_log_ = (std::filesystem::temp_directory_path() / (socket_ + ".sanitizer")).string();
+  std::string name = (std::filesystem::temp_directory_path() / "armothek-e2e-XXXXXX").string();
+  if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  folder_ = name;
+  socket_ = folder_ + "/tmux";
+  status_file_ = folder_ + "/status";
+  sanitizer_log_ = folder_ + "/sanitizer";
   // tmux cannot always tell a dead pane's exit status (its SIGCHLD may be
   // taken by the utmp helper), so the shell around the program writes it.
   // bash waits for a program that handles Ctrl-C itself and goes on, and
@@ -74,16 +80,26 @@ TmuxSession::TmuxSession(const std::string& program, const std::string& folder,
   cmd += "; echo $? > " + Quote(status_file_);
   // The pane stays after the program ends, however quickly it does, so that
   // what it wrote can be read.
-  Tmux("-f /dev/null start-server \\; set -g default-shell /bin/bash \\; "
-       "set -g remain-on-exit on \\; set -g remain-on-exit-format '' \\; "
-       "new-session -d -x 80 -y 25 " + Quote(cmd));
+  const int shell = std::atoi(
+      Tmux("-f /dev/null start-server \\; set -g default-shell /bin/bash \\; "
+           "set -g remain-on-exit on \\; set -g remain-on-exit-format '' \\; "
+           "new-session -d -P -F '#{pane_pid}' -x 80 -y 25 " + Quote(cmd)).c_str());
   Tmux("set -s escape-time 10");
+  // The shell is held by a pidfd, so that the wait at the end is for this
+  // very process. Once its pane is dead the shell may have been reaped and
+  // its number taken by another process; it has then ended anyway.
+  if (shell > 0) shell_ = static_cast<int>(::syscall(SYS_pidfd_open, shell, 0));
+  shell_pid_ = shell;
+  if (shell_ >= 0 && Tmux("display -p '#{pane_dead}'").rfind('0', 0) != 0) {
+    ::close(shell_);
+    shell_ = -1;
+  }
 }
 
 TmuxSession::~TmuxSession() {
   Tmux("kill-server");
+  WaitForShellToEnd();
   std::error_code ec;
-  std::filesystem::remove(status_file_, ec);
   // The sanitizers add the process number to the log's name.
   const std::filesystem::path log(sanitizer_log_);
   for (const auto& f : std::filesystem::directory_iterator(log.parent_path(), ec)) {
@@ -92,12 +108,28 @@ TmuxSession::~TmuxSession() {
     std::stringstream report;
     report << in.rdbuf();
     ADD_FAILURE() << "a program in the session made a sanitizer report:\n" << report.str();
-    std::filesystem::remove(f.path(), ec);
   }
+  std::filesystem::remove_all(folder_, ec);
+}
+
+void TmuxSession::WaitForShellToEnd() {
+  if (shell_ < 0) return;
+  // The window closed, its program gets the hang-up and ends, and then the
+  // shell, which writes the status.
+  constexpr int kWaitMs = 30'000;
+  pollfd ended{shell_, POLLIN, 0};
+  if (::poll(&ended, 1, kWaitMs) == 0) {
+    ADD_FAILURE() << "the program did not end within " << kWaitMs / 1000
+                  << " s of its window closing";
+    // The shell, still running, leads the process group its program runs in.
+    ::kill(-shell_pid_, SIGKILL);
+  }
+  ::close(shell_);
+  shell_ = -1;
 }
 
 std::string TmuxSession::Tmux(const std::string& args) {
-  return RunCommand("tmux -L " + socket_ + " " + args + " 2>/dev/null");
+  return RunCommand("tmux -S " + Quote(socket_) + " " + args + " 2>/dev/null");
 }
 
 void TmuxSession::Keys(const std::vector<std::string>& keys) {

@@ -1,9 +1,13 @@
 #pragma once
 // Drives a real program of the suite in a detached tmux session at 80x25,
 // as a user at a terminal would: send keys, read the screen back. Each
-// session has its own tmux server socket and its own data folder. In a
-// sanitizer build the programs' reports go to a file instead of onto the
-// screen, and a session whose programs made one fails its test.
+// session has a private folder of its own for its tmux server's socket, the
+// program's exit status and sanitizer reports, so that nothing a session
+// leaves behind is ever read by another one. In a sanitizer build the
+// programs' reports go to a file instead of onto the screen, and a session
+// whose programs made one fails its test. Closing a session waits for the
+// shell in its pane to end, so that its program is gone and has written
+// all it will; a program that outlives its closed window fails the test.
 
 #include <chrono>
 #include <string>
@@ -59,10 +63,15 @@ class TmuxSession {
 
  private:
   std::string Tmux(const std::string& args);
+  // Waits until the pane's shell has ended after the server was killed.
+  void WaitForShellToEnd();
 
+  std::string folder_;  // the session's private folder
   std::string socket_;
   std::string status_file_;
   std::string sanitizer_log_;  // where a sanitized program's reports go
+  int shell_ = -1;             // a pidfd of the pane's shell; -1 none
+  int shell_pid_ = 0;
 };
 
 // The folder of the suite's executables ($ARMOTHEK_BIN).
