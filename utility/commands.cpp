@@ -237,6 +237,7 @@ int Restore(const Command& c, Session& s, std::ostream& out, std::ostream& err) 
   for (const std::string& f : r.files) out << "RESTORED " << FromFile(f) << '\n';
   for (const std::string& f : r.removed) out << "REMOVED " << FromFile(f) << " (NOT IN THE BACKUP)\n";
   if (r.indexes_rebuilt) out << "INDEXES REBUILT\n";
+  if (!r.verified) out << "UNVERIFIED: THE BACKUP HAS NO MANIFEST\n";
   return kDone;
 }
 

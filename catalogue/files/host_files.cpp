@@ -205,13 +205,13 @@ constexpr std::size_t kCopyBlock = std::size_t{1} << 20;
 std::vector<std::uint8_t> ReadFileStart(const platform::DosNames& names, const std::string& host,
                                         std::size_t most) {
   const OpenedFile file(names, host, platform::Links::kRefused);
-  std::vector<std::uint8_t> bytes(most);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::uint64_t>(file.Size(), most)));
   bytes.resize(file.Read(0, bytes.data(), bytes.size()));
   return bytes;
 }
 
 std::uint64_t CopyFileChecked(const platform::DosNames& names, const std::string& from, const std::string& to,
-                              platform::Links links, const std::string& mode_like) {
+                              platform::Links links, const std::string& mode_like, const BlockSeen& each_block) {
   const OpenedFile source(names, from, links);
   const std::uint64_t size = source.Size();
   std::vector<std::uint8_t> block(kCopyBlock), again(kCopyBlock);
@@ -231,7 +231,18 @@ std::uint64_t CopyFileChecked(const platform::DosNames& names, const std::string
         !std::equal(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(got), again.begin())) {
       throw platform::DosError(platform::kErrDiskMedia, 0, {}, to);
     }
+    if (each_block) each_block(std::span(again).first(got));
     at += got;
+  }
+  return offset;
+}
+
+std::uint64_t ReadInBlocks(const platform::DosNames& names, const std::string& host, const BlockSeen& each_block) {
+  const OpenedFile file(names, host, platform::Links::kRefused);
+  std::vector<std::uint8_t> block(kCopyBlock);
+  std::uint64_t offset = 0;
+  for (std::size_t got = 0; (got = file.Read(offset, block.data(), block.size())) > 0; offset += got) {
+    each_block(std::span(block).first(got));
   }
   return offset;
 }

@@ -10,7 +10,9 @@
 // batch of new files (SyncFoldersOf) before anything depends on them.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,11 +108,17 @@ std::vector<std::uint8_t> ReadFileStart(const platform::DosNames& names, const s
 // the file: the copy's space is taken first, so that a full disk stops it
 // before it writes, its bytes are forced to the disk, and then both files
 // are read back a block at a time and compared; a copy that differs is a
-// media error. Gives the length copied. The new name is left to the caller
-// (SyncFoldersOf), as NewFile's.
+// media error. `each_block`, when given, is handed the copy's bytes as they
+// were read back, in order. Gives the length copied. The new name is left
+// to the caller (SyncFoldersOf), as NewFile's.
+using BlockSeen = std::function<void(std::span<const std::uint8_t>)>;
 std::uint64_t CopyFileChecked(const platform::DosNames& names, const std::string& from, const std::string& to,
                               platform::Links links = platform::Links::kRefused,
-                              const std::string& mode_like = {});
+                              const std::string& mode_like = {}, const BlockSeen& each_block = {});
+
+// Reads the file at host to its end a block at a time, handing each block
+// to `each_block`; gives the length read.
+std::uint64_t ReadInBlocks(const platform::DosNames& names, const std::string& host, const BlockSeen& each_block);
 
 // Removes the file, and the removal reaches the disk.
 void RemoveFile(const platform::DosNames& names, const std::string& host);
