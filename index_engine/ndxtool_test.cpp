@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 #include <vector>
 
+#include "platform/file_lock.h"
 #include "platform/journal_format.h"
 #include "platform/test_folder.h"
 
@@ -217,4 +220,25 @@ TEST_F(NdxtoolTest, WritingWaitsForTheCataloguesSaves) {
   EXPECT_EQ(Tool("check GUNSXX01.NDX").exit, 0);
   std::filesystem::remove(folder_ / "GUNSXX.SAV");
   EXPECT_EQ(Tool("insert GUNSXX01.NDX", "RIFLE\t3\n").exit, 0);
+}
+
+// A writing command is one write section of the catalogue's lock: it waits
+// while a reader copies the catalogue, and readers see that it wrote.
+TEST_F(NdxtoolTest, WritingWaitsForAReaderAndRaisesTheSaveCount) {
+  ASSERT_EQ(Tool("create GUNSXX01.NDX").exit, 0);
+  const std::string lock = folder_ / "GUNSXX.LCK";
+  const std::uint64_t count = platform::SaveCount(lock);
+  const std::string before = Bytes("GUNSXX01.NDX");
+  ToolResult insert;
+  std::thread writer;
+  const platform::BesideWriter read = platform::ReadBesideWriter(lock, [&] {
+    writer = std::thread([&] { insert = Tool("insert GUNSXX01.NDX", "RIFLE\t3\n"); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(Bytes("GUNSXX01.NDX"), before) << "written while a reader copied";
+  });
+  writer.join();
+  ASSERT_TRUE(read.ok()) << read.reason;
+  EXPECT_EQ(insert.exit, 0) << insert.out;
+  EXPECT_NE(Bytes("GUNSXX01.NDX"), before);
+  EXPECT_NE(platform::SaveCount(lock), count);
 }

@@ -51,6 +51,13 @@ int BadUsage(const ProgramHelp& help, std::string_view why) {
   return kExitBadUsage;
 }
 
+std::optional<int> CheckOnlyFlag(int argc, const char* const* argv, const ProgramHelp& help,
+                                 std::string_view flag, bool* given) {
+  *given = argc == 2 && argv[1] == flag;
+  if (*given) return std::nullopt;
+  return CheckNoArguments(argc, argv, help);
+}
+
 std::optional<int> CheckNoArguments(int argc, const char* const* argv, const ProgramHelp& help) {
   if (argc <= 1) return std::nullopt;
   if (std::optional<int> answered = AnswerHelpOrVersion(argc, argv, help)) return answered;

@@ -42,4 +42,9 @@ int BadUsage(const ProgramHelp& help, std::string_view why);
 // exit status.
 std::optional<int> CheckNoArguments(int argc, const char* const* argv, const ProgramHelp& help);
 
+// The same for a program that takes one flag and nothing else: nullopt
+// when there are no arguments or the flag alone (then *given is set).
+std::optional<int> CheckOnlyFlag(int argc, const char* const* argv, const ProgramHelp& help,
+                                 std::string_view flag, bool* given);
+
 }  // namespace platform

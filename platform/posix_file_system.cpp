@@ -11,18 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/retrying.h"
+
 namespace platform {
 namespace {
-
-// Retries a call that a signal interrupted.
-template <typename F>
-auto Retry(F f) {
-  decltype(f()) r;
-  do {
-    r = f();
-  } while (r < 0 && errno == EINTR);
-  return r;
-}
 
 class PosixFileSystem final : public FileSystem {
  public:
@@ -32,7 +24,7 @@ class PosixFileSystem final : public FileSystem {
     int flags = (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | (guarded ? O_NOFOLLOW : 0);
     if (how == OpenHow::kCreateIfMissing) flags |= O_CREAT;
     if (how == OpenHow::kCreateNew) flags |= O_CREAT | O_EXCL;
-    int fd = Retry([&] { return ::open(path.c_str(), flags, 0600); });
+    int fd = Retrying([&] { return ::open(path.c_str(), flags, 0600); });
     if (fd < 0) return errno;
     struct stat st;
     int refusal = 0;
@@ -59,7 +51,7 @@ class PosixFileSystem final : public FileSystem {
     std::size_t done = 0;
     auto* p = static_cast<char*>(buf);
     while (done < len) {
-      ssize_t n = Retry([&] {
+      ssize_t n = Retrying([&] {
         return ::pread(id - 1, p + done, len - done,
                        static_cast<off_t>(offset + done));
       });
@@ -76,7 +68,7 @@ class PosixFileSystem final : public FileSystem {
     std::size_t done = 0;
     const auto* p = static_cast<const char*>(buf);
     while (done < len) {
-      ssize_t n = Retry([&] {
+      ssize_t n = Retrying([&] {
         return ::pwrite(id - 1, p + done, len - done,
                         static_cast<off_t>(offset + done));
       });
@@ -87,7 +79,7 @@ class PosixFileSystem final : public FileSystem {
   }
 
   int Reserve(FileId id, std::uint64_t offset, std::uint64_t len) override {
-    if (Retry([&] {
+    if (Retrying([&] {
           return ::fallocate(id - 1, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset),
                              static_cast<off_t>(len));
         }) == 0) {
@@ -112,19 +104,19 @@ class PosixFileSystem final : public FileSystem {
   }
 
   int Truncate(FileId id, std::uint64_t size) override {
-    return Retry([&] { return ::ftruncate(id - 1, static_cast<off_t>(size)); }) == 0
+    return Retrying([&] { return ::ftruncate(id - 1, static_cast<off_t>(size)); }) == 0
                ? 0
                : errno;
   }
 
   int Sync(FileId id) override {
-    return Retry([&] { return ::fdatasync(id - 1); }) == 0 ? 0 : errno;
+    return Retrying([&] { return ::fdatasync(id - 1); }) == 0 ? 0 : errno;
   }
 
   int SyncFolder(const std::string& path) override {
-    const int fd = Retry([&] { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    const int fd = Retrying([&] { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
     if (fd < 0) return errno;
-    const int err = Retry([&] { return ::fsync(fd); }) == 0 ? 0 : errno;
+    const int err = Retrying([&] { return ::fsync(fd); }) == 0 ? 0 : errno;
     ::close(fd);
     return err;
   }
@@ -175,7 +167,7 @@ class PosixFileSystem final : public FileSystem {
   }
 
   int RemoveFolder(const std::string& path) override {
-    const int fd = Retry([&] {
+    const int fd = Retrying([&] {
       return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     });
     if (fd < 0) return errno;
@@ -234,7 +226,7 @@ class PosixFileSystem final : public FileSystem {
       struct stat st;
       if (::fstatat(fd, n.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
       if (S_ISDIR(st.st_mode)) {
-        const int sub = Retry([&] {
+        const int sub = Retrying([&] {
           return ::openat(fd, n.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         });
         if (sub < 0) return errno;

@@ -24,16 +24,16 @@ int RunProgram(std::string_view name, const ProgramRun& run) {
   try {
     end = run(*terminal);
   } catch (const Interrupted&) {
-    end = {TerminateStatus(), {}, {}};
+    end = {TerminateStatus(), {}, {}, {}};
   } catch (const std::exception& e) {
     last_word = e.what();
-    end = {1, {}, {}};
+    end = {1, {}, {}, {}};
   }
   terminal->Stop(end.leave_behind);
   terminal.reset();
   if (!last_word.empty()) std::fprintf(stderr, "%s: %s\n", program.c_str(), last_word.c_str());
   if (!end.next_program.empty()) {
-    StartProgram(end.next_program);
+    StartProgram(end.next_program, end.next_arguments);
     return 1;
   }
   return end.status;

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "platform/terminal_backend.h"
@@ -16,6 +17,7 @@ struct ProgramEnd {
   int status = 0;            // the exit status
   std::string leave_behind;  // the text left on the terminal once given back
   std::string next_program;  // started in this program's place, when named
+  std::vector<std::string> next_arguments;  // and its arguments
 };
 
 using ProgramRun = std::function<ProgramEnd(TerminalBackend&)>;

@@ -19,12 +19,14 @@ std::string OwnFolder() {
   return path[0] != '\0' ? std::string(path) : std::string("/");
 }
 
-void StartProgram(const std::string& name) {
+void StartProgram(const std::string& name, const std::vector<std::string>& arguments) {
   std::string path = OwnFolder() + "/" + name;
   std::fflush(nullptr);
   if (::access(path.c_str(), X_OK) == 0) {
-    char* argv[] = {const_cast<char*>(name.c_str()), nullptr};
-    ::execv(path.c_str(), argv);
+    std::vector<char*> argv = {const_cast<char*>(name.c_str())};
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(path.c_str(), argv.data());
   }
   std::fprintf(stderr, "Bad command or file name: %s\n", path.c_str());
 }

@@ -4,6 +4,7 @@
 // the running program was started from.
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -14,6 +15,6 @@ std::string OwnFolder();
 // The caller restores the terminal and closes its files first. Returns only
 // when the program cannot be started, after writing the missing-program
 // message to standard error; the caller then ends.
-void StartProgram(const std::string& name);
+void StartProgram(const std::string& name, const std::vector<std::string>& arguments = {});
 
 }  // namespace platform

@@ -2,16 +2,21 @@
 // What `title --help` prints.
 
 #include <string>
+#include <string_view>
 
 #include "platform/command_line.h"
 
 namespace title {
 
+// Passed on to ARMOMAIN.
+inline constexpr std::string_view kReadOnlyFlag = "--read-only";
+
 inline platform::ProgramHelp TitleHelp() {
-  return {"title", "usage: title [--help | --version]\n",
+  return {"title", "usage: title [--read-only | --help | --version]\n",
           std::string("Shows the ARMOTHEK title screen for about twelve seconds or until a key,\n"
                       "then starts ARMOMAIN, the catalogue program, from its own folder, in the\n"
-                      "current folder. The armothek command starts it in the data folder.\n"
+                      "current folder (with --read-only, ARMOMAIN --read-only). The armothek\n"
+                      "command starts it in the data folder.\n"
                       "\n"
                       "Environment:\n") +
               platform::kTerminalEnvironmentHelp +

@@ -12,18 +12,24 @@
 
 namespace {
 
-platform::ProgramEnd ShowTitle(platform::TerminalBackend& terminal) {
+platform::ProgramEnd ShowTitle(platform::TerminalBackend& terminal, bool read_only) {
   console::Console con(terminal);
   title::DrawTitleScreen(con.screen);
   title::TitleWait(con.keys, platform::SystemClock());
-  return {0, {}, "ARMOMAIN"};
+  platform::ProgramEnd end{0, {}, "ARMOMAIN", {}};
+  if (read_only) end.next_arguments.push_back(std::string(title::kReadOnlyFlag));
+  return end;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (std::optional<int> answered = platform::CheckNoArguments(argc, argv, title::TitleHelp())) {
+  bool read_only = false;
+  if (std::optional<int> answered =
+          platform::CheckOnlyFlag(argc, argv, title::TitleHelp(), title::kReadOnlyFlag, &read_only)) {
     return *answered;
   }
-  return platform::RunProgram("title", ShowTitle);
+  return platform::RunProgram("title", [&](platform::TerminalBackend& terminal) {
+    return ShowTitle(terminal, read_only);
+  });
 }

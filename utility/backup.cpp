@@ -9,6 +9,7 @@
 #include "catalogue/files/host_files.h"
 #include "catalogue/upkeep/index_rebuild.h"
 #include "platform/dos_errors.h"
+#include "platform/folder_lock.h"
 #include "platform/sha256.h"
 #include "utility/backup_manifest.h"
 #include "utility/index_switch.h"
@@ -108,6 +109,9 @@ BackupResult BackUpCatalogue(Session& s, const std::string& drive, const std::st
   sources.emplace_back(catalogue::kSettingsFileName);
 
   const std::string place = PlaceOf(names, drive);
+  // Backups run beside the catalogue's writer and beside each other: those
+  // into one place take turns.
+  const platform::FolderLock one_at_a_time(place);
   for (const std::string& left : FolderNames(names, place, IsUnfinishedBackupName)) {
     RemoveFolder(names, place + "/" + left);
   }

@@ -12,6 +12,7 @@
 // never count among the backups kept. Only after a backup is complete are
 // the oldest backup folders of that place removed, so that the last
 // kBackupsKept remain (one more when the folder to keep is among them).
+// Two backups into one place take turns (platform::FolderLock).
 
 #include <string>
 #include <vector>

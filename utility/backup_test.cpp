@@ -4,6 +4,8 @@
 #include "utility/backup.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -151,6 +153,29 @@ TEST(Backup, AFailureAtAnyStepLeavesNoFolderAndRemovesNoOldOne) {
 // A backup or a rebuild cut short (killed) leaves its unfinished folder or
 // new index files; the next one removes them, and an unfinished folder is
 // never one of the backups kept.
+// Backups run beside the catalogue's writer and so beside each other: four
+// at once into one place each get a whole folder of their own.
+TEST(Backup, BackupsAtOnceTakeTurns) {
+  TestCatalogue cat;
+  cat.SeedIndexed();
+  std::vector<pid_t> children;
+  for (int i = 0; i < 4; ++i) {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(ReadingRun(cat.folder.path(), {"backup"}).status);
+    children.push_back(pid);
+  }
+  for (const pid_t pid : children) {
+    int status = -1;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(BackupsOn(cat.dos_names, ""),
+            (std::vector<std::string>{"19991231.001", "19991231.002", "19991231.003", "19991231.004"}));
+  for (const char* folder : {"19991231.001", "19991231.004"}) {
+    EXPECT_EQ(cat.Load(std::string(folder) + "/GUNSXX03.NDX"), cat.Load("GUNSXX03.NDX")) << folder;
+  }
+}
+
 TEST(Backup, LeftoversOfACutShortBackupOrRebuildAreRemovedByTheNextOne) {
   TestCatalogue cat;
   cat.Seed({Keyed("RIFLE")});

@@ -18,7 +18,9 @@ constexpr std::string_view kUsage =
     "  repair [--yes]         mend what the check finds; without --yes, only say\n"
     "                         what the repair would do\n"
     "  backup [DRIVE:]        back the catalogue up; prints the folder made\n"
-    "  export-csv FILE        write every entry to FILE as CSV\n"
+    "  export-csv FILE        write every entry to FILE as CSV; a cell that begins\n"
+    "                         with =, +, -, @, a tab or a carriage return gets a\n"
+    "                         leading ' so that a spreadsheet shows it as text\n"
     "  restore FOLDER         restore the backup FOLDER (20241222.001, A:20241222.001)\n"
     "                         after backing the catalogue up; asks nothing; also\n"
     "                         into a lost catalogue or an empty data folder\n"
@@ -33,7 +35,8 @@ constexpr std::string_view kUsage =
     "                         separator is the one the header line shows unless\n"
     "                         --separator says; the text UTF-8, or UTF-16 with a\n"
     "                         byte-order mark, unless --encoding names another\n"
-    "                         character set (Windows-1252, Latin-1, code page 437)\n"
+    "                         character set (Windows-1252, Latin-1, code page 437);\n"
+    "                         a cell the export gave a leading ' is taken without it\n"
     "  valuation-report FILE [--by classification|type|manufacturer] [--serials]\n"
     "                   [--paper a4|letter] [--no-schedule] [--no-photos]\n"
     "                   [--currency SYMBOL] [--basis TEXT] [--owner TEXT]\n"
@@ -61,6 +64,12 @@ constexpr std::string_view kUsage =
     "                         data folder (~/.local/share/armothek)\n"
     "  --catalogue NAME       the catalogue NAME (ARMS, B:ARMS) instead of the one\n"
     "                         GUNCAT.KSV in the data folder names\n"
+    "  --wait SECONDS         import-csv, rebuild, repair --yes and restore: wait up\n"
+    "                         to SECONDS for another program to let the catalogue\n"
+    "                         go instead of failing at once\n"
+    "check, backup, export-csv, valuation-report, photo-list, repair without\n"
+    "--yes and import-csv --dry-run run beside a program that works on the\n"
+    "catalogue: they read a copy taken between two of its saves.\n"
     "Exit status: 0 done, 1 the work failed or the check found problems,\n"
     "2 bad usage.\n";
 
@@ -143,13 +152,31 @@ CommandLine Bad(std::string problem) {
 
 std::string_view UsageText() { return kUsage; }
 
+bool ReadsOnly(const Command& c) {
+  switch (c.name) {
+    case CommandName::kCheck:
+    case CommandName::kBackup:
+    case CommandName::kExportCsv:
+    case CommandName::kValuationReport:
+    case CommandName::kPhotoList: return true;
+    case CommandName::kRepair: return !c.yes;
+    case CommandName::kImportCsv: return c.dry_run;
+    case CommandName::kRebuild:
+    case CommandName::kRestore:
+    case CommandName::kPhotoAdd:
+    case CommandName::kPhotoRemove: return false;
+  }
+  return false;
+}
+
+
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine line;
   if (args.empty()) return line;
   Command& c = line.command;
   const Verb* verb = nullptr;
   std::vector<std::string> operands;
-  bool by_given = false, serials_given = false, csv_option = false;
+  bool by_given = false, serials_given = false, csv_option = false, wait_given = false;
   std::string pdf_option;  // the first option only the PDF report takes
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -163,6 +190,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (c.catalogue.empty() || !catalogue::IsValidCatalogueName(c.catalogue)) {
         return Bad("not a catalogue name: " + c.catalogue);
       }
+    } else if (a == "--wait") {
+      const std::string seconds = has_value ? args[i + 1] : "";
+      if (seconds.empty() || seconds.size() > 6 || seconds.find_first_not_of("0123456789") != std::string::npos) {
+        return Bad("--wait needs a number of seconds");
+      }
+      c.wait_seconds = std::stoi(seconds);
+      wait_given = true;
+      ++i;
     } else if (a == "--yes") {
       c.yes = true;
     } else if (a == "--by") {
@@ -238,6 +273,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     return Bad("--skip-unknown-columns, --separator and --encoding are only for import-csv");
   }
   c.name = verb->name;
+  if (wait_given && ReadsOnly(c)) {
+    return Bad("--wait is only for import-csv, rebuild, repair --yes and restore");
+  }
   if (verb->name == CommandName::kBackup && !operands.empty()) {
     if (!IsDrive(operands[0])) return Bad("not a drive: " + operands[0] + " (a letter and a colon, such as A:)");
     c.drive = operands[0];

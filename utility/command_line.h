@@ -21,6 +21,10 @@
 //   UTILITY [--catalogue NAME] photo-list [N]
 //   UTILITY [--catalogue NAME] photo-remove N [FILE]
 //
+// The commands that write (import-csv, rebuild, repair --yes, restore) also
+// take --wait SECONDS: they wait that long for the catalogue when another
+// program holds it.
+//
 // Options may stand before or after the command. NAME is a catalogue name
 // as the catalogue program takes it ("ARMS", "B:ARMS"); without it the
 // catalogue is the one GUNCAT.KSV in the data folder names. --data DIR,
@@ -56,7 +60,14 @@ struct Command {
   bool skip_unknown_columns = false;  // import-csv: leave out columns with data that fit no field
   CsvFormat csv_format;               // import-csv: the separator and character set asked for
   ValuationOptions valuation{Grouping::kClassification, false};
+  int wait_seconds = 0;  // the writing commands: how long to wait for the catalogue
 };
+
+// Whether the command only reads the catalogue, so that it runs beside the
+// program that writes it, on a copy (a session with a snapshot): the
+// check, a repair that only says what it would do, the backup, the
+// export, the report, the list of pictures and the import's dry run.
+bool ReadsOnly(const Command& command);
 
 struct CommandLine {
   enum Kind { kMenu, kCommand, kBadUsage } kind = kMenu;

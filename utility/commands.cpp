@@ -1,10 +1,12 @@
 #include "utility/commands.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <new>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "catalogue/console/masks.h"
@@ -27,6 +29,10 @@
 
 namespace utility {
 namespace {
+
+// How often a writing command that waits for the catalogue tries again.
+constexpr std::chrono::milliseconds kLockRetryPause{200};
+
 
 constexpr int kDone = 0;
 constexpr int kFailed = 1;
@@ -96,11 +102,29 @@ void WriteError(std::ostream& err, CommandName name, const platform::DosError& e
   err << " (ERROR CODE " << e.number << ")\n";
 }
 
+// Locks the catalogue, trying again for up to `seconds` while another
+// program holds it.
+void LockWaiting(Session& s, int seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  for (;;) {
+    try {
+      LockCatalogue(s);
+      return;
+    } catch (const CatalogueUnavailable& e) {
+      if (e.attempt.outcome != platform::LockOutcome::kHeld || std::chrono::steady_clock::now() >= until) {
+        throw;
+      }
+    }
+    std::this_thread::sleep_for(kLockRetryPause);
+  }
+}
+
 // Loads and locks the catalogue the command names, as the menu does. False,
 // with the error written, when its data file is not there or another
 // program holds it.
 bool OpenCatalogue(const Command& c, Session& s, std::ostream& err) {
   const platform::DosNames& names = s.files.dos_names();
+  if (s.snapshot != nullptr) s.snapshot->TakeSettings(names);
   if (!c.catalogue.empty()) {
     s.files.names = catalogue::DeriveFileNames(c.catalogue + ".DAT");
   } else if (catalogue::FileExists(names, catalogue::HostPath(names, catalogue::kSettingsFileName))) {
@@ -131,20 +155,24 @@ bool OpenCatalogue(const Command& c, Session& s, std::ostream& err) {
     }
   }
   try {
-    LockCatalogue(s);
+    LockWaiting(s, c.wait_seconds);
   } catch (const CatalogueUnavailable& e) {
     for (const std::string& line : catalogue::LockProblemLines(e.attempt, s.files.names.catalogue)) {
       if (!line.empty()) err << "UTILITY " << Word(c.name) << ": " << FromFile(line) << '\n';  // the screen's gaps left out
     }
     return false;
   }
-  if (s.loaded.import_put_back) err << "UTILITY " << Word(c.name) << ": " << kImportPutBackNotice << '\n';
+  if (s.loaded.import_put_back) {
+    err << "UTILITY " << Word(c.name) << ": "
+        << (s.snapshot != nullptr ? kImportReadAsBeforeNotice : kImportPutBackNotice) << '\n';
+  }
   s.loaded.import_put_back = false;
   // A restore cut short is finished first, as the menu's load does.
   s.files.CloseAll();
   if (CompleteRestore(s) && c.catalogue.empty()) LoadSettings(s);
   for (const catalogue::JournalNotice& n : s.loaded.journal_notices) {
-    err << "UTILITY " << Word(c.name) << ": " << catalogue::LineText(n) << '\n';
+    err << "UTILITY " << Word(c.name) << ": "
+        << (s.snapshot != nullptr ? catalogue::ReaderLineText(n) : catalogue::LineText(n)) << '\n';
   }
   s.loaded.journal_notices.clear();
   // A catalogue without its data and control files has no control data to
@@ -277,6 +305,11 @@ int ImportCsv(const Command& c, Session& s, std::ostream& out) {
   WriteProblems(out, plan.problems);
   WriteProblems(out, plan.cut_texts);
   WriteProblems(out, plan.warnings);
+  if (plan.unguarded_cells > 0) {
+    out << "Cells taken without the leading ' that the export puts before =, +, -, @, a tab or a "
+           "carriage return: "
+        << plan.unguarded_cells << '\n';
+  }
   if (!plan.problems.empty()) {
     out << "PROBLEMS FOUND: " << plan.problems.count() << "  Nothing was written.\n";
     return kFailed;
@@ -361,8 +394,13 @@ int Run(const Command& c, Session& s, std::ostream& out, std::ostream& err) {
     case CommandName::kRepair: return Repair(c, s, out, err);
     case CommandName::kBackup: return Backup(c, s, out);
     case CommandName::kExportCsv: {
-      const std::uint32_t rows = ExportCsv(s, c.file);
-      WriteLines(out, {"Entries written:" + console::PlainNumber(rows)});
+      const CsvExport written = ExportCsv(s, c.file);
+      WriteLines(out, {"Entries written:" + console::PlainNumber(written.entries)});
+      if (written.guarded_cells > 0) {
+        out << "Cells written with a leading ' so that a spreadsheet shows them as text, not as a "
+               "formula: "
+            << written.guarded_cells << '\n';
+      }
       return kDone;
     }
     case CommandName::kRestore: return Restore(c, s, out, err);

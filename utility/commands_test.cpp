@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <thread>
 
 #include "platform/faulty_file_system.h"
 #include "index_engine/index_engine.h"
@@ -76,6 +78,14 @@ INSTANTIATE_TEST_SUITE_P(
               "--by and --serials are only for valuation-report"},
         Usage{{"valuation-report", "v.txt", "--by", "colour"}, CommandLine::kBadUsage,
               "--by needs classification, type or manufacturer"},
+        Usage{{"restore", "19991231.001", "--wait", "30"}, CommandLine::kCommand, ""},
+        Usage{{"repair", "--yes", "--wait", "0"}, CommandLine::kCommand, ""},
+        Usage{{"rebuild", "--wait"}, CommandLine::kBadUsage, "--wait needs a number of seconds"},
+        Usage{{"rebuild", "--wait", "-1"}, CommandLine::kBadUsage, "--wait needs a number of seconds"},
+        Usage{{"check", "--wait", "5"}, CommandLine::kBadUsage,
+              "--wait is only for import-csv, rebuild, repair --yes and restore"},
+        Usage{{"import-csv", "in.csv", "--dry-run", "--wait", "5"}, CommandLine::kBadUsage,
+              "--wait is only for import-csv, rebuild, repair --yes and restore"},
         Usage{{"valuation-report", "v.pdf", "--no-schedule", "--no-photos", "--currency", "€", "--basis",
                "replacement value", "--owner", "Jane Doe", "--policy", "HX-1"},
               CommandLine::kCommand, ""},
@@ -113,6 +123,7 @@ TEST(CommandLineParsing, TakesTheOptionsOfEachCommand) {
   EXPECT_EQ(repair.catalogue, "b:arms");
   EXPECT_TRUE(repair.yes);
   EXPECT_EQ(ParseCommandLine({"backup", "a:"}).command.drive, "A:");
+  EXPECT_EQ(ParseCommandLine({"--wait", "45", "import-csv", "in.csv"}).command.wait_seconds, 45);
   const Command report = ParseCommandLine({"valuation-report", "v.txt", "--by", "manufacturer"}).command;
   EXPECT_EQ(report.file, "v.txt");
   EXPECT_EQ(report.valuation.grouping, Grouping::kManufacturer);
@@ -353,6 +364,23 @@ TEST(Commands, ImportCsvChecksFirstAndWritesOnlyAGoodFileWithoutDryRun) {
   EXPECT_EQ(missing.err, "UTILITY import-csv: " + path + ".gone: no such file (ERROR CODE 53)\n");
 }
 
+TEST(Commands, ExportAndImportSayWhatTheyDoWithCellsASpreadsheetWouldRun) {
+  TestCatalogue cat;
+  cat.Seed({SeedEntry{"=1+1", "-5", "COLT", "", "", ""}});
+  const std::string csv = (fs::path(cat.folder.path()) / "out.csv").string();
+  const Ran exported = RunArgs(cat.dos_names, {"export-csv", csv});
+  EXPECT_EQ(exported.out,
+            "Entries written: 1\n"
+            "Cells written with a leading ' so that a spreadsheet shows them as text, not as a "
+            "formula: 2\n");
+  const Ran dry = RunArgs(cat.dos_names, {"import-csv", csv, "--dry-run"});
+  EXPECT_EQ(dry.out,
+            "Entries to add: 1\n"
+            "Cells taken without the leading ' that the export puts before =, +, -, @, a tab or a "
+            "carriage return: 2\n"
+            "Nothing was written (--dry-run).\n");
+}
+
 TEST(Commands, ImportCsvCountsTheBlankRowsItSkips) {
   TestCatalogue cat;
   cat.Seed({Keyed("RIFLE")});
@@ -466,6 +494,47 @@ TEST(Commands, ACatalogueInUseIsRefusedAndLeftAlone) {
   EXPECT_FALSE(cat.Exists("GUNSXX01.NDX"));
   other.Release();
   EXPECT_EQ(RunArgs(cat.dos_names, {"repair", "--yes"}).status, 0);
+}
+
+// The commands that only read run while another program holds the
+// catalogue, and make nothing but what they are asked for; one that writes
+// waits for the catalogue when asked.
+TEST(Commands, ReadingCommandsRunBesideAWriterAndWritingOnesWaitWhenAsked) {
+  TestCatalogue cat;
+  cat.SeedIndexed();
+  const std::string csv = "TYPE\nPUMP\n";
+  cat.Store("in.csv", catalogue::ByteVector(csv.begin(), csv.end()));
+  const auto listing = [&] {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(cat.folder.path())) names.insert(e.path().filename());
+    return names;
+  };
+  platform::FileLock other;  // the writer's
+  ASSERT_EQ(platform::FileLock::Take(cat.folder / "GUNSXX.LCK", &other).outcome,
+            platform::LockOutcome::kTaken);
+  std::set<std::string> expected = listing();
+  const std::vector<std::string> reading[] = {
+      {"check"},
+      {"repair"},
+      {"backup"},
+      {"export-csv", cat.folder / "x.csv"},
+      {"valuation-report", cat.folder / "v.pdf"},
+      {"import-csv", cat.folder / "in.csv", "--dry-run"},
+  };
+  for (const std::vector<std::string>& args : reading) {
+    const ReadingRun r(cat.folder.path(), args);
+    EXPECT_EQ(r.status, 0) << args[0] << ": " << r.out << r.err;
+  }
+  expected.insert({"19991231.001", "x.csv", "v.pdf"});
+  EXPECT_EQ(listing(), expected);
+
+  std::thread writer_ends([&] {
+    ::usleep(300'000);
+    other.Release();
+  });
+  const Ran waited = RunArgs(cat.dos_names, {"rebuild", "--wait", "10"});
+  writer_ends.join();
+  EXPECT_EQ(waited.status, 0) << waited.err;
 }
 
 }  // namespace

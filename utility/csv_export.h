@@ -5,7 +5,9 @@
 // quotes, with each quote doubled). One row per entry (every record whose
 // status is not 0) with its number, its status and all 21 fields; the
 // header names each field by a name of its own that the import places
-// whatever the labels (field_names.h: "KALIBER (CALIBER/GAUGE)").
+// whatever the labels (field_names.h: "KALIBER (CALIBER/GAUGE)"). A text
+// that a spreadsheet would run as a formula is written with a leading
+// apostrophe (csv_formulas.h).
 
 #include <string>
 #include <string_view>
@@ -18,15 +20,21 @@ namespace utility {
 
 std::string CsvField(std::string_view utf8);
 
-std::string CsvHeader(const catalogue::FieldLabels& labels);
-std::string CsvRow(const catalogue::CatalogueEntry& entry);
+// The header and an entry's row, each with its line end; *guarded, when
+// given, counts the cells written with a leading apostrophe.
+std::string CsvHeader(const catalogue::FieldLabels& labels, std::uint32_t* guarded = nullptr);
+std::string CsvRow(const catalogue::CatalogueEntry& entry, std::uint32_t* guarded = nullptr);
 
 // "entry", "deleted", or "status N" for one the catalogue does not write.
 std::string StatusWord(int status);
 
+struct CsvExport {
+  std::uint32_t entries = 0;        // the rows written
+  std::uint32_t guarded_cells = 0;  // the cells written with a leading apostrophe
+};
+
 // Writes the export of the session's catalogue (loaded) as a new file at
-// the host path; gives the number of entries written. Throws DosError for
-// a failure of the disk.
-std::uint32_t ExportCsv(Session& s, const std::string& host_path);
+// the host path. Throws DosError for a failure of the disk.
+CsvExport ExportCsv(Session& s, const std::string& host_path);
 
 }  // namespace utility

@@ -8,6 +8,7 @@
 #include "catalogue/files/entry_store.h"
 #include "utility/csv_export.h"
 #include "utility/label_records.h"
+#include "utility/load_catalogue.h"
 #include "utility/run.h"
 #include "utility/test_catalogue.h"
 
@@ -50,6 +51,27 @@ TEST(CsvExport, WritesTheExpectedFile) {
             "8MM,,,,,,LINE ONE,,,,,,  450.50,1200,   KEPT ß\r\n"
             "2,deleted,PISTOL,SEMI,,,,,,,,,,,,,,,,,,,\r\n");
   EXPECT_EQ(console::VisibleRowText(run.con.screen, 8), "Entries written: 2");
+}
+
+TEST(CsvExport, CellsASpreadsheetWouldRunAreWrittenAsText) {
+  TestCatalogue cat;
+  cat.Seed({SeedEntry{"@SUM(A1)", "-5", "+1", "A=1", "=HYPERLINK(\"http://x\")", ""}});
+  catalogue::FieldLabels labels = catalogue::DefaultFieldLabels();
+  labels[0] = "=NOT";
+  WriteFieldLabels(cat.files, labels);
+  cat.files.CloseAll();
+
+  TestRun run(cat.dos_names);
+  LoadCatalogue(run.u);
+  const CsvExport written = ExportCsv(run.u, cat.folder / "OUT.CSV");
+  EXPECT_EQ(written.entries, 1u);
+  EXPECT_EQ(written.guarded_cells, 5u);
+  const catalogue::ByteVector csv = cat.Load("OUT.CSV");
+  const std::string text(csv.begin(), csv.end());
+  EXPECT_NE(text.find(",MODEL NO.,'=NOT (NOTE),"), std::string::npos) << text;
+  EXPECT_NE(text.find("\r\n1,entry,'@SUM(A1),'-5,'+1,A=1,\"'=HYPERLINK(\"\"http://x\"\")\",,"),
+            std::string::npos)
+      << text;
 }
 
 TEST(CsvExport, QuotesOnlyWhatNeedsIt) {

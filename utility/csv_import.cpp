@@ -6,6 +6,7 @@
 
 #include "catalogue/files/numeric_value.h"
 #include "platform/cp437.h"
+#include "utility/csv_formulas.h"
 #include "utility/field_names.h"
 #include "utility/valuation_report.h"
 
@@ -313,8 +314,11 @@ class Planner {
 
   void TakeText(std::int64_t line, const Column& column, const std::string& value,
                 catalogue::CatalogueEntry* entry) {
+    bool unguarded = false;
+    const std::string cell = UnguardedCell(value, &unguarded);
+    if (unguarded) ++plan_.unguarded_cells;
     std::string text;
-    if (!ToCp437(line, column, value, &text)) return;
+    if (!ToCp437(line, column, cell, &text)) return;
     while (!text.empty() && text.back() == ' ') text.pop_back();
     const auto width = static_cast<std::size_t>(catalogue::FieldWidth(column.field));
     if (text.size() > width) {

@@ -29,10 +29,12 @@
 // does not stop the import; a text like "N/A" plainly counts 0 and does
 // not.
 //
-// Texts are turned into the catalogue's character set (CP437), the glyph
-// the catalogue shows for byte 127 back into that byte. A line end inside
-// a quoted field becomes a space, as the catalogue shows one. Trailing
-// spaces do not count against a field's width.
+// A cell that the export wrote with a leading apostrophe, so that a
+// spreadsheet would not run it as a formula (csv_formulas.h), is taken
+// without it. Texts are turned into the catalogue's character set (CP437),
+// the glyph the catalogue shows for byte 127 back into that byte. A line
+// end inside a quoted field becomes a space, as the catalogue shows one.
+// Trailing spaces do not count against a field's width.
 
 #include <cstdint>
 #include <functional>
@@ -102,6 +104,7 @@ struct ImportPlan {
   ProblemList problems;                      // nothing may be written while there are any
   ProblemList cut_texts;                     // with cut_long_texts: what was cut
   ProblemList warnings;                      // prices that count other than they read
+  std::size_t unguarded_cells = 0;           // cells taken without their leading apostrophe
   // Without cut_long_texts: how many of the problems are texts longer than
   // their fields, which cutting would settle.
   std::size_t long_texts = 0;

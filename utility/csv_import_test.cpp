@@ -289,8 +289,11 @@ std::string ExportCsv(TestCatalogue& cat) {
 
 TEST(EntryImport, AnExportImportedIntoAnEmptyCatalogueExportsTheSame) {
   TestCatalogue source;
+  // Texts a spreadsheet would run as formulas, written as text and taken
+  // back.
   source.Seed({SeedEntry{"RIFLE", "BOLT ACTION", "MAUSER, OBERNDORF", "98 \"K\"", "caf\x82", "X1"},
-               Keyed("PISTOL", "SEMI", "", catalogue::StatusDeleted)});
+               Keyed("PISTOL", "SEMI", "", catalogue::StatusDeleted),
+               SeedEntry{"=1+1", "-5", "@X", "'=QUOTED", "'PLAIN", "+49 A"}});
   source.files.OpenDataFile();
   source.files.OpenDetailFile();
   catalogue::DetailRecord d;
@@ -309,6 +312,8 @@ TEST(EntryImport, AnExportImportedIntoAnEmptyCatalogueExportsTheSame) {
   const ImportPlan plan = PlanCsvImport(exported, catalogue::DefaultFieldLabels(), {}, nullptr);
   ASSERT_EQ(FirstProblem(plan), "");
   EXPECT_TRUE(plan.unknown_columns.empty());
+  EXPECT_EQ(plan.unguarded_cells, 5u);
+  EXPECT_EQ(Entries(plan)[2][EntryField::ModelNo], "'=QUOTED");
   AddImportedEntries(empty.files, LoadedTarget(empty, false), plan, nullptr);
   EXPECT_EQ(ExportCsv(empty), exported);
 }
@@ -590,6 +595,34 @@ TEST(EntryImport, PuttingBackAKilledImportIsToldOnce) {
   RunOnKeys(run, {"6", "Esc"});  // the menu drawn again after another item
   EXPECT_EQ(VisibleRowText(run.con.screen, 24), "");
   EXPECT_TRUE(platform::SameFiles(Snapshot(cat), before));
+}
+
+// A command that only reads meets an import a kill cut short: it reads the
+// catalogue as it was before the import, says so, and leaves the files and
+// the journal for the next program that writes.
+TEST(EntryImport, AReaderReadsAKilledImportAsBeforeItAndLeavesItAlone) {
+  platform::FaultyFileSystem faulty(platform::HostFileSystem());
+  TestCatalogue cat(faulty);
+  cat.Seed({Keyed("RIFLE", "BOLT")});
+  cat.BuildIndexes();
+  const auto before = KillAnImport(cat, faulty);
+  const auto killed = Snapshot(cat);
+  const catalogue::ByteVector journal = cat.Load("GUNS.IMP");
+
+  const ReadingRun check(cat.folder.path(), {"check"});
+  EXPECT_EQ(check.status, 0) << check.out << check.err;
+  EXPECT_EQ(check.out, "NOTHING IS WRONG.\n");
+  EXPECT_EQ(check.err,
+            "UTILITY check: The catalog holds an import cut short: read as it was before it.\n");
+  const ReadingRun exported(cat.folder.path(), {"export-csv", cat.folder / "OUT.CSV"});
+  EXPECT_EQ(exported.out, "Entries written: 1\n");
+  EXPECT_EQ(Snapshot(cat), killed);
+  EXPECT_EQ(cat.Load("GUNS.IMP"), journal);
+
+  Session writer(cat.dos_names);
+  std::ostringstream out, err;
+  EXPECT_EQ(RunCommand(ParseCommandLine({"check"}).command, writer, out, err), 0);
+  EXPECT_EQ(Snapshot(cat), before);  // the next writer puts it back
 }
 
 // C on the list of problems checks the file again with the long texts cut,

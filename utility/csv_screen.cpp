@@ -17,8 +17,8 @@ void ExportCsvScreen(Utility& u) {
   WriteAt(u, 3, 1, "Every field of every entry of " + u.files.names.data + ", for other programs.");
   const std::optional<ChosenFile> file = AskOutputFile(u, 5, u.files.names.catalogue, "CSV");
   if (!file) return;
-  const std::uint32_t rows = ExportCsv(u, file->host);
-  WriteAt(u, 8, 1, "Entries written:" + console::PlainNumber(rows));
+  const CsvExport written = ExportCsv(u, file->host);
+  WriteAt(u, 8, 1, "Entries written:" + console::PlainNumber(written.entries));
   WaitForMenu(u, 10);
 }
 

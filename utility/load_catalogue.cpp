@@ -7,6 +7,7 @@
 #include "catalogue/files/settings_file.h"
 #include "catalogue/upkeep/import_journal.h"
 #include "catalogue/upkeep/index_rebuild.h"
+#include "platform/dos_errors.h"
 #include "utility/restore.h"
 
 namespace utility {
@@ -36,23 +37,38 @@ void LoadSettings(Session& s) {
   l.colors = settings.colors;
 }
 
+// A reader's load: the catalogue copied between two of its writer's saves,
+// the copy then put in order as a lock holder would put the files.
+void CopyCatalogue(Session& s) {
+  s.files.CloseAll();
+  const platform::BesideWriter read = s.snapshot->Take(s.files.dos_names(), s.files.names.data);
+  if (read.error != 0) throw platform::ErrorFromErrno(read.error, false);
+  if (!read.reason.empty()) {
+    platform::LockAttempt refused;
+    refused.reason = read.reason;
+    throw CatalogueUnavailable(std::move(refused));
+  }
+}
+
 // Every screen works on the files of the catalogue loaded last, and UTILITY
 // closes them all before it loads again: the lock held before can go as
 // soon as the new one is taken.
 void LockCatalogue(Session& s) {
-  platform::FileLock previous;
-  platform::LockAttempt attempt = s.lock.Take(s.files.dos_names(), s.files.names.data, &previous);
-  if (attempt.outcome == platform::LockOutcome::kTaken) {
-    catalogue::RecoverSaveJournal(s.files.dos_names(), s.files.names.data, &s.loaded.journal_notices);
-    catalogue::UndoInterruptedIndexUpdates(s.files, &s.loaded.journal_notices);
-    if (catalogue::PutBackUnfinishedImport(s.files, &s.loaded.journal_notices)) {
-      s.loaded.import_put_back = true;
+  if (s.snapshot != nullptr) {
+    CopyCatalogue(s);
+  } else {
+    platform::FileLock previous;
+    platform::LockAttempt attempt = s.lock.Take(s.files.dos_names(), s.files.names.data, &previous);
+    if (attempt.outcome != platform::LockOutcome::kTaken) {
+      s.files.CloseAll();
+      s.lock.Release();
+      throw CatalogueUnavailable(std::move(attempt));
     }
-    return;
   }
-  s.files.CloseAll();
-  s.lock.Release();
-  throw CatalogueUnavailable(std::move(attempt));
+  const catalogue::ChangesInCopyOnly confined(s.snapshot);
+  catalogue::RecoverSaveJournal(s.files.dos_names(), s.files.names.data, &s.loaded.journal_notices);
+  catalogue::UndoInterruptedIndexUpdates(s.files, &s.loaded.journal_notices);
+  if (catalogue::PutBackUnfinishedImport(s.files, &s.loaded.journal_notices)) s.loaded.import_put_back = true;
 }
 
 void LoadControl(Session& s) {

@@ -35,9 +35,12 @@ void KeepHeldCatalogueNamed(Session& s);
 // opened, read or written.
 void LoadSettings(Session& s);
 
-// What UTILITY tells the user when the load put back an import cut short.
+// What UTILITY tells the user when the load put back an import cut short,
+// and what a command that only reads says of one (it put back its own copy).
 inline constexpr std::string_view kImportPutBackNotice =
     "An import cut short was put back: the catalog is as it was before it.";
+inline constexpr std::string_view kImportReadAsBeforeNotice =
+    "The catalog holds an import cut short: read as it was before it.";
 
 // Locks the catalogue the names say (see catalogue_lock.h), before any of
 // its files is opened, then writes again the saves a kill or a power cut
@@ -47,7 +50,9 @@ inline constexpr std::string_view kImportPutBackNotice =
 // journals it could not obey are set aside and named in
 // s.loaded.journal_notices. Throws CatalogueUnavailable, with every file closed
 // and no lock kept, when the lock is refused, and DosError when the lock
-// file cannot be opened or the import cannot be put back.
+// file cannot be opened or the import cannot be put back. A session with a
+// snapshot takes no lock: it copies the catalogue (catalogue_snapshot.h)
+// and puts the copy in order.
 void LockCatalogue(Session& s);
 
 // Reads the control file of the catalogue the names say: level, entry

@@ -14,6 +14,8 @@
 #include "platform/data_folder.h"
 #include "platform/dos_errors.h"
 #include "platform/program_main.h"
+#include "platform/redirected_file_system.h"
+#include "platform/sectioned_file_system.h"
 #include "platform/utf8_lines.h"
 #include "utility/command_line.h"
 #include "utility/commands.h"
@@ -23,9 +25,12 @@
 
 namespace {
 
-platform::ProgramEnd RunMenu(platform::TerminalBackend& terminal, const platform::DosNames& names) {
+platform::ProgramEnd RunMenu(platform::TerminalBackend& terminal, const platform::DosNames& names,
+                             platform::SectionedFileSystem& files) {
   console::Console con(terminal);
   utility::Utility u(con, names);
+  catalogue::GuardWrites(files, u.lock);
+  con.keys.before_read = [&files] { files.EndSection(); };
   u.lock.TakeOverHandedOn();
 
   utility::Leave leave = utility::Leave::kToDos;
@@ -38,13 +43,13 @@ platform::ProgramEnd RunMenu(platform::TerminalBackend& terminal, const platform
   u.files.FlushAndCloseAll();
   if (leave == utility::Leave::kToCatalogue) {
     u.lock.HandOnAtStart();  // the catalogue program goes on with the catalogue locked
-    return {0, {}, "ARMOMAIN"};
+    return {0, {}, "ARMOMAIN", {}};
   }
   con.screen.SetPages(0, 0);
   con.screen.UseNormalStyle();
   con.screen.ClearPage();
   con.screen.WriteLine("CATALOG UTILITIES   Finished");
-  return {0, console::LeaveBehindText(con.screen, 0), {}};
+  return {0, console::LeaveBehindText(con.screen, 0), {}, {}};
 }
 
 // The menu or the command, on the catalogue files of the data folder: the
@@ -52,7 +57,10 @@ platform::ProgramEnd RunMenu(platform::TerminalBackend& terminal, const platform
 // works on the folder by its path, its own file named as typed; the menu
 // makes the folder its current one (and makes it when it is missing, as
 // the armothek command does), so that what the user types at its prompts
-// and the catalogue program it returns to are both in the data folder.
+// and the catalogue program it returns to are both in the data folder. A
+// command that only reads works on a copy of the catalogue, beside a
+// program that may hold it; the others and the menu write in sections of
+// the catalogue's lock.
 int RunOnCatalogue(utility::CommandLine line) {
   platform::FileSystem& fs = platform::HostFileSystem();
   const utility::DataFolder data = utility::ChooseDataFolder(
@@ -62,9 +70,6 @@ int RunOnCatalogue(utility::CommandLine line) {
     return 1;
   }
   if (line.kind == utility::CommandLine::kCommand) {
-    platform::DosNames names(fs, data.path);
-    utility::Session s(names);
-    s.folder_source = utility::SourceWords(data.source);
     // A file of this system named on the command line is whole in every
     // message; photo-remove's is a name in the picture folder.
     if (!line.command.file.empty() && line.command.name != utility::CommandName::kPhotoRemove) {
@@ -72,6 +77,20 @@ int RunOnCatalogue(utility::CommandLine line) {
     }
     platform::Utf8Lines out(std::cout);
     platform::Utf8Lines err(std::cerr);
+    if (utility::ReadsOnly(line.command)) {
+      platform::RedirectedFileSystem copies(fs);
+      platform::DosNames names(copies, data.path);
+      utility::Session s(names);
+      s.folder_source = utility::SourceWords(data.source);
+      catalogue::CatalogueSnapshot snapshot(copies);
+      s.snapshot = &snapshot;
+      return utility::RunCommand(line.command, s, out, err);
+    }
+    platform::SectionedFileSystem files(fs);
+    platform::DosNames names(files, data.path);
+    utility::Session s(names);
+    s.folder_source = utility::SourceWords(data.source);
+    catalogue::GuardWrites(files, s.lock);
     return utility::RunCommand(line.command, s, out, err);
   }
   int err = utility::MakeFolders(fs, data.path);
@@ -81,9 +100,10 @@ int RunOnCatalogue(utility::CommandLine line) {
               << "): " << platform::PlainWords(platform::ErrorFromErrno(err, true, data.path)) << "\n";
     return 1;
   }
-  platform::DosNames names(fs, ".");
+  platform::SectionedFileSystem files(fs);
+  platform::DosNames names(files, ".");
   return platform::RunProgram("UTILITY", [&](platform::TerminalBackend& terminal) {
-    return RunMenu(terminal, names);
+    return RunMenu(terminal, names, files);
   });
 }
 

@@ -320,6 +320,7 @@ bool HasFilesToSave(const Session& s) {
 }  // namespace
 
 bool CompleteRestore(Session& s) {
+  const catalogue::ChangesInCopyOnly confined(s.snapshot);
   const platform::DosNames& names = s.files.dos_names();
   if (catalogue::FinishRestore(names, s.files.names.data, &s.loaded.journal_notices) ==
       catalogue::JournalFound::kFinished) {

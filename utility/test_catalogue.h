@@ -1,9 +1,10 @@
 #pragma once
 // A catalogue for the tests of UTILITY: entries saved in a fresh folder the
-// way the catalogue program saves them (records, chain, entry count), and a
-// UTILITY run over a fake terminal on it.
+// way the catalogue program saves them (records, chain, entry count), a
+// UTILITY run over a fake terminal on it, and a command run as a reader.
 
 #include <functional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,6 +16,9 @@
 #include "catalogue/files/settings_file.h"
 #include "catalogue/upkeep/index_rebuild.h"
 #include "platform/fake_terminal.h"
+#include "platform/redirected_file_system.h"
+#include "utility/command_line.h"
+#include "utility/commands.h"
 #include "utility/utility.h"
 
 namespace utility {
@@ -91,6 +95,26 @@ struct TestCatalogue : catalogue::TestCatalogue {
     catalogue::WriteHandOverMarker(files, marker);
     files.CloseAll();
   }
+};
+
+// A command as UTILITY runs one that only reads: on its own copy of the
+// catalogue in `folder`.
+struct ReadingRun {
+  ReadingRun(const std::string& folder, const std::vector<std::string>& args)
+      : names(copies, folder, [](char) { return std::string(); }) {
+    const CommandLine line = ParseCommandLine(args);
+    Session s(names, [] { return CalendarTime{1999, 12, 31, 23, 59, 58}; });
+    catalogue::CatalogueSnapshot snapshot(copies);
+    s.snapshot = &snapshot;
+    std::ostringstream o, e;
+    status = RunCommand(line.command, s, o, e);
+    out = o.str();
+    err = e.str();
+  }
+  platform::RedirectedFileSystem copies{platform::HostFileSystem()};
+  platform::DosNames names;
+  int status = -1;
+  std::string out, err;
 };
 
 // UTILITY over a fake terminal on a test catalogue.

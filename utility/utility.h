@@ -18,6 +18,7 @@
 #include "catalogue/files/journal_notice.h"
 #include "catalogue/files/catalogue_lock.h"
 #include "catalogue/files/settings_file.h"
+#include "catalogue/upkeep/catalogue_snapshot.h"
 #include "platform/dos_names.h"
 #include "platform/printer.h"
 #include "utility/calendar.h"
@@ -48,6 +49,9 @@ struct Session {
 
   catalogue::CatalogueFiles files;
   catalogue::CatalogueLock lock;  // taken before any file of the catalogue is opened
+  // A session that only reads works on its own copy of the catalogue
+  // instead, and takes no lock.
+  catalogue::CatalogueSnapshot* snapshot = nullptr;
   std::function<CalendarTime()> now;  // dates reports and backups
   // The printer the environment names, made when a report is first printed
   // (tests put their own here).

@@ -64,6 +64,11 @@ Key Keyboard::Translate(const platform::KeyEvent& e) {
 }
 
 Key Keyboard::PollKey() {
+  if (before_read) before_read();
+  return Poll();
+}
+
+Key Keyboard::Poll() {
   Key k = Translate(NextEvent(false));
   last_poll_empty_ = k.IsNone();
   return k;
@@ -77,6 +82,7 @@ Key Keyboard::PollUntilKey() {
 }
 
 Key Keyboard::WaitAnyKey() {
+  if (before_read) before_read();
   for (;;) {
     Key k = Translate(NextEvent(true));
     if (!k.IsNone()) return k;
@@ -85,7 +91,7 @@ Key Keyboard::WaitAnyKey() {
 
 void Keyboard::DiscardKey() {
   try {
-    PollKey();
+    Poll();
   } catch (const TerminateRequested&) {
     terminate_pending_ = true;
   }
@@ -96,6 +102,7 @@ std::string Keyboard::ReadLine(std::size_t max_length, std::size_t echoed) {
   // Where each echoed character landed, so Backspace can erase it even
   // across a wrap.
   std::vector<std::pair<int, int>> cells;
+  if (before_read) before_read();
   for (;;) {
     platform::KeyEvent e = NextEvent(true);
     if (e.kind == platform::KeyEvent::kExtended) continue;

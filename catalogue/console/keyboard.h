@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <string>
 
 #include "catalogue/console/key.h"
@@ -62,7 +63,14 @@ class Keyboard {
   // written.
   std::string ReadLine(std::size_t max_length = 255, std::size_t echoed = 255);
 
+  // Called before every key read but DiscardKey's: the programs end their
+  // write section there (platform/sectioned_file_system.h), so that none
+  // stays open while they wait for the user.
+  std::function<void()> before_read;
+
  private:
+  // PollKey without before_read.
+  Key Poll();
   // The next event, from the pending Enter of F10 or from the backend;
   // a terminate event throws.
   platform::KeyEvent NextEvent(bool blocking);

@@ -46,6 +46,21 @@ TEST_F(KeyboardTest, F10IsEscThenEnter) {
   EXPECT_EQ(con.keys.PollKey(), CharKey('y'));
 }
 
+// The programs end a write section before each key read, but a save's own
+// key drops lie inside its section.
+TEST_F(KeyboardTest, EveryKeyReadButADropCallsTheHook) {
+  int calls = 0;
+  con.keys.before_read = [&] { ++calls; };
+  term.Type({"a", "b", "c", "d", "Enter"});
+  con.keys.DiscardKey();
+  EXPECT_EQ(calls, 0);
+  con.keys.PollKey();
+  con.keys.WaitAnyKey();
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(con.keys.ReadLine(), "d");
+  EXPECT_EQ(calls, 3);
+}
+
 TEST_F(KeyboardTest, TerminateEventThrowsFromEveryKeyCall) {
   term.Type({"Terminate"});
   EXPECT_THROW(con.keys.PollKey(), TerminateRequested);

@@ -11,6 +11,7 @@
 #include "catalogue/entries/entry_screen.h"
 #include "catalogue/entries/glyph_output.h"
 #include "catalogue/entries/load_entry.h"
+#include "catalogue/entries/read_only.h"
 #include "catalogue/files/entry_store.h"
 #include "catalogue/files/numeric_value.h"
 #include "catalogue/indexes/held_save.h"
@@ -77,6 +78,7 @@ Next AskEntryNumber(Catalogue& cat) {
     // between two entries.
     const double v = std::trunc(NumericValue(*typed));
     WriteAt(s, 6, kAnswerColumn, console::NumberMask("#########", v));
+    ReadAfresh(cat);
     if (v > cat.state.entry_total) {
       WriteAt(s, 8, 1, "This number enter is greater than the");
       WriteAt(s, 10, 1,
@@ -92,6 +94,7 @@ Next AskEntryNumber(Catalogue& cat) {
 }
 
 void PreviousEntry(Catalogue& cat) {
+  ReadAfresh(cat);
   cat.display.page_drawn = {};
   float& n = cat.state.current_entry_no;
   n = std::max(n - 1, 1.0f);
@@ -99,6 +102,7 @@ void PreviousEntry(Catalogue& cat) {
 }
 
 void NextEntry(Catalogue& cat) {
+  ReadAfresh(cat);
   cat.display.page_drawn = {};
   float& n = cat.state.current_entry_no;
   n = std::min(n + 1, cat.state.entry_total);

@@ -8,6 +8,7 @@
 #include "catalogue/console/masks.h"
 #include "catalogue/entries/field_slots.h"
 #include "catalogue/entries/glyph_output.h"
+#include "catalogue/entries/read_only.h"
 
 namespace catalogue {
 namespace {
@@ -55,6 +56,7 @@ void WriteHints(Catalogue& cat, int page) {
     WriteAt(s, 17, 50, kPreviousPageHint);
     if (page == 2 && UsesAcquisitionFile(level)) WriteAt(s, 18, 50, kNextPageHint);
   }
+  if (cat.session.read_only) WriteAt(s, kKeyHintRow - 1, 81 - static_cast<int>(kReadOnlyMark.size()), kReadOnlyMark);
   s.UseNormalStyle();
 }
 

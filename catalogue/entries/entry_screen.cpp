@@ -8,6 +8,7 @@
 #include "catalogue/entries/entry_keys.h"
 #include "catalogue/entries/field_editor.h"
 #include "catalogue/entries/new_entries.h"
+#include "catalogue/entries/read_only.h"
 #include "catalogue/entries/save_entry.h"
 #include "catalogue/files/control_file.h"
 #include "catalogue/indexes/held_save.h"
@@ -19,6 +20,7 @@ using console::Key;
 
 constexpr std::uint8_t kFirstFunctionKey = 169;  // F1
 constexpr std::uint8_t kLastFunctionKey = 177;   // F9
+constexpr int kReadOnlyRow = 24;  // free on every page of the form
 
 bool IsFunctionKey(Key key) {
   return key.IsChar() && key.code >= kFirstFunctionKey && key.code <= kLastFunctionKey;
@@ -37,6 +39,7 @@ Outcome RunFunctionKey(Catalogue& cat, Key key) {
     case KeyAction::kIgnored:
       return std::nullopt;
     case KeyAction::kSave:
+      if (RefusedAsReadOnly(cat, kReadOnlyRow, 1)) return std::nullopt;
       return SaveEntry(cat);
     case KeyAction::kCopyLastEntry:
       CopyLastEntry(cat);
@@ -48,6 +51,7 @@ Outcome RunFunctionKey(Catalogue& cat, Key key) {
       NextEntry(cat);
       break;
     case KeyAction::kToggleDeleted:
+      if (RefusedAsReadOnly(cat, kReadOnlyRow, 1)) return std::nullopt;
       ToggleDeleted(cat);
       break;
     case KeyAction::kAskEntryNumber:

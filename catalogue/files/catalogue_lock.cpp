@@ -46,6 +46,11 @@ platform::LockAttempt CatalogueLock::Take(const platform::DosNames& names,
   return attempt;
 }
 
+void GuardWrites(platform::SectionedFileSystem& fs, CatalogueLock& lock) {
+  fs.before_change = [&lock] { return lock.BeginWrite(); };
+  fs.end_section = [&lock] { lock.EndWrite(); };
+}
+
 std::vector<std::string> LockProblemLines(const platform::LockAttempt& attempt,
                                           std::string_view catalogue_name) {
   const std::string name = Upper(catalogue_name);

@@ -18,6 +18,7 @@
 
 #include "platform/dos_names.h"
 #include "platform/file_lock.h"
+#include "platform/sectioned_file_system.h"
 
 namespace catalogue {
 
@@ -48,6 +49,10 @@ class CatalogueLock {
     lock_.Release();
     data_file_.clear();
   }
+  // The write sections of the catalogue's writer: see FileLock.
+  int BeginWrite() { return lock_.BeginWrite(); }
+  void EndWrite() noexcept { lock_.EndWrite(); }
+  const platform::FileLock& file_lock() const { return lock_; }
   // Leaves the lock to the next program this one starts (see FileLock).
   void HandOnAtStart() {
     lock_.HandOnAtStart();
@@ -62,6 +67,11 @@ class CatalogueLock {
   platform::FileLock lock_;
   std::string data_file_;  // the data file name the lock was taken for
 };
+
+// Has every change of the program's files begin a write section of the
+// lock (CatalogueLock::BeginWrite), and EndSection end it. The program ends
+// its sections.
+void GuardWrites(platform::SectionedFileSystem& fs, CatalogueLock& lock);
 
 // The lines that tell the user why the catalogue cannot be used: that
 // another program holds it (with its process number when known), or the

@@ -31,4 +31,12 @@ std::string LineText(const JournalNotice& notice) {
          notice.aside + " and the files are left as they are";
 }
 
+std::string ReaderScreenText(const JournalNotice& notice) {
+  return Upper(notice.journal) + " NOT USED: FILES READ AS THEY ARE";
+}
+
+std::string ReaderLineText(const JournalNotice& notice) {
+  return "the journal " + notice.journal + " cannot be used (" + notice.problem + "); the files are read as they are";
+}
+
 }  // namespace catalogue

@@ -25,4 +25,11 @@ std::string ScreenText(const JournalNotice& notice);
 // GUNSXX.SAV.DAMAGED and the files are left as they are", for a line.
 std::string LineText(const JournalNotice& notice);
 
+// The same from a reader beside the writer, which set the journal aside in
+// its own copy only: "GUNSXX.SAV NOT USED: FILES READ AS THEY ARE", and
+// "the journal GUNSXX.SAV cannot be used (why); the files are read as they
+// are".
+std::string ReaderScreenText(const JournalNotice& notice);
+std::string ReaderLineText(const JournalNotice& notice);
+
 }  // namespace catalogue

@@ -7,6 +7,7 @@
 #include "catalogue/console/masks.h"
 #include "catalogue/entries/entry_form.h"
 #include "catalogue/entries/field_slots.h"
+#include "catalogue/entries/read_only.h"
 #include "catalogue/entries/save_entry.h"
 #include "catalogue/search/output_mode.h"
 #include "catalogue/search/range_listing.h"
@@ -105,7 +106,25 @@ Next AfterSearchForm(const EntryScreenEnd& end) {
   return Next::Command(std::get<SearchCommand>(end));
 }
 
+namespace {
+
+// The commands that start reading the catalogue from the beginning.
+bool StartsAfresh(SearchCommand command) {
+  switch (command) {
+    case SearchCommand::kRangeListing:
+    case SearchCommand::kAlphabeticalListing:
+    case SearchCommand::kStartSearchIndexesOff:
+    case SearchCommand::kStartSearch:
+    case SearchCommand::kFindDeletedEntries: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
 Next RunSearchCommand(Catalogue& cat, SearchCommand command) {
+  // A read-only run sees the writer's saves from each new search on.
+  if (StartsAfresh(command)) ReadAfresh(cat);
   switch (command) {
     case SearchCommand::kRangeListing: return RangeListing(cat, false);
     case SearchCommand::kAlphabeticalListing: return RangeListing(cat, true);

@@ -11,16 +11,27 @@
 #include "catalogue/startup/close_everything.h"
 #include "catalogue/startup/startup_pass.h"
 #include "catalogue/startup/trampoline.h"
+#include "catalogue/startup/lock_catalogue.h"
 #include "platform/program_main.h"
+#include "platform/redirected_file_system.h"
+#include "platform/sectioned_file_system.h"
 #include "platform/system_printer.h"
 
 namespace {
 
-platform::ProgramEnd RunCatalogue(platform::TerminalBackend& terminal) {
+platform::ProgramEnd RunCatalogue(platform::TerminalBackend& terminal, bool read_only) {
   console::Console con(terminal);
-  platform::DosNames names(platform::HostFileSystem(), ".");
+  // A read-only run has the catalogue's names stand for its copy's files.
+  platform::RedirectedFileSystem copies(platform::HostFileSystem());
+  platform::SectionedFileSystem files(copies);
+  platform::DosNames names(files, ".");
   catalogue::Catalogue cat(con, names);
+  catalogue::CatalogueSnapshot snapshot(copies);
+  cat.copy = &snapshot;
+  catalogue::GuardWrites(files, cat.lock);
+  con.keys.before_read = [&files] { files.EndSection(); };
   cat.lock.TakeOverHandedOn();
+  if (read_only) catalogue::ReadOnlyFromNowOn(cat);
   cat.reports.printer = platform::SystemPrinter::FromEnvironment(platform::TextCharset::kCodePage437);
   cat.reports.file.set_charset(platform::ReportFile::CharsetOfEnvironment());
 
@@ -34,17 +45,21 @@ platform::ProgramEnd RunCatalogue(platform::TerminalBackend& terminal) {
   }
   if (end == catalogue::Next::HandOver()) {
     cat.lock.HandOnAtStart();  // UTILITY goes on with the catalogue locked
-    return {0, {}, "UTILITY"};
+    return {0, {}, "UTILITY", {}};
   }
   const bool finished = end == catalogue::Next::End();
-  return {0, finished ? console::LeaveBehindText(con.screen, 0) : std::string(), {}};
+  return {0, finished ? console::LeaveBehindText(con.screen, 0) : std::string(), {}, {}};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (std::optional<int> answered = platform::CheckNoArguments(argc, argv, catalogue::ArmomainHelp())) {
+  bool read_only = false;
+  if (std::optional<int> answered = platform::CheckOnlyFlag(argc, argv, catalogue::ArmomainHelp(),
+                                                            "--read-only", &read_only)) {
     return *answered;
   }
-  return platform::RunProgram("ARMOMAIN", RunCatalogue);
+  return platform::RunProgram("ARMOMAIN", [&](platform::TerminalBackend& terminal) {
+    return RunCatalogue(terminal, read_only);
+  });
 }

@@ -9,11 +9,17 @@
 namespace catalogue {
 
 inline platform::ProgramHelp ArmomainHelp() {
-  return {"ARMOMAIN", "usage: ARMOMAIN [--help | --version]\n",
+  return {"ARMOMAIN", "usage: ARMOMAIN [--read-only | --help | --version]\n",
           std::string("The ARMOTHEK catalogue program: the main menu, making and editing\n"
                       "entries, searches, listings and reports, in an 80x25 terminal, on the\n"
                       "catalogue of the current folder (created when missing). Usually started\n"
                       "by title through the armothek command; main-menu item 4 starts UTILITY.\n"
+                      "One program at a time writes a catalogue. With --read-only (or F3 on the\n"
+                      "\"CATALOG IN USE.\" screen) it only reads, beside the program that writes:\n"
+                      "browsing, searches, listings and reports work on a copy taken between\n"
+                      "two of the writer's saves, taken again at each search and each entry\n"
+                      "asked for by number; every key that would store anything is refused,\n"
+                      "and nothing of the catalogue is created, changed or locked.\n"
                       "\n"
                       "Environment:\n") +
               platform::kTerminalEnvironmentHelp + platform::kFilesEnvironmentHelp +

@@ -44,10 +44,12 @@ TEST_F(CatalogueLockScreen, ASecondProgramIsRefusedAndLeavesTheFilesAlone) {
       "\n"
       "Push F1 to enter a new drive and filename.\n"
       "\n"
+      "Push F3 to open the catalog read only.\n"
+      "\n"
       "Push F5 to try again.\n"
       "\n"
       "Push ESC to exit.\n" +
-      std::string(14, '\n');
+      std::string(12, '\n');
   EXPECT_TRUE(console::SamePage(Page(), expected));
 
   EXPECT_EQ(RunWith({"x", "Esc"}, Next::Startup(StartupFrom::kBeginning)), Next::End());

@@ -4,6 +4,7 @@
 
 #include "catalogue/console/characters.h"
 #include "catalogue/console/masks.h"
+#include "catalogue/entries/read_only.h"
 #include "catalogue/files/settings_file.h"
 #include "catalogue/search/report_output.h"
 #include "catalogue/startup/close_everything.h"
@@ -94,6 +95,10 @@ void DrawMenu(Catalogue& cat) {
   s.WriteText(cat.state.index_use ? "ON " : "OFF");
   s.MoveCursor(25, 69);
   s.WriteText(" F10 - DOS ");
+  if (cat.session.read_only) {
+    s.MoveCursor(25, 55);
+    s.WriteText(" " + std::string(kReadOnlyMark) + " ");
+  }
 
   cat.display.form_mode = 0;
   cat.indexes.status = index_engine::IndexStatus::kDone;
@@ -125,7 +130,7 @@ void DrawMenu(Catalogue& cat) {
   for (const JournalNotice& n : cat.session.journal_notices) {
     if (row > kLastNoticeRow) break;
     s.MoveCursor(row++, 1);
-    s.WriteText(ScreenText(n).substr(0, 79));
+    s.WriteText((cat.session.read_only ? ReaderScreenText(n) : ScreenText(n)).substr(0, 79));
   }
   cat.session.journal_notices.clear();
 
@@ -154,7 +159,11 @@ Next ShowMainMenu(Catalogue& cat) {
         if (key == console::KeyUp) MoveHighlight(cat, -1);
         continue;
       }
-      if (key == console::KeyF1) return ToggleColors(cat);
+      // The colours, the utilities and the level are stored in the files.
+      if (key == console::KeyF1) {
+        if (RefusedAsReadOnly(cat, kAnswerRow, kAnswerColumn)) continue;
+        return ToggleColors(cat);
+      }
       if (key == console::KeyF6) {
         cat.display.single_page = !cat.display.single_page;
         return Next::Screen(Step::kMainMenu);
@@ -166,6 +175,7 @@ Next ShowMainMenu(Catalogue& cat) {
         s.WriteText(kNoCatalogueOpen);
         continue;
       }
+      if ((item == 4 || item == 6) && RefusedAsReadOnly(cat, kAnswerRow, kAnswerColumn)) continue;
       s.WriteText(kFunctionLoading);
       if (item != 0) return RunItem(item);
       if (key == console::KeyEsc) return Next::Screen(Step::kExitToDos);

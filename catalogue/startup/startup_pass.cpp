@@ -52,6 +52,7 @@ Next StartupPass(Catalogue& cat, StartupFrom from) {
   // alone, unless their writes in place failed.
   cat.files.CloseAll();
   CloseIndexes(cat);
+  const ChangesInCopyOnly confined(cat.session.read_only ? cat.copy : nullptr);
   SaveJournal& journal = cat.files.journal();
   if (journal.unwritten()) journal.Close();
   if (!journal.is_open()) {

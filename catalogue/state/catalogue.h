@@ -19,6 +19,7 @@
 #include "catalogue/state/form_mode.h"
 #include "catalogue/state/index_state.h"
 #include "catalogue/state/search_state.h"
+#include "catalogue/upkeep/catalogue_snapshot.h"
 #include "platform/dos_names.h"
 #include "platform/printer.h"
 #include "platform/report_file.h"
@@ -31,6 +32,10 @@ struct SessionState {
   int highlight = 1;        // the selected main-menu item, 1 to 6
   int correction_count = 0; // file-name corrections since the menu was drawn
   bool catalogue_open = false;  // the last start-up pass opened every file
+  // The program only reads the catalogue, beside the program that writes
+  // it, on a copy of its own (`Catalogue::copy`); every key that would
+  // store anything is refused.
+  bool read_only = false;
   // Journals the start-up pass could not obey and set aside, told once on
   // the next main menu.
   JournalNotices journal_notices;
@@ -91,6 +96,9 @@ struct Catalogue {
   console::Keyboard& keys;
   CatalogueFiles files;
   CatalogueLock lock;  // taken before any file of the catalogue is opened
+  // Where a read-only run copies the catalogue (main sets it; tests may
+  // not), and the redirection of its names to the copy.
+  CatalogueSnapshot* copy = nullptr;
 
   SessionState session;
   DisplayState display;

@@ -41,6 +41,7 @@
 #include "index_engine/index_engine.h"
 #include "platform/fake_terminal.h"
 #include "platform/faulty_file_system.h"
+#include "platform/redirected_file_system.h"
 #include "platform/printer.h"
 #include "platform/test_folder.h"
 
@@ -81,12 +82,14 @@ struct CatalogueFixture {
       : entry_count(options.entries),
         make_entry(options.entry),
         faulty(platform::HostFileSystem()),
-        names(faulty, dir.path(), [this](char letter) { return drives[letter]; }),
+        copies(faulty),
+        names(copies, dir.path(), [this](char letter) { return drives[letter]; }),
         waiting(term),
         console(options.keys == FixtureKeys::kWhenWaiting
                     ? static_cast<platform::TerminalBackend&>(waiting)
                     : term),
         cat(console, names) {
+    cat.copy = &copy;
     if (options.keys == FixtureKeys::kWhenWaiting) term.SetIdlePollLimit(1L << 40);
     if (options.idle_poll_limit) term.SetIdlePollLimit(*options.idle_poll_limit);
     if (options.printer) {
@@ -175,6 +178,9 @@ struct CatalogueFixture {
   CatalogueEntry (*make_entry)(int number);
   platform::TestFolder dir;
   platform::FaultyFileSystem faulty;
+  // The names stand for a read-only run's copy of the catalogue.
+  platform::RedirectedFileSystem copies;
+  CatalogueSnapshot copy{copies};
   std::map<char, std::string> drives;  // drive letter to host folder
   platform::DosNames names;
   platform::FakeTerminal term;

@@ -56,8 +56,9 @@ const platform::ProgramHelp& Help() {
       "but for the undo below. create, insert and delete first lock FILE's\n"
       "catalogue, as the catalogue programs do (FILE's name without its two last\n"
       "characters before the dot, with .LCK: GUNSXX01.NDX gives GUNSXX.LCK), and\n"
-      "refuse a catalogue in use; they force what they wrote to the disk before\n"
-      "they end. An update cut short leaves FILE's undo journal (FILE's name with\n"
+      "refuse a catalogue in use; they wait while a reader copies the catalogue\n"
+      "(UTILITY check, ARMOMAIN --read-only) and force what they wrote to the\n"
+      "disk before they end. An update cut short leaves FILE's undo journal (FILE's name with\n"
       ".JNL), and every command first undoes that update (find, dump and check\n"
       "when the catalogue is not in use); a journal that cannot be used is never\n"
       "obeyed, but kept as FILE.JNL.DAMAGED and named on standard error. create,\n"
@@ -121,11 +122,9 @@ bool SplitTarget(const std::string& path, Target* t, std::string* why) {
   return true;
 }
 
-// Locks the catalogue the index file belongs to, for as long as the
-// command writes to it: the catalogue's three index names are its lock
-// file's stem followed by "01" to "03". False, after saying why, when the
-// catalogue is in use or cannot be locked.
-// The host path of the lock file of FILE's catalogue; "" when it has none.
+// The host path of the lock file of FILE's catalogue; "" when it has none:
+// the catalogue's three index names are its lock file's stem followed by
+// "01" to "03".
 std::string LockPath(const Target& t) {
   std::string stem = t.name.substr(0, t.name.find('.'));
   if (stem.size() > 2) stem.resize(stem.size() - 2);
@@ -134,6 +133,10 @@ std::string LockPath(const Target& t) {
   return names.Resolve(stem + ".LCK", &path) == 0 ? path : std::string();
 }
 
+// Locks the catalogue the index file belongs to, for as long as the
+// command writes to it, in one write section of the lock, so that readers
+// beside the catalogue's writers never copy the index half changed. False,
+// after saying why, when the catalogue is in use or cannot be locked.
 bool LockCatalogue(const Target& t, platform::FileLock* lock, bool quiet = false) {
   const std::string path = LockPath(t);
   if (path.empty()) {
@@ -141,9 +144,15 @@ bool LockCatalogue(const Target& t, platform::FileLock* lock, bool quiet = false
     return false;
   }
   const platform::LockAttempt a = platform::FileLock::Take(path, lock);
-  if (quiet) return a.outcome == platform::LockOutcome::kTaken;
+  if (a.outcome == platform::LockOutcome::kTaken) {
+    const int err = lock->BeginWrite();
+    if (err == 0) return true;
+    if (!quiet) Failed(t, "its catalogue is in use by another program: " + path + " is another program's lock");
+    return false;
+  }
+  if (quiet) return false;
   switch (a.outcome) {
-    case platform::LockOutcome::kTaken: return true;
+    case platform::LockOutcome::kTaken: break;
     case platform::LockOutcome::kHeld:
       Failed(t, "its catalogue is in use by another program" +
                     (a.holder_pid > 0 ? " (process " + std::to_string(a.holder_pid) + ")" : std::string()));

@@ -1,13 +1,17 @@
 // One writer per catalogue, with real processes in real terminals: a second
 // catalogue program, UTILITY and ndxtool are refused while a catalogue
-// program works on the catalogue, the hand-over to UTILITY and back keeps
-// the lock, and another catalogue in the same folder stays free.
+// program works on the catalogue, also once its lock file is gone, the
+// hand-over to UTILITY and back keeps the lock, and another catalogue in
+// the same folder stays free.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "platform/test_folder.h"
@@ -32,12 +36,22 @@ std::string Holder(const platform::TestFolder& dir) {
 // The name the kernel has for a running process ("ARMOMAIN", "UTILITY").
 std::string ProgramOf(const std::string& pid) { return FileText("/proc/" + pid + "/comm"); }
 
+// Runs a shell command line in the folder; its exit status.
+int RunIn(const platform::TestFolder& dir, const std::string& line) {
+  const int status = std::system(("cd '" + dir.path() + "' && " + line).c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // Runs ndxtool in the folder with one entry on its input; its exit status.
 int Ndxtool(const platform::TestFolder& dir, const std::string& command) {
-  const std::string cmd = "cd '" + dir.path() + "' && printf 'RIFLE\\t1\\n' | '" + BinFolder() +
-                          "/ndxtool' " + command + " GUNSXX01.NDX 2>ndxtool.err >/dev/null";
-  const int status = std::system(cmd.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return RunIn(dir, "printf 'RIFLE\\t1\\n' | '" + BinFolder() + "/ndxtool' " + command +
+                        " GUNSXX01.NDX 2>ndxtool.err >/dev/null");
+}
+
+// Runs a UTILITY command in the folder; its exit status, its errors in
+// utility.err.
+int Utility(const platform::TestFolder& dir, const std::string& command) {
+  return RunIn(dir, "'" + BinFolder() + "/UTILITY' " + command + " 2>utility.err >/dev/null");
 }
 
 TEST(CatalogueLockEndToEnd, ASecondProgramOnACatalogueInUseIsRefused) {
@@ -75,6 +89,48 @@ TEST(CatalogueLockEndToEnd, ASecondProgramOnACatalogueInUseIsRefused) {
   EXPECT_EQ(Ndxtool(dir, "insert"), 0);
   second.Keys({"F10"});
   EXPECT_EQ(second.WaitForExit(), 0);
+}
+
+TEST(CatalogueLockEndToEnd, NoWayOfLosingTheLockFileLetsASecondProgramIn) {
+  platform::TestFolder dir;
+  ASSERT_EQ(Ndxtool(dir, "create"), 0);
+  TmuxSession first("ARMOMAIN", dir.path());
+  ASSERT_TRUE(first.WaitFor("Select a function:")) << first.Row(1);
+  const std::string holder = Holder(dir);
+  const std::string in_use = "THE CATALOG GUNS IS OPEN IN ANOTHER PROGRAM (PROCESS " + holder + ").";
+
+  const struct {
+    const char* how;
+    std::function<void()> lose;
+  } ways[] = {
+      {"removed", [&] { std::filesystem::remove(dir / "GUNSXX.LCK"); }},
+      {"renamed", [&] { std::filesystem::rename(dir / "GUNSXX.LCK", dir / "OLD.LCK"); }},
+      {"replaced",
+       [&] {
+         std::ofstream(dir / "NEW.LCK") << "1\n";
+         std::filesystem::rename(dir / "NEW.LCK", dir / "GUNSXX.LCK");
+       }},
+  };
+  for (const auto& way : ways) {
+    way.lose();
+    EXPECT_EQ(Utility(dir, "rebuild"), 1) << way.how;
+    EXPECT_EQ(FileText(dir / "utility.err"), "UTILITY rebuild: CATALOG IN USE.") << way.how;
+    EXPECT_EQ(Ndxtool(dir, "insert"), 1) << way.how;
+    TmuxSession second("ARMOMAIN", dir.path());
+    ASSERT_TRUE(second.WaitFor("CATALOG IN USE.")) << way.how << second.Row(1);
+    EXPECT_EQ(second.Row(3), in_use) << way.how;
+    second.Keys({"Escape"});
+    EXPECT_EQ(second.WaitForExit(), 0) << way.how;
+
+    // The holder's next write (F1 stores the colours) puts its lock file back.
+    first.Keys({"F1"});
+    ASSERT_TRUE(first.WaitFor("Select a function:"));
+    for (int i = 0; i < 100 && Holder(dir) != holder; ++i) ::usleep(20'000);
+    EXPECT_EQ(Holder(dir), holder) << way.how;
+  }
+  first.Keys({"F10"});
+  EXPECT_EQ(first.WaitForExit(), 0);
+  EXPECT_EQ(Utility(dir, "rebuild"), 0);
 }
 
 TEST(CatalogueLockEndToEnd, TheHandOverToUtilityAndBackKeepsTheLock) {

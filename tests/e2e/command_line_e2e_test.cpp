@@ -85,7 +85,7 @@ TEST_P(ArgumentsTest, AnswerWithoutTouchingAFile) {
 INSTANTIATE_TEST_SUITE_P(
     Programs, ArgumentsTest,
     testing::Values(
-        ArgumentCase{"title_help", "title", {"--help"}, 0, true, "usage: title [--help | --version]\n\n"},
+        ArgumentCase{"title_help", "title", {"--help"}, 0, true, "usage: title [--read-only | --help | --version]\n\n"},
         ArgumentCase{"armomain_help", "ARMOMAIN", {"--help"}, 0, true, "usage: ARMOMAIN"},
         ArgumentCase{"utility_help", "UTILITY", {"--help"}, 0, true, "usage: UTILITY"},
         ArgumentCase{"ndxtool_help", "ndxtool", {"--help"}, 0, true, "usage: ndxtool"},

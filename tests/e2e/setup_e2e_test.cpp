@@ -127,7 +127,7 @@ TEST(SetUpScripts, HelpAndVersionAnswerBeforeAnythingIsBuilt) {
   EXPECT_EQ(version.out, "armothek " + std::string(ARMOTHEK_VERSION) + "\n");
   EXPECT_EQ(version.status, 0);
   const Outcome help = RunShell(AsUser(run + " --help"));
-  EXPECT_TRUE(help.out.starts_with("usage: armothek [--help | --version]\n")) << help.out;
+  EXPECT_TRUE(help.out.starts_with("usage: armothek [--read-only | --help | --version]\n")) << help.out;
   EXPECT_EQ(help.err, "");
   EXPECT_FALSE(std::filesystem::exists(dir / "build-run"));
 }
