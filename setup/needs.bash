@@ -30,6 +30,8 @@ armothek_has() {
     man-db) command -v man >/dev/null 2>&1 ;;
     bash-completion) [ -r /usr/share/bash-completion/bash_completion ] ;;
     dpkg-dev) command -v dpkg-shlibdeps >/dev/null 2>&1 ;;
+    clang-14) command -v clang++-14 >/dev/null 2>&1 ;;
+    libclang-rt-14-dev) compgen -G '/usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-*.a' >/dev/null ;;
     *) return 1 ;;
   esac
 }

@@ -105,6 +105,11 @@ void CheckRecords(const CheckedCatalogue& c, catalogue::KeyRuns* runs, const Pro
       p.Of(ProblemKind::kStatus).Add("STATUS", "ENTRY" + Num(n) + "HAS STATUS" + Num(l.status) +
                           (catalogue::IsStoredEntryStatus(l.status) ? "(READ AS AN ENTRY)"
                                                                     : "(READ AS NO ENTRY)"));
+      if (!catalogue::IsStoredEntryStatus(l.status)) {
+        report->statuses_need.indexes = true;
+        report->statuses_need.count |= !occupied && n > c.entry_count;
+        report->statuses_need.chain |= !occupied && !l.linked();
+      }
     }
     if (occupied && n > c.entry_count) {
       p.Of(ProblemKind::kCount).Add("COUNT", "ENTRY" + Num(n) + "LIES PAST THE ENTRY COUNT" + Num(c.entry_count));

@@ -69,6 +69,12 @@ struct CheckReport {
     std::size_t count = 0;
   };
   std::map<std::string, Group> groups;  // every problem found, by group
+  // What mending the statuses brings with it: a record whose unknown status
+  // the repair makes 9 (deleted) joins the indexes and, when it was not in
+  // use, the records the entry count and the chain must hold.
+  struct StatusRepairNeeds {
+    bool chain = false, count = false, indexes = false;
+  } statuses_need;
 
   std::size_t Count(ProblemKind kind) const;
   // The texts of the problems kept, in the order found.

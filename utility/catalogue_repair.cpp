@@ -63,9 +63,9 @@ std::uint32_t LastInUse(const std::vector<bool>& in_use) {
 RepairPlan PlanRepair(const CheckReport& report) {
   RepairPlan plan;
   plan.statuses = report.Count(ProblemKind::kStatus) > 0;
-  plan.chain = report.Count(ProblemKind::kChain) > 0;
-  plan.count = report.Count(ProblemKind::kCount) > 0;
-  plan.indexes = report.Count(ProblemKind::kIndex) > 0;
+  plan.chain = report.Count(ProblemKind::kChain) > 0 || report.statuses_need.chain;
+  plan.count = report.Count(ProblemKind::kCount) > 0 || report.statuses_need.count;
+  plan.indexes = report.Count(ProblemKind::kIndex) > 0 || report.statuses_need.indexes;
   return plan;
 }
 

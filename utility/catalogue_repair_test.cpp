@@ -81,6 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"status_in_use_read_as_no_entry",
                [](TestCatalogue& c) { c.ChangeRecord(4, [](auto& r) { r.status = 11; }); },
                {.statuses = true, .indexes = true}},
+        // Made 9, a record past the count and outside the chain joins both.
+        Damage{"status_read_as_no_entry_past_the_count",
+               [](TestCatalogue& c) { c.ChangeRecord(5, [](auto& r) { r.status = 8224; }); },
+               {.statuses = true, .chain = true, .count = true, .indexes = true}},
         Damage{"links",
                [](TestCatalogue& c) {
                  c.ChangeRecord(2, [](auto& r) { r.next_link = 4; });

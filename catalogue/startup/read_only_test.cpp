@@ -112,6 +112,23 @@ TEST_F(ReadOnlyRun, TheWritersSavesShowAtTheNextEntryAskedForAndTheNextSearch) {
   EXPECT_EQ(Folder(), killed);
 }
 
+// A report to a file is the reader's own output: it is written where the
+// user named it, beside the writer, and nothing else changes.
+TEST_F(ReadOnlyRun, AReportGoesToItsFileBesideTheWriter) {
+  ASSERT_EQ(platform::FileLock::Take(dir / "GUNSXX.LCK", &other).outcome, platform::LockOutcome::kTaken);
+  ReadOnlyFromNowOn(cat);
+  EXPECT_EQ(RunWith({}, Next::Startup(StartupFrom::kBeginning)), std::nullopt);
+  const auto before = Folder();
+  // F2 three times: DISK; Enter at the file prompt takes GUN.DOC.
+  const std::string wanted = SeedEntry(3)[EntryField::Classification];
+  EXPECT_EQ(RunWith({"3", "F2", "F2", "F2", wanted, "F8", "Enter"}), std::nullopt);
+  EXPECT_EQ(Bytes(18).substr(47, 22), "NO OTHER MATCHES FOUND");
+  auto after = Folder();
+  EXPECT_NE(after["GUN.DOC"].find(SeedEntry(3)[EntryField::SerialNo]), std::string::npos) << after["GUN.DOC"];
+  after.erase("GUN.DOC");
+  EXPECT_EQ(after, before);
+}
+
 TEST_F(ReadOnlyRun, AJournalThatCannotBeObeyedIsReadPastAndLeftAsItIs) {
   std::ofstream(dir / "GUNSXX.SAV", std::ios::binary) << std::string(40, 'x');
   const auto before = Folder();
