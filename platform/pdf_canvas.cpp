@@ -172,7 +172,8 @@ void Draw(cairo_t* cr, const Page& page) {
 // are gathered: cairo's work on a page of a table (ending the page writes
 // and compresses each glyph) takes about twice what gathering it does.
 // Several pages may wait to be drawn, so that neither thread waits for the
-// other to be woken after each page, up to a bound on what they hold.
+// other to be woken after each page, up to a bound on what they hold; the
+// caller, waiting for room, is woken when the queue is down to half.
 // cairo's bytes are kept until the caller's thread hands them to the
 // writer, so that the writer is only ever called from the caller's thread.
 // The cairo calls of the caller's thread (looking up a glyph or a face it
@@ -250,7 +251,9 @@ struct PdfCanvas::Cairo {
       page.Clear();
       spare.push_back(std::move(page));
       queued.pop_front();
-      changed.notify_all();
+      // The caller is woken once the queue is down to half, not after each
+      // page: each wake-up may take the processor from this thread.
+      if (queued.size() <= kQueuedPages / 2 && queued_bytes <= kQueuedBytes / 2) changed.notify_all();
     }
   }
 

@@ -194,6 +194,15 @@ PictureInfo PngInfo(std::span<const std::uint8_t> bytes, const PictureLimits& li
   return info;
 }
 
+// What cairo's failure to read a PNG says of it: it runs out of bytes at a
+// cut, and takes any fault libpng reports (a bad checksum, bad compressed
+// data) for a shortage of memory, which it may also be.
+std::string PngProblem(cairo_status_t status) {
+  if (status == CAIRO_STATUS_READ_ERROR) return "damaged PNG data: the file ends too soon";
+  if (status == CAIRO_STATUS_NO_MEMORY) return "damaged PNG data, or too little memory to read it";
+  return std::string("damaged PNG data: ") + cairo_status_to_string(status);
+}
+
 DecodedPicture DecodePng(std::span<const std::uint8_t> bytes, const PictureLimits& limits) {
   const PictureInfo info = PngInfo(bytes, limits);
   if (!info.problem.empty()) return {std::nullopt, info.problem};
@@ -202,7 +211,7 @@ DecodedPicture DecodePng(std::span<const std::uint8_t> bytes, const PictureLimit
   const cairo_status_t status = cairo_surface_status(surface);
   DecodedPicture decoded;
   if (status != CAIRO_STATUS_SUCCESS) {
-    decoded.problem = std::string("damaged PNG data: ") + cairo_status_to_string(status);
+    decoded.problem = PngProblem(status);
   } else if (cairo_image_surface_get_width(surface) != info.width ||
              cairo_image_surface_get_height(surface) != info.height) {
     decoded.problem = "damaged PNG data: its size changed";

@@ -91,6 +91,8 @@ TEST(Picture, HostileAndDamagedPicturesAreNamedProblems) {
   for (std::size_t at : {16u, 20u}) {
     huge_png[at] = 0x00, huge_png[at + 1] = 0x00, huge_png[at + 2] = 0xC3, huge_png[at + 3] = 0x50;  // 50000
   }
+  std::vector<std::uint8_t> bad_checksum_png = png;
+  bad_checksum_png[8 + 8 + 13] ^= 0xFF;  // the header's checksum
   const std::vector<std::uint8_t> text = {'N', 'O', 'T', ' ', 'A', ' ', 'P', 'I', 'C'};
   const struct {
     const char* name;
@@ -102,7 +104,9 @@ TEST(Picture, HostileAndDamagedPicturesAreNamedProblems) {
       {"JPEG cut short", std::vector<std::uint8_t>(jpeg.begin(), jpeg.begin() + jpeg.size() / 2),
        "damaged JPEG data"},
       {"JPEG header only", std::vector<std::uint8_t>(jpeg.begin(), jpeg.begin() + 3), "damaged JPEG data"},
-      {"PNG cut short", std::vector<std::uint8_t>(png.begin(), png.begin() + png.size() - 20), "damaged PNG data"},
+      {"PNG cut short", std::vector<std::uint8_t>(png.begin(), png.begin() + png.size() - 20),
+       "damaged PNG data: the file ends too soon"},
+      {"PNG with a bad checksum", bad_checksum_png, "damaged PNG data, or too little memory to read it"},
       {"PNG signature only", std::vector<std::uint8_t>(png.begin(), png.begin() + 8), "damaged PNG data"},
       {"not a picture", text, "not a JPEG or PNG picture"},
       {"empty", {}, "not a JPEG or PNG picture"},
