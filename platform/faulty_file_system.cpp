@@ -92,11 +92,11 @@ int FaultyFileSystem::Truncate(FileId id, std::uint64_t size) {
 }
 int FaultyFileSystem::Sync(FileId id) {
   if (int e = Fault(kSync)) return e;
-  return inner_->Sync(id);
+  return syncs_skipped_ ? 0 : inner_->Sync(id);
 }
 int FaultyFileSystem::SyncFolder(const std::string& path) {
   if (int e = Fault(kSyncFolder)) return e;
-  return inner_->SyncFolder(path);
+  return syncs_skipped_ ? 0 : inner_->SyncFolder(path);
 }
 int FaultyFileSystem::Remove(const std::string& path) {
   if (int e = Fault(kRemove, path)) return e;

@@ -35,6 +35,10 @@ class FaultyFileSystem final : public FileSystem {
   // call that can be counted or failed; allowed, they pass to the inner
   // file system and the reads made through them are not seen here.
   void AllowViews(bool allow) { views_allowed_ = allow; }
+  // Syncs of files and folders answer done without reaching the inner
+  // file system, as on a disk whose cache is never lost: the benchmarks
+  // time a save's own work apart from its syncs.
+  void SkipSyncs(bool skip) { syncs_skipped_ = skip; }
 
   // From the n-th call on (counted from 1) that needs new space, a write or
   // a reservation past the end of the file and of what was reserved for
@@ -96,6 +100,7 @@ class FaultyFileSystem final : public FileSystem {
   bool fired_ = false;
   int seen_ = 0;
   bool views_allowed_ = false;
+  bool syncs_skipped_ = false;
   int full_from_ = 0;
   int growths_seen_ = 0;
   // Space reserved past a file's end belongs to the file, not to one open

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <nmmintrin.h>
+#endif
 
 namespace platform {
 namespace {
@@ -30,6 +35,29 @@ constexpr CrcTables MakeTables() {
 }
 
 constexpr CrcTables kTables = MakeTables();
+
+#if defined(__x86_64__)
+// Most x86-64 processors compute the same checksum in one instruction per
+// eight bytes (SSE4.2), some ten times faster than the tables: a save's
+// journal record is checksummed as it is written.
+bool HasCrcInstruction() {
+  static const bool has = __builtin_cpu_supports("sse4.2");
+  return has;
+}
+
+__attribute__((target("sse4.2"))) std::uint32_t CrcByInstruction(std::uint32_t c, const std::uint8_t* p,
+                                                                  std::size_t n) {
+  std::uint64_t c64 = c;
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, p, 8);
+    c64 = _mm_crc32_u64(c64, word);
+  }
+  auto c32 = static_cast<std::uint32_t>(c64);
+  for (; n > 0; ++p, --n) c32 = _mm_crc32_u8(c32, *p);
+  return c32;
+}
+#endif
 
 std::uint32_t Load32(const std::uint8_t* p) {
   return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
@@ -88,6 +116,9 @@ std::uint32_t Crc32c(std::span<const std::uint8_t> bytes, std::uint32_t crc) {
   std::uint32_t c = ~crc;
   const std::uint8_t* p = bytes.data();
   std::size_t n = bytes.size();
+#if defined(__x86_64__)
+  if (HasCrcInstruction()) return ~CrcByInstruction(c, p, n);
+#endif
   for (; n >= 8; p += 8, n -= 8) {
     const std::uint32_t lo = c ^ Load32(p);
     const std::uint32_t hi = Load32(p + 4);

@@ -73,6 +73,8 @@ class PayloadWriter {
   void PutBytes(std::span<const std::uint8_t> b) { bytes_.insert(bytes_.end(), b.begin(), b.end()); }
   void PutText(std::string_view text);  // its length (2 bytes), then its bytes
   const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+  // Starts a new payload in the room of the last one.
+  void Clear() { bytes_.clear(); }
 
  private:
   void PutWord(std::uint64_t v, int width);

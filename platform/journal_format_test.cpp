@@ -43,6 +43,28 @@ TEST(JournalFormat, Crc32cIsTheCastagnoliChecksum) {
   EXPECT_EQ(Crc32c(Bytes(32, 0)), 0x8A9136AAu);
 }
 
+// The checksum a bit at a time, against which every length and alignment
+// of the fast ways (eight bytes at a time, the tail byte by byte) is held.
+std::uint32_t BitByBitCrc32c(std::span<const std::uint8_t> bytes) {
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (std::uint8_t b : bytes) {
+    c ^= b;
+    for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? (c >> 1) ^ 0x82F63B78u : c >> 1;
+  }
+  return ~c;
+}
+
+TEST(JournalFormat, Crc32cOfEveryLengthAndAlignment) {
+  Bytes data(100);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 37 + 11);
+  for (std::size_t from = 0; from < 8; ++from) {
+    for (std::size_t length = 0; from + length <= data.size(); ++length) {
+      const std::span<const std::uint8_t> part(data.data() + from, length);
+      ASSERT_EQ(Crc32c(part), BitByBitCrc32c(part)) << "from " << from << ", length " << length;
+    }
+  }
+}
+
 TEST(JournalFormat, HeaderAndRecordBytes) {
   const Bytes j = ThreeRecords();
   const Bytes magic(j.begin(), j.begin() + 8);

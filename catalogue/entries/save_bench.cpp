@@ -59,10 +59,14 @@ struct CallCount {
   platform::FaultyFileSystem& fs;
 };
 
-void BM_SaveNewEntry(benchmark::State& state) {
+// New entries saved one after another; with `synced` false, the syncs
+// (the save journal's one per save) answer at once, so that the save's own
+// work is timed apart from the disk's.
+void SaveNewEntries(benchmark::State& state, bool synced) {
   BenchCatalogue& b = TheBenchCatalogue();
   Catalogue& cat = b.cat;
   cat.display.form_mode = NewEntry;
+  b.faulty.SkipSyncs(!synced);
   const CallCount calls(b.faulty);
   for (auto _ : state) {
     state.PauseTiming();
@@ -71,8 +75,14 @@ void BM_SaveNewEntry(benchmark::State& state) {
     benchmark::DoNotOptimize(SaveEntry(cat));
   }
   calls.Report(state, 0);
+  b.faulty.SkipSyncs(false);
 }
+
+void BM_SaveNewEntry(benchmark::State& state) { SaveNewEntries(state, true); }
 BENCHMARK(BM_SaveNewEntry)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveNewEntryWithoutSyncs(benchmark::State& state) { SaveNewEntries(state, false); }
+BENCHMARK(BM_SaveNewEntryWithoutSyncs)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveEditedEntry(benchmark::State& state) {
   BenchCatalogue& b = TheBenchCatalogue();
@@ -217,12 +227,15 @@ void TypeKeepingKeys(Catalogue& cat, int n, const CatalogueEntry& e) {
   }
 }
 
-// Saves entry n of the few-keys catalogue again and again, its keys kept.
+// Saves entry n of the few-keys catalogue again and again, its keys kept;
+// the syncs answered at once, so that the disk's time does not hide the
+// walk over the equal keys that the two saves compare.
 void SaveFewKeysEntry(benchmark::State& state, int n) {
   BenchCatalogue& b = TheFewKeysCatalogue();
   Catalogue& cat = b.cat;
   cat.display.form_mode = EditEntry;
   const CatalogueEntry e = FewKeysEntry(n);
+  b.faulty.SkipSyncs(true);
   const CallCount calls(b.faulty);
   for (auto _ : state) {
     state.PauseTiming();
@@ -233,6 +246,7 @@ void SaveFewKeysEntry(benchmark::State& state, int n) {
     benchmark::DoNotOptimize(SaveEntry(cat));
   }
   state.counters["equal_keys"] = n == 1 ? 0 : FewKeysRunLength(kBenchEntries);
+  b.faulty.SkipSyncs(false);
 }
 
 void BM_SaveEditedEntryBehindEqualKeys(benchmark::State& state) {

@@ -104,7 +104,8 @@ std::string SaveJournalName(std::string_view data_file_name) {
 
 void SaveJournal::Commit(const platform::DosNames& names, std::string_view data_file_name,
                          std::span<const SavedWrite> writes) {
-  platform::PayloadWriter w;
+  platform::PayloadWriter& w = record_;
+  w.Clear();
   w.PutText(data_file_name);
   for (const SavedWrite& x : writes) {
     w.Put8(static_cast<std::uint8_t>(x.file));

@@ -97,6 +97,8 @@ class SaveJournal {
  private:
   platform::JournalFile file_;
   bool unwritten_ = false;
+  // The record of the save being committed, its room kept for the next.
+  platform::PayloadWriter record_;
 };
 
 // What the bytes of a save journal ask for.
