@@ -43,6 +43,7 @@
 #include "index_engine/page_pool.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstring>
 
@@ -81,7 +82,10 @@ PagePool::PagePool(platform::FileSystem& fs, std::size_t bytes) : fs_(&fs) {
   buffers_.resize(units);
   const int n = static_cast<int>(units);
   const int bookkeeping = (4 * n + 276 + 509) / 512;
-  for (int u = 0; u <= bookkeeping; ++u) units_[static_cast<std::size_t>(u)].fixed = true;
+  for (int u = 0; u <= bookkeeping; ++u) {
+    units_[static_cast<std::size_t>(u)].fixed = true;
+    passed_by_ |= Bit(u);
+  }
   units_[0].run_length = bookkeeping;
   units_[static_cast<std::size_t>(bookkeeping)].run_length = 1;  // the handle table
   hand_ = bookkeeping + 1;
@@ -158,6 +162,8 @@ void PagePool::Vacate(int u) {
   Unit& x = units_[static_cast<std::size_t>(u)];
   if (!x.fixed && x.owner != 0 && x.page != kNoPage) Remove(u);
   x = Unit{};
+  referenced_ &= ~Bit(u);
+  passed_by_ &= ~Bit(u);
 }
 
 IndexStatus PagePool::WriteUnit(int u) {
@@ -193,30 +199,43 @@ IndexStatus PagePool::TakeUnits(int slot_no, std::uint32_t first_page, int count
   const int n = unit_count();
   if (count > n) return IndexStatus::kTooManyBuffers;
   if (count == 1) {
-    // The same two circles from the hand, without the bookkeeping of runs.
-    for (int step = 0, u = hand_; step < 2 * n; ++step, u = u + 1 < n ? u + 1 : 0) {
-      Unit& x = units_[static_cast<std::size_t>(u)];
-      if (x.fixed || x.pins != 0) continue;
-      if (x.referenced) {
-        x.referenced = false;
-        continue;
-      }
-      return Claim(slot_no, first_page, u, 1, first);
+    // The same two circles from the hand, on the masks: the hand takes the
+    // first unit from it on that is neither passed by nor referenced, and
+    // clears the reference bits of the units it passes on the way; when
+    // the first circle finds none, it has cleared them all, and the second
+    // takes the first unit it may take.
+    const std::uint64_t all = Bit(n) - 1;
+    const std::uint64_t after_hand = all & ~(Bit(hand_) - 1);
+    const std::uint64_t open = all & ~passed_by_;
+    if (open == 0) return IndexStatus::kNoFreeBuffer;
+    const std::uint64_t unreferenced = open & ~referenced_;
+    int u = 0;
+    std::uint64_t passed = 0;
+    if ((unreferenced & after_hand) != 0) {
+      u = std::countr_zero(unreferenced & after_hand);
+      passed = open & after_hand & (Bit(u) - 1);
+    } else if ((unreferenced & ~after_hand) != 0) {
+      u = std::countr_zero(unreferenced & ~after_hand);
+      passed = open & (after_hand | (Bit(u) - 1));
+    } else {
+      u = std::countr_zero((open & after_hand) != 0 ? open & after_hand : open);
+      passed = open;
     }
-    return IndexStatus::kNoFreeBuffer;
+    referenced_ &= ~passed;
+    return Claim(slot_no, first_page, u, 1, first);
   }
   for (int circle = 0; circle < 2; ++circle) {
     int run = 0;
     int start = 0;
     for (int step = 0, u = hand_; step < n; ++step, u = u + 1 < n ? u + 1 : 0) {
       if (u == 0) run = 0;  // runs do not wrap around the end
-      Unit& x = units_[static_cast<std::size_t>(u)];
-      if (!x.fixed && !x.referenced && x.pins == 0) {
+      const bool open = (passed_by_ & Bit(u)) == 0;
+      if (open && (referenced_ & Bit(u)) == 0) {
         if (run == 0) start = u;
         if (++run < count) continue;
         return Claim(slot_no, first_page, start, count, first);
       }
-      if (!x.fixed && x.pins == 0) x.referenced = false;
+      if (open) referenced_ &= ~Bit(u);
       run = 0;
     }
   }
@@ -235,7 +254,7 @@ IndexStatus PagePool::Claim(int slot_no, std::uint32_t first_page, int start, in
     Vacate(start + i);
     Unit& t = units_[static_cast<std::size_t>(start + i)];
     t.owner = slot_no;
-    t.referenced = true;
+    referenced_ |= Bit(start + i);
     t.page = first_page + static_cast<std::uint32_t>(i);
     Enter(start + i);
   }
@@ -248,7 +267,7 @@ IndexStatus PagePool::GetPage(int slot_no, std::uint32_t page, PageRef* out, boo
   int u = Lookup(slot_no, page);
   if (u >= 0) {
     Unit& x = units_[static_cast<std::size_t>(u)];
-    x.referenced = true;
+    referenced_ |= Bit(u);
     // A page found again is copied into its unit: a page used often is
     // then read there, without the guard a read in the view needs.
     if (x.in_view != nullptr) {
@@ -270,7 +289,7 @@ IndexStatus PagePool::GetPage(int slot_no, std::uint32_t page, PageRef* out, boo
       }
     }
   }
-  ++units_[static_cast<std::size_t>(u)].pins;
+  Pin(u);
   out->pool_ = this;
   out->unit_ = u;
   return IndexStatus::kDone;
@@ -296,7 +315,7 @@ IndexStatus PagePool::NewPage(int slot_no, std::uint32_t page, PageRef* out) {
   int u = 0;
   if (IndexStatus s = TakeUnits(slot_no, page, 1, &u); s != IndexStatus::kDone) return s;
   std::memset(Buffer(u), 0, kPageSize);
-  ++units_[static_cast<std::size_t>(u)].pins;
+  Pin(u);
   out->pool_ = this;
   out->unit_ = u;
   return IndexStatus::kDone;
@@ -417,6 +436,7 @@ IndexStatus PagePool::TakeFixed(int count, int* first) {
     for (int u = start; u < start + count; ++u) {
       Vacate(u);
       units_[static_cast<std::size_t>(u)].fixed = true;
+      passed_by_ |= Bit(u);
     }
     units_[static_cast<std::size_t>(start)].run_length = count;
     *first = start;
@@ -429,7 +449,11 @@ void PagePool::FreeFixed(int first) {
   Unit& head = units_[static_cast<std::size_t>(first)];
   assert(head.fixed && head.run_length >= 1 && head.page == kNoPage);
   const int count = head.run_length;
-  for (int u = first; u < first + count; ++u) units_[static_cast<std::size_t>(u)] = Unit{};
+  for (int u = first; u < first + count; ++u) {
+    units_[static_cast<std::size_t>(u)] = Unit{};
+    referenced_ &= ~Bit(u);
+    passed_by_ &= ~Bit(u);
+  }
 }
 
 IndexStatus PagePool::Push(int slot_no, PathEntry entry) {

@@ -40,10 +40,12 @@ class PagePool {
   static constexpr int kMinUnits = 8;
   static constexpr std::uint16_t kNoPage = 0xFFFF;
 
-  // Bookkeeping of one unit.
+  // Bookkeeping of one unit. Its reference bit (the clock's second
+  // chance) is kept in the pool's mask of them, beside the mask of the
+  // units the hand passes by (fixed or pinned), so that the clock finds its
+  // unit with a few operations on the masks.
   struct Unit {
     bool fixed = false;       // pool structure or path stack, never a page
-    bool referenced = false;  // the clock's second-chance bit
     bool dirty = false;       // differs from the page on disk
     int owner = 0;            // handle slot of the page, 0 when free
     int run_length = 0;       // first unit of a fixed run: its length
@@ -64,7 +66,7 @@ class PagePool {
     ~PageRef() { Reset(); }
     void Reset() {
       if (pool_ != nullptr) {
-        --pool_->units_[static_cast<std::size_t>(unit_)].pins;
+        pool_->Unpin(unit_);
         pool_ = nullptr;
         unit_ = -1;
       }
@@ -98,6 +100,7 @@ class PagePool {
   bool ok() const { return units_.size() >= static_cast<std::size_t>(kMinUnits); }
   int unit_count() const { return static_cast<int>(units_.size()); }
   const Unit& unit(int i) const { return units_[static_cast<std::size_t>(i)]; }
+  bool referenced(int i) const { return (referenced_ & Bit(i)) != 0; }
   platform::FileSystem& fs() { return *fs_; }
 
   // Slots are numbered 1..25.
@@ -185,13 +188,22 @@ class PagePool {
   // time. A unit holding a page is in the chain of its place (one of 64,
   // chosen from slot and page number), linked through Unit::next_in_place;
   // -1 ends a chain.
-  static constexpr int kTablePlaces = 64;
+  static constexpr int kTablePlaces = 128;
   static int Place(int owner, std::uint32_t page) {
-    return static_cast<int>(((page * 0x9E3779B1u) ^ (static_cast<std::uint32_t>(owner) * 0x85EBCA77u)) >> 26);
+    return static_cast<int>(((page * 0x9E3779B1u) ^ (static_cast<std::uint32_t>(owner) * 0x85EBCA77u)) >> 25);
   }
   int Lookup(int owner, std::uint32_t page) const;
   void Enter(int u);
   void Remove(int u);
+  static std::uint64_t Bit(int u) { return std::uint64_t{1} << u; }
+  void Pin(int u) {
+    ++units_[static_cast<std::size_t>(u)].pins;
+    passed_by_ |= Bit(u);
+  }
+  void Unpin(int u) {
+    Unit& x = units_[static_cast<std::size_t>(u)];
+    if (--x.pins == 0 && !x.fixed) passed_by_ &= ~Bit(u);
+  }
   std::uint8_t* Buffer(int u) { return buffers_[static_cast<std::size_t>(u)].data(); }
   const std::uint8_t* Buffer(int u) const { return buffers_[static_cast<std::size_t>(u)].data(); }
 
@@ -213,6 +225,8 @@ class PagePool {
   std::array<FileView, kHandleCount> views_{};
   std::array<UndoJournal, kHandleCount> journals_{};
   std::array<std::int8_t, kTablePlaces> table_;
+  std::uint64_t referenced_ = 0;  // bit u: unit u's reference bit
+  std::uint64_t passed_by_ = 0;   // bit u: unit u is fixed or pinned
   int hand_ = 0;
   bool holding_ = false;
   std::vector<HeldWrite> held_;

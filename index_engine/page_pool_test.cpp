@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <random>
 #include <vector>
 
 #include "platform/faulty_file_system.h"
@@ -166,6 +168,114 @@ TEST_F(PagePoolTest, PathStackChainsUnitsPast169Entries) {
   EXPECT_FALSE(pool_->Pop(1, &e));
   EXPECT_EQ(pool_->slot(1).current_index, kBeforeFirst);
   EXPECT_EQ(PageUnits(), 60);
+}
+
+// The clock's second chance, kept plainly: which unit each missing page
+// takes, which reference bits the hand clears, with pinned and fixed units
+// passed by. The pool must make the same choices after every step.
+struct ClockModel {
+  std::vector<bool> fixed, referenced;
+  std::vector<int> pins;
+  std::vector<std::uint32_t> page;  // kNoPage when the unit holds none
+  int hand = 0;
+
+  // The unit that now holds the page, or -1 when none could be taken.
+  int Get(std::uint32_t p) {
+    const int n = static_cast<int>(page.size());
+    for (int u = 0; u < n; ++u) {
+      if (page[Z(u)] == p) {
+        referenced[Z(u)] = true;
+        ++pins[Z(u)];
+        return u;
+      }
+    }
+    for (int step = 0, u = hand; step < 2 * n; ++step, u = (u + 1) % n) {
+      if (fixed[Z(u)] || pins[Z(u)] != 0) continue;
+      if (referenced[Z(u)]) {
+        referenced[Z(u)] = false;
+        continue;
+      }
+      hand = (u + 1) % n;
+      page[Z(u)] = p;
+      referenced[Z(u)] = true;
+      ++pins[Z(u)];
+      return u;
+    }
+    return -1;
+  }
+  // A path stack unit, searched for from the top.
+  void TakeFixed() {
+    for (int u = static_cast<int>(page.size()) - 1; u >= 0; --u) {
+      if (fixed[Z(u)] || pins[Z(u)] != 0) continue;
+      fixed[Z(u)] = true;
+      referenced[Z(u)] = false;
+      page[Z(u)] = PagePool::kNoPage;
+      stack.push_back(u);
+      return;
+    }
+  }
+  void ClearStack() {
+    for (int u : stack) fixed[Z(u)] = false;
+    stack.clear();
+  }
+  std::vector<int> stack;
+  static std::size_t Z(int u) { return static_cast<std::size_t>(u); }
+};
+
+TEST_F(PagePoolTest, ClockChoosesAsTheSecondChanceRuleAcrossPinsAndStackUnits) {
+  for (std::size_t bytes : {std::size_t{4096}, std::size_t{32512}}) {
+    SetUpPool(bytes);
+    const int n = pool_->unit_count();
+    ClockModel model;
+    for (int u = 0; u < n; ++u) {
+      model.fixed.push_back(pool_->unit(u).fixed);
+      model.referenced.push_back(false);
+      model.pins.push_back(0);
+      model.page.push_back(PagePool::kNoPage);
+    }
+    model.hand = static_cast<int>(std::count(model.fixed.begin(), model.fixed.end(), true));
+    std::mt19937 rng(static_cast<unsigned>(bytes));
+    std::vector<PagePool::PageRef> held;
+    std::vector<int> held_units;
+    int depth = 0;
+    for (int step = 0; step < 20000; ++step) {
+      const auto op = rng() % 100;
+      if (op < 70) {
+        const auto p = static_cast<std::uint32_t>(1 + rng() % 39);
+        PagePool::PageRef ref;
+        const int want = model.Get(p);
+        const IndexStatus st = pool_->GetPage(1, p, &ref);
+        ASSERT_EQ(st, want < 0 ? IndexStatus::kNoFreeBuffer : IndexStatus::kDone) << step;
+        if (want < 0) continue;
+        ASSERT_EQ(ref.unit(), want) << step;
+        if (rng() % 4 == 0 && held.size() < 5) {
+          held.push_back(std::move(ref));
+          held_units.push_back(want);
+        } else {
+          --model.pins[ClockModel::Z(want)];
+        }
+      } else if (op < 85 && !held.empty()) {
+        const std::size_t i = rng() % held.size();
+        --model.pins[ClockModel::Z(held_units[i])];
+        held.erase(held.begin() + static_cast<std::ptrdiff_t>(i));
+        held_units.erase(held_units.begin() + static_cast<std::ptrdiff_t>(i));
+      } else if (op < 97) {
+        // 169 entries fill a stack unit: the next push takes another.
+        if (depth % 169 == 0) model.TakeFixed();
+        ASSERT_EQ(pool_->Push(1, PathEntry{1, 0}), IndexStatus::kDone);
+        ++depth;
+      } else {
+        pool_->ClearStack(1);
+        model.ClearStack();
+        depth = 0;
+      }
+      for (int u = 0; u < n; ++u) {
+        ASSERT_EQ(pool_->unit(u).fixed, model.fixed[ClockModel::Z(u)]) << step << " unit " << u;
+        ASSERT_EQ(pool_->referenced(u), model.referenced[ClockModel::Z(u)]) << step << " unit " << u;
+        ASSERT_EQ(pool_->unit(u).page, model.page[ClockModel::Z(u)]) << step << " unit " << u;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -44,6 +44,27 @@ std::string RunCommand(const std::string& cmd) {
   return out;
 }
 
+// Whether a process or one below it is on a processor or waiting for one,
+// or in a wait nothing interrupts (a disk write): a program drawing its
+// screen is, between the many writes one screen takes.
+bool AnyBusy(int pid) {
+  std::error_code ec;
+  for (const auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    std::ifstream stat(task.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t close = line.rfind(')');
+    const char state = close != std::string::npos && close + 2 < line.size() ? line[close + 2] : '?';
+    if (state == 'R' || state == 'D') return true;
+    std::ifstream children(task.path() / "children");
+    for (int child = 0; children >> child;) {
+      if (AnyBusy(child)) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string BinFolder() {
@@ -78,8 +99,12 @@ TmuxSession::TmuxSession(const std::string& program, const std::string& folder,
   cmd += " " + Quote(program.starts_with('/') ? program : BinFolder() + "/" + program);
   for (const std::string& a : args) cmd += " " + Quote(a);
   cmd += "; echo $? > " + Quote(status_file_);
-  // The pane stays after the program ends, however quickly it does, so that
-  // what it wrote can be read.
+  // The shell then keeps the terminal open until the window closes: tmux
+  // drops what a program wrote last when it sees the pane's shell end
+  // before it has read that, as a busy machine makes it do now and then.
+  cmd += "; while read -r _; do :; done";
+  // Should the shell end all the same, the pane stays, so that what it
+  // wrote can be read.
   const int shell = std::atoi(
       Tmux("-f /dev/null start-server \\; set -g default-shell /bin/bash \\; "
            "set -g remain-on-exit on \\; set -g remain-on-exit-format '' \\; "
@@ -128,6 +153,22 @@ void TmuxSession::WaitForShellToEnd() {
   shell_ = -1;
 }
 
+void TmuxSession::Settle() {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (ShellRunning() && AnyBusy(shell_pid_) && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  // What the programs wrote is in the terminal; one more request lets
+  // tmux take it in before the screen is read.
+  Tmux("display -p ''");
+}
+
+bool TmuxSession::ShellRunning() {
+  if (shell_ < 0) return false;
+  pollfd ended{shell_, POLLIN, 0};
+  return ::poll(&ended, 1, 0) == 0;
+}
+
 std::string TmuxSession::Tmux(const std::string& args) {
   return RunCommand("tmux -S " + Quote(socket_) + " " + args + " 2>/dev/null");
 }
@@ -157,6 +198,7 @@ void TmuxSession::Resize(int cols, int rows) {
 }
 
 std::vector<std::string> TmuxSession::Screen() {
+  Settle();
   std::vector<std::string> rows;
   std::istringstream in(Tmux("capture-pane -p"));
   std::string line;
@@ -168,6 +210,7 @@ std::vector<std::string> TmuxSession::Screen() {
 std::string TmuxSession::Row(int row) { return Screen()[row - 1]; }
 
 std::string TmuxSession::RowWithAttributes(int row) {
+  Settle();
   return Tmux("capture-pane -p -e -S " + std::to_string(row - 1) + " -E " + std::to_string(row - 1));
 }
 

@@ -36,7 +36,10 @@ class TmuxSession {
   // The window's size, as a user drags it.
   void Resize(int cols, int rows);
 
-  // The screen as 25 lines (UTF-8, trailing spaces removed).
+  // The screen as 25 lines (UTF-8, trailing spaces removed). Each read of
+  // the screen first waits, for a second at most, until no program in the
+  // pane is running: one screen takes a program many writes, and a busy
+  // machine may stop it between any two of them.
   std::vector<std::string> Screen();
   std::string Row(int row);  // 1-25
   // Row `row` with its attributes and colours as escape sequences.
@@ -65,6 +68,10 @@ class TmuxSession {
   std::string Tmux(const std::string& args);
   // Waits until the pane's shell has ended after the server was killed.
   void WaitForShellToEnd();
+  // Waits until the pane's programs are still and tmux has taken in all
+  // they wrote.
+  void Settle();
+  bool ShellRunning();
 
   std::string folder_;  // the session's private folder
   std::string socket_;
