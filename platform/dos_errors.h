@@ -14,6 +14,7 @@ namespace platform {
 // Error numbers the program reports and recovers from.
 enum ErrorNumber : int {
   kErrIllegalCall = 5,        // bad argument; a display page the screen lacks
+  kErrOutOfMemory = 7,        // the process's memory limit reached
   kErrDeviceFault = 25,       // the printer cannot be reached
   kErrOutOfPaper = 27,
   kErrFileNotFound = 53,

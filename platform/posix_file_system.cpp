@@ -24,6 +24,13 @@ class PosixFileSystem final : public FileSystem {
     int flags = (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | (guarded ? O_NOFOLLOW : 0);
     if (how == OpenHow::kCreateIfMissing) flags |= O_CREAT;
     if (how == OpenHow::kCreateNew) flags |= O_CREAT | O_EXCL;
+    // A pipe opened to read and write would take bytes with no reader and
+    // lose them at the close; opened to write only, it waits for its reader,
+    // which then sees the end when this program closes it.
+    struct stat named;
+    if (writable && ::stat(path.c_str(), &named) == 0 && S_ISFIFO(named.st_mode)) {
+      flags = (flags & ~O_RDWR) | O_WRONLY;
+    }
     int fd = Retrying([&] { return ::open(path.c_str(), flags, 0600); });
     if (fd < 0) return errno;
     struct stat st;
@@ -72,6 +79,9 @@ class PosixFileSystem final : public FileSystem {
         return ::pwrite(id - 1, p + done, len - done,
                         static_cast<off_t>(offset + done));
       });
+      // A file without positions (a pipe, a terminal) takes the bytes in
+      // the order they are written.
+      if (n < 0 && errno == ESPIPE) n = Retrying([&] { return ::write(id - 1, p + done, len - done); });
       if (n <= 0) return CutWrite(id, offset, done, n < 0 ? errno : EIO);
       done += static_cast<std::size_t>(n);
     }

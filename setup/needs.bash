@@ -21,6 +21,7 @@ armothek_has() {
     liblmdb-dev) pkg-config --exists lmdb 2>/dev/null ;;
     libcairo2-dev) pkg-config --exists cairo 2>/dev/null ;;
     libjpeg-dev) pkg-config --exists libjpeg 2>/dev/null ;;
+    libssl-dev) pkg-config --exists libcrypto 2>/dev/null ;;
     locales) command -v localedef >/dev/null 2>&1 && [ -d /usr/share/i18n/locales ] ;;
     fonts-dejavu-core) [ -r /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ] ;;
     poppler-utils) command -v pdftotext >/dev/null 2>&1 ;;

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <span>
 
 #include "catalogue/files/file_names.h"
 #include "catalogue/files/host_files.h"
 #include "catalogue/upkeep/index_rebuild.h"
 #include "platform/dos_errors.h"
 #include "platform/folder_lock.h"
+#include "platform/sha256.h"
+#include "utility/backup_manifest.h"
 #include "utility/index_switch.h"
 #include "utility/photo_folder.h"
 
@@ -128,11 +131,15 @@ BackupResult BackUpCatalogue(Session& s, const std::string& drive, const std::st
     throw platform::ErrorFromErrno(err, true, unfinished_host);
   }
   try {
+    Manifest manifest{BaseName(s.files.names.data), {}};
     const auto copy = [&](const std::string& from, const std::string& to, const std::string& shown) {
       // The catalogue's files and its pictures may be links made on purpose.
-      const std::vector<std::uint8_t> bytes = catalogue::ReadWholeFile(names, from, platform::Links::kFollowed);
-      catalogue::WriteNewFile(names, to, bytes);
-      if (catalogue::ReadWholeFile(names, to) != bytes) throw platform::DosError(platform::kErrDiskMedia);
+      // The manifest keeps the digest of the copy as the disk gave it back.
+      platform::Sha256 digest;
+      const std::uint64_t length = catalogue::CopyFileChecked(
+          names, from, to, platform::Links::kFollowed, {},
+          [&](std::span<const std::uint8_t> block) { digest.Add(block); });
+      manifest.files[shown] = FileSum{length, digest.Hex()};
       result.files.push_back(shown);
     };
     for (const std::string& source : sources) {
@@ -154,8 +161,12 @@ BackupResult BackUpCatalogue(Session& s, const std::string& drive, const std::st
       }
       if (const int err = names.fs().SyncFolder(folder_host); err != 0) throw platform::ErrorFromErrno(err, false);
     }
-    // Every copy and its name are on the disk before the folder is dated,
-    // and the dated name is on the disk when the backup says it is done.
+    // The manifest is written after every copy, and it, every copy and
+    // their names are on the disk before the folder is dated; the dated
+    // name is on the disk when the backup says it is done.
+    const std::string text = ManifestText(manifest);
+    catalogue::WriteNewFile(names, catalogue::HostPath(names, unfinished + "\\" + kManifestName),
+                            std::vector<std::uint8_t>(text.begin(), text.end()));
     if (const int err = names.fs().SyncFolder(unfinished_host); err != 0) {
       throw platform::ErrorFromErrno(err, false);
     }

@@ -13,6 +13,8 @@
 
 #include "platform/dos_errors.h"
 #include "platform/faulty_file_system.h"
+#include "platform/sha256.h"
+#include "utility/backup_manifest.h"
 #include "utility/load_catalogue.h"
 #include "utility/rebuild_indexes.h"
 #include "utility/test_catalogue.h"
@@ -42,8 +44,18 @@ TEST(Backup, CopiesEveryFileOfTheCatalogueIntoADatedFolder) {
   EXPECT_EQ(r.folder, "19991231.001");
   EXPECT_EQ(r.files, (std::vector<std::string>{"GUNS.DAT", "GUNS.DA2", "GUNS.MDR", "GUNSXX01.NDX",
                                                "GUNSXX02.NDX", "GUNSXX03.NDX", "GUNCAT.KSV"}));
+  // The manifest names the catalogue and every copy with its length and
+  // SHA-256.
+  const catalogue::ByteVector text = LoadPath(fs::path(cat.folder.path()) / r.folder / kManifestName);
+  const std::optional<Manifest> manifest = ReadManifest(text);
+  ASSERT_TRUE(manifest.has_value());
+  EXPECT_EQ(manifest->catalogue, "GUNS.DAT");
+  EXPECT_EQ(manifest->files.size(), r.files.size());
   for (const std::string& f : r.files) {
     EXPECT_EQ(LoadPath(fs::path(cat.folder.path()) / r.folder / f), cat.Load(f)) << f;
+    platform::Sha256 digest;
+    digest.Add(cat.Load(f));
+    EXPECT_EQ(manifest->files.at(f), (FileSum{cat.Load(f).size(), digest.Hex()})) << f;
   }
   EXPECT_FALSE(fs::exists(fs::path(cat.folder.path()) / r.folder / "OTHER.DAT"));
   EXPECT_EQ(BackUpCatalogue(run.u, "").folder, "19991231.002");

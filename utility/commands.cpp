@@ -36,7 +36,6 @@ constexpr std::chrono::milliseconds kLockRetryPause{200};
 
 constexpr int kDone = 0;
 constexpr int kFailed = 1;
-constexpr int kErrOutOfMemory = 7;
 
 std::string_view Word(CommandName name) {
   switch (name) {
@@ -266,6 +265,7 @@ int Restore(const Command& c, Session& s, std::ostream& out, std::ostream& err) 
   for (const std::string& f : r.files) out << "RESTORED " << FromFile(f) << '\n';
   for (const std::string& f : r.removed) out << "REMOVED " << FromFile(f) << " (NOT IN THE BACKUP)\n";
   if (r.indexes_rebuilt) out << "INDEXES REBUILT\n";
+  if (!r.verified) out << "UNVERIFIED: THE BACKUP HAS NO MANIFEST\n";
   return kDone;
 }
 
@@ -432,7 +432,7 @@ int RunCommand(const Command& command, Session& s, std::ostream& out, std::ostre
   } catch (const std::bad_alloc&) {
     // A limit on the process's memory (ulimit -v, a container's) ends the
     // job with a message, not an abort.
-    err << "UTILITY " << Word(command.name) << ": ERROR CODE " << kErrOutOfMemory << ": OUT OF MEMORY.\n";
+    err << "UTILITY " << Word(command.name) << ": ERROR CODE " << platform::kErrOutOfMemory << ": OUT OF MEMORY.\n";
     status = kFailed;
   }
   s.files.CloseAll();

@@ -52,14 +52,26 @@ std::string CsvRow(const catalogue::CatalogueEntry& entry, std::uint32_t* guarde
   return line + "\r\n";
 }
 
+// The file is written a block of rows at a time, so that the memory the
+// export takes does not grow with the catalogue.
 CsvExport ExportCsv(Session& s, const std::string& host_path) {
+  constexpr std::size_t kBlock = std::size_t{1} << 20;
+  catalogue::ReplacingFile file(s.files.dos_names(), host_path);
+  std::uint64_t written = 0;
   CsvExport e;
   std::string csv = CsvHeader(s.loaded.labels, &e.guarded_cells);
+  const auto write_out = [&] {
+    file.Write(written, csv.data(), csv.size());
+    written += csv.size();
+    csv.clear();
+  };
   ForEachEntry(s, [&](const catalogue::CatalogueEntry& entry) {
     csv += CsvRow(entry, &e.guarded_cells);
     ++e.entries;
+    if (csv.size() >= kBlock) write_out();
   });
-  catalogue::ReplaceWholeFile(s.files.dos_names(), host_path, std::vector<std::uint8_t>(csv.begin(), csv.end()));
+  write_out();
+  file.Commit();
   return e;
 }
 

@@ -23,6 +23,7 @@ std::string_view ErrorMessage(int number) {
       return "THE DISK IS WRITE PROTECTED.  Please remove write protection.";
     case platform::kErrDiskNotReady: return "DATA DISK NOT READY.";
     case platform::kErrDiskMedia: return "DISK MEDIA ERROR.  You may have a bad disk.";
+    case platform::kErrOutOfMemory: return "OUT OF MEMORY.";
     default: return {};
   }
 }

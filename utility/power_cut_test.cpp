@@ -16,6 +16,7 @@
 
 #include "platform/power_cut_file_system.h"
 #include "utility/backup.h"
+#include "utility/backup_manifest.h"
 #include "utility/entry_import.h"
 #include "utility/index_switch.h"
 #include "utility/label_records.h"
@@ -197,6 +198,10 @@ TEST(PowerCut, ADatedBackupFolderIsAlwaysWhole) {
     if (fs::exists(folder / "19991231.002")) {
       const Files made = CatalogueFilesIn(folder / "19991231.002");
       EXPECT_TRUE(made == r.before) << Differing(made, r.before) << "\n" << state;
+      std::ifstream in(folder / "19991231.002" / kManifestName, std::ios::binary);
+      const std::string manifest(std::istreambuf_iterator<char>(in), {});
+      EXPECT_TRUE(ReadManifest(std::span(reinterpret_cast<const std::uint8_t*>(manifest.data()), manifest.size())))
+          << state;
     }
   });
 }

@@ -5,12 +5,16 @@
 // keep working. What it makes is private. An output it writes replaces
 // the earlier file of that name whole or leaves it as it was.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "catalogue/console/screen_text.h"
 #include "platform/faulty_file_system.h"
@@ -206,6 +210,35 @@ TEST(Outputs, AreReplacedWholeOrNotAtAll) {
     EXPECT_GT(failures, 0);
     EXPECT_NE(Contents(p.Path(output)), "the earlier file");
   }
+}
+
+// A FIFO read by another program, and a device such as /dev/null (made
+// here as a copy of it where mknod is allowed): the output goes into them,
+// and no plain file takes their place.
+TEST(Outputs, ADeviceOrAPipeIsWrittenIntoNotReplaced) {
+  Planted p;
+  ASSERT_EQ(RunArgs(p.cat.dos_names, {"export-csv", p.Path("file.csv")}).status, 0);
+  const std::string exported = Contents(p.Path("file.csv"));
+
+  ASSERT_EQ(::mkfifo(p.Path("pipe.csv").c_str(), 0600), 0);
+  std::string piped;
+  std::thread reader([&] { piped = Contents(p.Path("pipe.csv")); });
+  const Ran to_pipe = RunArgs(p.cat.dos_names, {"export-csv", p.Path("pipe.csv")});
+  // An export that never opened the pipe still lets the reader end.
+  if (const int unblock = ::open(p.Path("pipe.csv").c_str(), O_WRONLY | O_NONBLOCK); unblock >= 0) ::close(unblock);
+  reader.join();
+  EXPECT_EQ(to_pipe.status, 0) << to_pipe.err;
+  EXPECT_EQ(piped, exported);
+  EXPECT_TRUE(fs::is_fifo(p.Path("pipe.csv")));
+  EXPECT_FALSE(fs::exists(p.Path("pipe.csv.NEW")));
+
+  if (::mknod(p.Path("null.csv").c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
+    GTEST_SKIP() << "no device made here (mknod needs root): the device case is not tried";
+  }
+  const Ran to_device = RunArgs(p.cat.dos_names, {"export-csv", p.Path("null.csv")});
+  EXPECT_EQ(to_device.status, 0) << to_device.err;
+  EXPECT_TRUE(fs::is_character_file(p.Path("null.csv")));
+  EXPECT_FALSE(fs::exists(p.Path("null.csv.NEW")));
 }
 
 }  // namespace

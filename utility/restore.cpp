@@ -12,7 +12,9 @@
 #include "catalogue/files/restore_journal.h"
 #include "catalogue/files/host_files.h"
 #include "platform/dos_errors.h"
+#include "platform/sha256.h"
 #include "utility/backup.h"
+#include "utility/backup_verify.h"
 #include "utility/catalogue_check.h"
 #include "utility/index_switch.h"
 #include "utility/load_catalogue.h"
@@ -77,12 +79,76 @@ std::string FolderDate(const std::string& folder) {
 
 }  // namespace
 
-FoundBackup ExamineBackup(Session& s, const std::string& folder) {
+namespace {
+
+std::string Lower(std::string_view s) {
+  std::string lower(s);
+  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return lower;
+}
+
+// The catalogue ("ARMS") whose backup the folder is, when it is not the
+// session's: by the manifest's name of its data file, or, in a folder
+// without a manifest that lacks this catalogue's control file, by the
+// control file it holds instead.
+std::string OwnerOf(Session& s, const std::string& folder, const std::optional<Manifest>& manifest) {
   const platform::DosNames& names = s.files.dos_names();
-  FoundBackup found{folder, FolderDate(folder), 0, 0, {}};
+  const std::string ours = BaseName(s.files.names.catalogue);
+  if (manifest) {
+    const std::string theirs = catalogue::DeriveFileNames(manifest->catalogue).catalogue;
+    return Lower(theirs) == Lower(ours) ? std::string() : theirs;
+  }
+  if (catalogue::FileExists(names, catalogue::HostPath(names, InFolder(folder, s.files.names.control)))) return {};
+  std::vector<std::string> listed;
+  const std::string folder_host = catalogue::HostPath(names, folder);
+  if (const int err = names.fs().ListFolder(folder_host, &listed); err != 0) {
+    throw platform::ErrorFromErrno(err, false, folder_host);
+  }
+  std::sort(listed.begin(), listed.end());
+  for (const std::string& name : listed) {
+    platform::NodeKind kind = platform::NodeKind::kMissing;
+    if (name.size() > 4 && Lower(name).ends_with(".mdr") && names.fs().KindOf(folder_host + "/" + name, &kind) == 0 &&
+        kind == platform::NodeKind::kFile) {
+      return name.substr(0, name.size() - 4);
+    }
+  }
+  return {};
+}
+
+// Another catalogue's backup, listed with its own entry count and size.
+void ExamineOthersBackup(Session& s, const std::optional<Manifest>& manifest, FoundBackup* found) {
+  const platform::DosNames& names = s.files.dos_names();
+  const std::string folder_host = catalogue::HostPath(names, found->folder);
+  const std::string control = folder_host + "/" + found->owner + ".MDR";
+  if (catalogue::FileExists(names, control)) {
+    const std::vector<std::uint8_t> record = catalogue::ReadFileStart(names, control, catalogue::kControlRecordLength);
+    if (record.size() == catalogue::kControlRecordLength) found->entries = catalogue::GetDouble(std::span(record).subspan(2, 8));
+  }
+  if (manifest) {
+    for (const auto& [name, sum] : manifest->files) found->bytes += sum.length;
+    return;
+  }
+  std::vector<std::string> listed;
+  if (const int err = names.fs().ListFolder(folder_host, &listed); err != 0) {
+    throw platform::ErrorFromErrno(err, false, folder_host);
+  }
+  for (const std::string& name : listed) {
+    platform::NodeKind kind = platform::NodeKind::kMissing;
+    if (names.fs().KindOf(folder_host + "/" + name, &kind) == 0 && kind == platform::NodeKind::kFile) {
+      found->bytes += catalogue::FileSizeOf(names, folder_host + "/" + name);
+    }
+  }
+}
+
+}  // namespace
+
+FoundBackup ExamineBackup(Session& s, const std::string& folder, BackupCheck check) {
+  const platform::DosNames& names = s.files.dos_names();
+  FoundBackup found{folder, FolderDate(folder), 0, 0, {}, {}, false};
   platform::NodeKind kind = platform::NodeKind::kMissing;
-  if (const int err = names.fs().KindOf(catalogue::HostPath(names, folder), &kind); err != 0) {
-    throw platform::ErrorFromErrno(err, false, catalogue::HostPath(names, folder));
+  const std::string folder_host = catalogue::HostPath(names, folder);
+  if (const int err = names.fs().KindOf(folder_host, &kind); err != 0) {
+    throw platform::ErrorFromErrno(err, false, folder_host);
   }
   if (kind != platform::NodeKind::kFolder) {
     // A link is never entered: what it points to is no backup this
@@ -90,8 +156,19 @@ FoundBackup ExamineBackup(Session& s, const std::string& folder) {
     found.damage = kind == platform::NodeKind::kLink ? "A LINK, NOT A BACKUP FOLDER" : "NO SUCH BACKUP";
     return found;
   }
-  std::optional<std::vector<std::uint8_t>> data, control, settings;
-  std::vector<std::string> missing;
+  const FolderManifest listed = ManifestOfFolder(names, folder_host);
+  if (listed.present && !listed.manifest) {
+    found.damage = std::string(kManifestName) + " DAMAGED";
+    return found;
+  }
+  found.owner = OwnerOf(s, folder, listed.manifest);
+  if (!found.owner.empty()) {
+    ExamineOthersBackup(s, listed.manifest, &found);
+    return found;
+  }
+  std::optional<std::uint64_t> data_records;
+  std::optional<std::vector<std::uint8_t>> control, settings;
+  std::vector<std::string> missing, taken;
   for (const CatalogueFile& f : FilesOf(s)) {
     const std::string host = catalogue::HostPath(names, InFolder(folder, f.name));
     if (!catalogue::FileExists(names, host)) {
@@ -99,14 +176,32 @@ FoundBackup ExamineBackup(Session& s, const std::string& folder) {
       missing.push_back(f.name);
       continue;
     }
-    std::vector<std::uint8_t> bytes = catalogue::ReadWholeFile(names, host);
-    found.bytes += bytes.size();
-    if (f.record_length != 0 && bytes.size() % f.record_length != 0 && found.damage.empty()) {
+    taken.push_back(BaseName(f.name));
+    const std::uint64_t size = catalogue::FileSizeOf(names, host);
+    found.bytes += size;
+    if (f.record_length != 0 && size % f.record_length != 0 && found.damage.empty()) {
       found.damage = BaseName(f.name) + " CUT SHORT";
     }
-    if (f.name == s.files.names.data) data = std::move(bytes);
-    if (f.name == s.files.names.control) control = std::move(bytes);
-    if (f.name == catalogue::kSettingsFileName) settings = std::move(bytes);
+    // Of the files only the sizes count, and the first record of the
+    // control and settings files.
+    if (f.name == s.files.names.data) data_records = size / catalogue::kDataRecordLength;
+    if (f.name == s.files.names.control) control = catalogue::ReadFileStart(names, host, catalogue::kControlRecordLength);
+    if (f.name == catalogue::kSettingsFileName) {
+      settings = catalogue::ReadFileStart(names, host, catalogue::kSettingsRecordLength);
+    }
+  }
+  const std::string pictures_name = PhotoFolderName(BaseName(s.files.names.catalogue));
+  const std::string pictures = folder_host + "/" + pictures_name;
+  for (const PhotoFile& p : ListPhotoFolder(names, pictures).photos) {
+    found.bytes += catalogue::FileSizeOf(names, pictures + "/" + p.name);
+    taken.push_back(pictures_name + "/" + p.name);
+  }
+  // The manifest names what differs before any other check judges the
+  // bytes that changed.
+  if (listed.manifest) {
+    const std::string differs =
+        DifferenceFromManifest(names, folder_host, *listed.manifest, taken, check == BackupCheck::kDigests);
+    if (!differs.empty()) found.damage = differs;
   }
   int level_code = 0;
   if (control && control->size() >= catalogue::kControlRecordLength) {
@@ -130,17 +225,20 @@ FoundBackup ExamineBackup(Session& s, const std::string& folder) {
     }
   }
   if (!found.damage.empty()) return found;
-  const std::string pictures = catalogue::HostPath(names, InFolder(folder, PhotoFolderName(s.files.names.catalogue)));
-  for (const PhotoFile& p : ListPhotoFolder(names, pictures).photos) {
-    found.bytes += catalogue::ReadWholeFile(names, pictures + "/" + p.name).size();
-  }
   if (settings && settings->size() >= catalogue::kSettingsRecordLength &&
       SettingsDataName(*settings) != s.files.names.data) {
     found.damage = "A BACKUP OF " + SettingsDataName(*settings);
-  } else if (data && found.entries > static_cast<double>(data->size() / catalogue::kDataRecordLength)) {
+  } else if (data_records && found.entries > static_cast<double>(*data_records)) {
     found.damage = BaseName(s.files.names.data) + " SHORT OF ITS ENTRIES";
   }
+  found.verified = found.damage.empty() && listed.manifest.has_value();
   return found;
+}
+
+std::string RefusalOf(const Session& s, const FoundBackup& backup) {
+  if (!backup.damage.empty()) return backup.damage;
+  if (backup.owner.empty()) return {};
+  return "A BACKUP OF " + backup.owner + ", NOT OF " + BaseName(s.files.names.catalogue);
 }
 
 std::vector<FoundBackup> FindBackups(Session& s, const std::string& drive) {
@@ -164,12 +262,6 @@ bool IndexesDisagree(Session& s) {
   CheckOptions counts_only;
   counts_only.keep_per_group = 0;
   return CheckCatalogue(s.files.dos_names(), c, counts_only).Count(ProblemKind::kIndex) > 0;
-}
-
-std::string Lower(std::string_view s) {
-  std::string lower(s);
-  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return lower;
 }
 
 // The journal's lines for the pictures: each of the backup's put in place
@@ -197,6 +289,12 @@ void StagePictures(Session& s, const std::string& folder, RestoreJournal* journa
     }
   }
 }
+
+// A file of the backup whose copy has another digest than its manifest
+// gives.
+struct BackupChanged {
+  std::string name;
+};
 
 bool AnyIndexFile(const Session& s) {
   const std::optional<catalogue::IndexNames> index = CurrentIndexNames(s);
@@ -240,18 +338,29 @@ bool CompleteRestore(Session& s) {
 
 RestoreResult RestoreBackup(Session& s, const std::string& folder) {
   RestoreResult result;
-  result.refused = ExamineBackup(s, folder).damage;
+  // The lengths are checked here, the digests of the copies as they are
+  // made.
+  const FoundBackup examined = ExamineBackup(s, folder, BackupCheck::kLengths);
+  result.refused = RefusalOf(s, examined);
   if (!result.refused.empty()) return result;
+  result.verified = examined.verified;
   s.files.CloseAll();
   const platform::DosNames& names = s.files.dos_names();
+  const std::optional<Manifest> manifest = ManifestOfFolder(names, catalogue::HostPath(names, folder)).manifest;
 
   RestoreJournal journal;
   const auto stage = [&](const std::string& from, const std::string& dos_name) {
-    const std::vector<std::uint8_t> bytes = catalogue::ReadWholeFile(names, from);
     const std::string staged = StagedPath(names, dos_name);
     journal.put.push_back(dos_name);
-    catalogue::WriteNewFile(names, staged, bytes, catalogue::HostPath(names, dos_name));
-    if (catalogue::ReadWholeFile(names, staged) != bytes) throw platform::DosError(platform::kErrDiskMedia);
+    platform::Sha256 digest;
+    catalogue::CopyFileChecked(names, from, staged, platform::Links::kRefused, catalogue::HostPath(names, dos_name),
+                               [&](std::span<const std::uint8_t> block) { digest.Add(block); });
+    std::string listed_name = BaseName(dos_name);
+    std::replace(listed_name.begin(), listed_name.end(), '\\', '/');
+    if (manifest) {
+      const auto sum = manifest->files.find(listed_name);
+      if (sum == manifest->files.end() || sum->second.sha256 != digest.Hex()) throw BackupChanged{listed_name};
+    }
   };
   try {
     for (const CatalogueFile& f : FilesOf(s)) {
@@ -279,7 +388,12 @@ RestoreResult RestoreBackup(Session& s, const std::string& folder) {
   } catch (...) {
     for (const std::string& n : journal.put) catalogue::RemoveQuietly(names, StagedPath(names, n));
     catalogue::RemoveQuietly(names, catalogue::HostPath(names, kRestoreJournal) + std::string(kStagedSuffix));
-    throw;
+    try {
+      throw;
+    } catch (const BackupChanged& changed) {
+      result.refused = changed.name + " CHANGED";
+      return result;
+    }
   }
   catalogue::CarryOut(names, journal);
   for (const std::string& n : journal.put) result.files.push_back(BaseName(n));

@@ -1,6 +1,14 @@
 #pragma once
 // Restoring the catalogue from one of its backups (backup.h).
 //
+// Each backup folder has a manifest (backup_manifest.h) that names its
+// catalogue and keeps the length and SHA-256 of every file. A backup of
+// another catalogue (by its manifest, or without one by the control file
+// it holds) is listed as that catalogue's and never restored over this
+// one. A backup whose files differ from its manifest, or that lacks a
+// file it lists, is damaged, naming the file; one made before manifests
+// has none, is listed as unverified, and is restored as before.
+//
 // A backup can be restored when it holds the catalogue's control file and,
 // unless that counts no entries, its data file and the DA2 and DA3 files
 // that the control file's level keeps records in, its GUNCAT.KSV (when it has one) names the catalogue's own
@@ -47,7 +55,18 @@ struct FoundBackup {
   double entries = 0;       // the entry count of its control file
   std::uint64_t bytes = 0;  // the size of its files together
   std::string damage;       // why it cannot be restored; empty when it can
+  // The catalogue ("ARMS") whose backup it is, when it is another's; such
+  // a backup is not damaged, but is not restored over this catalogue.
+  std::string owner;
+  bool verified = false;    // its files matched its manifest
+
+  bool Restorable() const { return damage.empty() && owner.empty(); }
 };
+
+// Whether ExamineBackup reads every file for its SHA-256, or only compares
+// the lengths with the manifest (the restore checks the digests of the
+// copies it makes).
+enum class BackupCheck { kDigests, kLengths };
 
 // The backups on the drive ("" for the current folder, or "A:"), newest
 // first. Reads them only. Throws DosError when the drive cannot be listed.
@@ -55,7 +74,11 @@ std::vector<FoundBackup> FindBackups(Session& s, const std::string& drive);
 
 // One backup folder by its DOS name, examined as FindBackups does; a folder
 // that is not there is damaged.
-FoundBackup ExamineBackup(Session& s, const std::string& folder);
+FoundBackup ExamineBackup(Session& s, const std::string& folder, BackupCheck check = BackupCheck::kDigests);
+
+// Why the backup cannot be restored over the catalogue: its damage, or
+// whose backup it is ("A BACKUP OF ARMS, NOT OF GUNS"); empty when it can.
+std::string RefusalOf(const Session& s, const FoundBackup& backup);
 
 struct RestoreResult {
   std::string refused;               // the damage that stopped it; nothing was changed
@@ -63,6 +86,7 @@ struct RestoreResult {
   std::vector<std::string> files;    // the files put in place
   std::vector<std::string> removed;  // files of the catalogue the backup did not have
   bool indexes_rebuilt = false;
+  bool verified = false;             // every file matched the backup's manifest
 };
 
 // Restores the backup folder (a DOS name) over the loaded catalogue and

@@ -23,7 +23,13 @@ std::string ListLine(std::size_t i, const FoundBackup& b) {
   std::snprintf(line, sizeof line, " <%c> %-14s %-10s %7.0f %11llu  ", KeyOf(i), b.folder.c_str(),
                 b.date.c_str(), b.entries, static_cast<unsigned long long>(b.bytes));
   std::string text = line;
-  if (!b.damage.empty()) text += "DAMAGED: " + b.damage;
+  if (!b.damage.empty()) {
+    text += "DAMAGED: " + b.damage;
+  } else if (!b.owner.empty()) {
+    text += "BACKUP OF " + b.owner;
+  } else if (!b.verified) {
+    text += "UNVERIFIED: NO MANIFEST";
+  }
   return text.substr(0, 79);
 }
 
@@ -36,7 +42,10 @@ void RestoreScreen(Utility& u) {
   const std::optional<std::string> drive =
       AskDrive(u, 5, "Drive of the backups, such as A: (Enter: this folder): ");
   if (!drive) return;
+  WriteAt(u, kListRow, 1, "Checking the backups against their manifests...");
+  u.screen.Present();
   const std::vector<FoundBackup> found = FindBackups(u, *drive);
+  WriteAt(u, kListRow, 1, std::string(79, ' '));
   if (found.empty()) {
     WriteAt(u, kListRow, 1, "NO BACKUPS FOUND.");
     WaitForMenu(u, 22);
@@ -54,10 +63,12 @@ void RestoreScreen(Utility& u) {
     const std::optional<char> key = AskKey(u, 19, "Restore which backup? (Esc: none) ", keys);
     if (!key) return;
     const FoundBackup& b = found[keys.find(*key)];
-    if (b.damage.empty()) {
+    if (b.Restorable()) {
       chosen = &b;
-    } else {
+    } else if (!b.damage.empty()) {
       WriteAt(u, 20, 1, "THAT BACKUP IS DAMAGED AND CANNOT BE RESTORED.");
+    } else {
+      WriteAt(u, 20, 1, (RefusalOf(u, b) + ".").substr(0, 79));
     }
   }
   WriteAt(u, 20, 1, std::string(79, ' '));

@@ -16,6 +16,7 @@
 #include "platform/dos_errors.h"
 #include "platform/faulty_file_system.h"
 #include "utility/backup.h"
+#include "utility/backup_manifest.h"
 #include "utility/index_switch.h"
 #include "utility/load_catalogue.h"
 #include "utility/run.h"
@@ -27,14 +28,15 @@ namespace {
 namespace fs = std::filesystem;
 using Files = std::map<std::string, catalogue::ByteVector>;
 
-// The catalogue's files in a folder (not the lock, not the folders), and
-// the pictures of its picture folder as "GUNS.PIC/1.JPG".
+// The catalogue's files in a folder (not the lock, not a backup's
+// manifest, not the folders), and the pictures of its picture folder as
+// "GUNS.PIC/1.JPG".
 Files FilesIn(const fs::path& folder, const std::string& prefix = "") {
   Files files;
   for (const auto& e : fs::directory_iterator(folder)) {
     const std::string name = e.path().filename();
     if (e.is_directory() && name == "GUNS.PIC" && prefix.empty()) files.merge(FilesIn(e.path(), name + "/"));
-    if (!e.is_regular_file() || name.ends_with(".LCK")) continue;
+    if (!e.is_regular_file() || name.ends_with(".LCK") || name == kManifestName) continue;
     std::ifstream in(e.path(), std::ios::binary);
     files[prefix + name] = {std::istreambuf_iterator<char>(in), {}};
   }
@@ -104,6 +106,7 @@ TEST(Restore, PutsTheBackupBackByteForByteAfterSavingTheCatalogue) {
   EXPECT_EQ(FilesIn(c.cat.folder.path()), c.backup);
   EXPECT_EQ(r.removed, std::vector<std::string>{"GUNS.DA3"});
   EXPECT_FALSE(r.indexes_rebuilt);
+  EXPECT_TRUE(r.verified);
   EXPECT_EQ(r.saved_to, "19991231.002");
   EXPECT_EQ(FilesIn(c.cat.folder / "19991231.002"), c.before);
   EXPECT_EQ(c.run.u.loaded.entry_count, 2);
@@ -111,12 +114,15 @@ TEST(Restore, PutsTheBackupBackByteForByteAfterSavingTheCatalogue) {
 
 TEST(Restore, RebuildsIndexesThatDisagreeWithTheRestoredData) {
   ChangedSinceBackup c;
-  // The backup's indexes replaced by the changed catalogue's (three entries).
+  // The backup's indexes replaced by the changed catalogue's (three
+  // entries), in a backup without a manifest, which would refuse them.
+  fs::remove(c.cat.folder / (std::string("19991231.001/") + kManifestName));
   for (const char* n : {"GUNSXX01.NDX", "GUNSXX02.NDX", "GUNSXX03.NDX"}) {
     c.cat.Store(std::string("19991231.001/") + n, c.before.at(n));
   }
   const RestoreResult r = RestoreBackup(c.run.u, "19991231.001");
   EXPECT_TRUE(r.indexes_rebuilt);
+  EXPECT_FALSE(r.verified);
   EXPECT_EQ(c.cat.Load("GUNSXX01.NDX"), c.backup.at("GUNSXX01.NDX"));
 }
 
@@ -164,6 +170,8 @@ void SetLevelWithout(TestCatalogue& t, std::int16_t level, const char* file) {
   fs::remove(t.folder / (std::string("19991231.002/") + file));
 }
 
+// The checks that judge a backup without a manifest, as one made before
+// manifests has none.
 TEST(Restore, ListsBackupsNewestFirstAndRefusesDamagedOnes) {
   struct Case {
     const char* what;
@@ -205,6 +213,7 @@ TEST(Restore, ListsBackupsNewestFirstAndRefusesDamagedOnes) {
     SCOPED_TRACE(k.what);
     ChangedSinceBackup c;
     BackUpCatalogue(c.run.u, "");
+    fs::remove(c.cat.folder / (std::string("19991231.002/") + kManifestName));
     k.damage(c.cat);
     const Files before = FilesIn(c.cat.folder.path());
 
@@ -212,8 +221,10 @@ TEST(Restore, ListsBackupsNewestFirstAndRefusesDamagedOnes) {
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].folder, "19991231.002");
     EXPECT_EQ(found[0].damage, k.listed);
+    EXPECT_FALSE(found[0].verified);
     EXPECT_EQ(found[1].folder, "19991231.001");
     EXPECT_EQ(found[1].damage, "");
+    EXPECT_TRUE(found[1].verified);
     EXPECT_EQ(found[1].date, "12/31/1999");
     EXPECT_EQ(found[1].entries, 2);
     std::uint64_t bytes = 0;
@@ -223,6 +234,86 @@ TEST(Restore, ListsBackupsNewestFirstAndRefusesDamagedOnes) {
     EXPECT_EQ(RestoreBackup(c.run.u, "19991231.002").refused, k.listed);
     EXPECT_EQ(FilesIn(c.cat.folder.path()), before);
   }
+}
+
+// A backup read against its manifest: the file that differs is named, in
+// the list and by the restore, which changes nothing. A byte changed keeps
+// the file's length, so that only the digest of the restore's copy finds
+// it.
+TEST(Restore, ABackupThatDiffersFromItsManifestNamesTheFileAndIsNotRestored) {
+  const std::string manifest = std::string("19991231.001/") + kManifestName;
+  struct Case {
+    const char* what;
+    std::function<void(TestCatalogue&)> change;
+    const char* listed;
+  };
+  const Case cases[] = {
+      {"a byte changed",
+       [](TestCatalogue& t) {
+         catalogue::ByteVector b = t.Load("19991231.001/GUNS.DAT");
+         b[5] ^= 0x20;
+         t.Store("19991231.001/GUNS.DAT", b);
+       },
+       "GUNS.DAT CHANGED"},
+      {"a whole record more",
+       [](TestCatalogue& t) {
+         catalogue::ByteVector b = t.Load("19991231.001/GUNS.MDR");
+         b.insert(b.end(), catalogue::kControlRecordLength, 0);
+         t.Store("19991231.001/GUNS.MDR", b);
+       },
+       "GUNS.MDR CHANGED"},
+      {"an index lost", [](TestCatalogue& t) { fs::remove(t.folder / "19991231.001/GUNSXX02.NDX"); },
+       "GUNSXX02.NDX MISSING"},
+      {"a picture added",
+       [](TestCatalogue& t) {
+         fs::create_directory(t.folder / "19991231.001/GUNS.PIC");
+         t.Store("19991231.001/GUNS.PIC/1.JPG", {0xFF, 0xD8});
+       },
+       "GUNS.PIC/1.JPG NOT IN THE MANIFEST"},
+      {"the manifest cut short",
+       [&](TestCatalogue& t) {
+         catalogue::ByteVector b = t.Load(manifest);
+         b.resize(b.size() - 7);
+         t.Store(manifest, b);
+       },
+       "MANIFEST.SHA DAMAGED"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ChangedSinceBackup c;
+    k.change(c.cat);
+    const std::vector<FoundBackup> found = FindBackups(c.run.u, "");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].damage, k.listed);
+    EXPECT_FALSE(found[0].verified);
+    EXPECT_EQ(RestoreBackup(c.run.u, "19991231.001").refused, k.listed);
+    EXPECT_EQ(FilesIn(c.cat.folder.path()), c.before);  // no copy left beside the files either
+    EXPECT_FALSE(fs::exists(c.cat.folder / "19991231.002"));
+  }
+}
+
+// A backup of GUNS seen from the catalogue ARMS, by its manifest and, in a
+// backup made before manifests, by the control file it holds.
+TEST(Restore, AnotherCataloguesBackupIsListedAsItsAndNotRestored) {
+  ChangedSinceBackup c;
+  ASSERT_EQ(BackUpCatalogue(c.run.u, "").folder, "19991231.002");
+  fs::remove(c.cat.folder / (std::string("19991231.002/") + kManifestName));
+  c.run.u.files.names = catalogue::DeriveFileNames("ARMS.DAT");
+  const Files before = FilesIn(c.cat.folder.path());
+  const std::vector<FoundBackup> found = FindBackups(c.run.u, "");
+  ASSERT_EQ(found.size(), 2u);
+  for (const FoundBackup& b : found) {
+    SCOPED_TRACE(b.folder);
+    EXPECT_EQ(b.owner, "GUNS");
+    EXPECT_EQ(b.damage, "");
+    EXPECT_FALSE(b.Restorable());
+    EXPECT_EQ(RestoreBackup(c.run.u, b.folder).refused, "A BACKUP OF GUNS, NOT OF ARMS");
+  }
+  EXPECT_EQ(found[1].entries, 2);
+  std::uint64_t bytes = 0;
+  for (const auto& [name, b] : c.backup) bytes += b.size();
+  EXPECT_EQ(found[1].bytes, bytes);
+  EXPECT_EQ(FilesIn(c.cat.folder.path()), before);
 }
 
 // Every file operation of the restore that changes the disk fails in turn,
@@ -278,6 +369,7 @@ TEST(Restore, TheScreenListsChoosesAsksAndRestores) {
   ChangedSinceBackup c;
   ASSERT_EQ(BackUpCatalogue(c.run.u, "").folder, "19991231.002");
   fs::remove(c.cat.folder / "19991231.002/GUNS.DAT");
+  fs::remove(c.cat.folder / (std::string("19991231.001/") + kManifestName));  // made before manifests
   c.run.term.Type({"r", "Enter", "1", "2", "y"});
   EXPECT_THROW(RunUtility(c.run.u), platform::ScriptExhausted);
   const console::Screen& screen = c.run.con.screen;
@@ -285,6 +377,7 @@ TEST(Restore, TheScreenListsChoosesAsksAndRestores) {
   EXPECT_TRUE(console::VisibleRowText(screen, 8).starts_with(" <1> 19991231.002   12/31/1999       3"));
   EXPECT_TRUE(console::VisibleRowText(screen, 8).ends_with("DAMAGED: GUNS.DAT MISSING"));
   EXPECT_TRUE(console::VisibleRowText(screen, 9).starts_with(" <2> 19991231.001   12/31/1999       2"));
+  EXPECT_TRUE(console::VisibleRowText(screen, 9).ends_with("UNVERIFIED: NO MANIFEST"));
   EXPECT_EQ(console::VisibleRowText(screen, 21),
             "RESTORED. The catalog before it is the backup 19991231.003.");
   EXPECT_EQ(FilesIn(c.cat.folder.path()), c.backup);

@@ -1,5 +1,7 @@
 #include "utility/run.h"
 
+#include <new>
+
 #include "platform/dos_errors.h"
 #include "utility/error_screen.h"
 #include "utility/load_catalogue.h"
@@ -65,6 +67,9 @@ Leave RunUtility(Utility& u) {
       }
     } catch (const platform::DosError& e) {
       ShowErrorScreen(u, e);
+    } catch (const std::bad_alloc&) {
+      // A limit on the process's memory ends the item, not the program.
+      ShowErrorScreen(u, platform::DosError(platform::kErrOutOfMemory));
     }
     u.files.CloseAll();
   }

@@ -1,5 +1,6 @@
 #include "catalogue/files/host_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <set>
 
@@ -82,6 +83,10 @@ void NewFile::Read(std::uint64_t offset, void* into, std::size_t length) const {
   if (got != length) throw platform::DosError(platform::kErrDiskMedia, 0, {}, host_);
 }
 
+void NewFile::Reserve(std::uint64_t length) {
+  if (length > 0) Check(fs_->Reserve(id_, 0, length), true, host_);
+}
+
 void NewFile::Finish() {
   const int err = fs_->Sync(id_);
   const int close_err = fs_->Close(id_);
@@ -114,21 +119,33 @@ void AsOutput(const std::string& temporary, const std::string& host, F&& step) {
 
 ReplacingFile::ReplacingFile(const platform::DosNames& names, const std::string& host)
     : names_(&names), host_(host), temporary_(host + ".NEW") {
-  RefuseLink(names, host);
+  const platform::NodeKind kind = KindAt(names, host);
+  if (kind == platform::NodeKind::kLink) throw platform::ErrorFromErrno(ELOOP, true, host);
+  if (kind == platform::NodeKind::kOther) {
+    Check(names.fs().Open(host, platform::OpenHow::kExisting, true, &device_), false, host);
+    return;
+  }
   AsOutput(temporary_, host_, [&] { file_.emplace(names, temporary_, host); });
 }
 
 ReplacingFile::~ReplacingFile() {
+  if (device_ != 0) names_->fs().Close(device_);
   if (!file_) return;
   file_.reset();
   RemoveQuietly(*names_, temporary_);
 }
 
 void ReplacingFile::Write(std::uint64_t offset, const void* bytes, std::size_t length) {
+  if (device_ != 0) return Check(names_->fs().Write(device_, offset, bytes, length), false, host_);
   AsOutput(temporary_, host_, [&] { file_->Write(offset, bytes, length); });
 }
 
 void ReplacingFile::Commit() {
+  if (device_ != 0) {
+    const int err = names_->fs().Close(device_);
+    device_ = 0;
+    return Check(err, false, host_);
+  }
   AsOutput(temporary_, host_, [&] {
     file_->Finish();
     ReplaceFile(*names_, temporary_, host_);
@@ -160,6 +177,86 @@ std::vector<std::uint8_t> ReadWholeFile(const platform::DosNames& names, const s
   fs.Close(id);
   Check(err, false, host);
   return bytes;
+}
+
+namespace {
+
+// A file of the host opened to read, closed when it goes.
+class OpenedFile {
+ public:
+  OpenedFile(const platform::DosNames& names, const std::string& host, platform::Links links)
+      : fs_(&names.fs()), host_(host) {
+    Check(fs_->Open(host, platform::OpenHow::kExisting, false, &id_, links), false, host);
+  }
+  ~OpenedFile() { fs_->Close(id_); }
+  OpenedFile(const OpenedFile&) = delete;
+  OpenedFile& operator=(const OpenedFile&) = delete;
+
+  std::uint64_t Size() const {
+    std::uint64_t size = 0;
+    Check(fs_->Size(id_, &size), false, host_);
+    return size;
+  }
+  // Up to `length` bytes at offset; fewer only at the end of the file.
+  std::size_t Read(std::uint64_t offset, std::uint8_t* into, std::size_t length) const {
+    std::size_t got = 0;
+    Check(fs_->Read(id_, offset, into, length, &got), false, host_);
+    return got;
+  }
+
+ private:
+  platform::FileSystem* fs_;
+  std::string host_;
+  platform::FileId id_ = 0;
+};
+
+constexpr std::size_t kCopyBlock = std::size_t{1} << 20;
+
+}  // namespace
+
+std::vector<std::uint8_t> ReadFileStart(const platform::DosNames& names, const std::string& host,
+                                        std::size_t most) {
+  const OpenedFile file(names, host, platform::Links::kRefused);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::uint64_t>(file.Size(), most)));
+  bytes.resize(file.Read(0, bytes.data(), bytes.size()));
+  return bytes;
+}
+
+std::uint64_t CopyFileChecked(const platform::DosNames& names, const std::string& from, const std::string& to,
+                              platform::Links links, const std::string& mode_like, const BlockSeen& each_block) {
+  const OpenedFile source(names, from, links);
+  const std::uint64_t size = source.Size();
+  std::vector<std::uint8_t> block(kCopyBlock), again(kCopyBlock);
+  NewFile copy(names, to, mode_like);
+  copy.Reserve(size);
+  std::uint64_t offset = 0;
+  for (std::size_t got = 0; (got = source.Read(offset, block.data(), block.size())) > 0; offset += got) {
+    copy.Write(offset, block.data(), got);
+  }
+  copy.Finish();
+  // The copy as the disk gives it back, against the source read again.
+  const OpenedFile written(names, to, platform::Links::kRefused);
+  if (written.Size() != offset) throw platform::DosError(platform::kErrDiskMedia, 0, {}, to);
+  for (std::uint64_t at = 0; at < offset;) {
+    const std::size_t got = source.Read(at, block.data(), block.size());
+    if (got == 0 || written.Read(at, again.data(), got) != got ||
+        !std::equal(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(got), again.begin())) {
+      throw platform::DosError(platform::kErrDiskMedia, 0, {}, to);
+    }
+    if (each_block) each_block(std::span(again).first(got));
+    at += got;
+  }
+  return offset;
+}
+
+std::uint64_t ReadInBlocks(const platform::DosNames& names, const std::string& host, const BlockSeen& each_block) {
+  const OpenedFile file(names, host, platform::Links::kRefused);
+  std::vector<std::uint8_t> block(kCopyBlock);
+  std::uint64_t offset = 0;
+  for (std::size_t got = 0; (got = file.Read(offset, block.data(), block.size())) > 0; offset += got) {
+    each_block(std::span(block).first(got));
+  }
+  return offset;
 }
 
 void RemoveFile(const platform::DosNames& names, const std::string& host) {

@@ -10,7 +10,9 @@
 // batch of new files (SyncFoldersOf) before anything depends on them.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +49,9 @@ class NewFile {
   void Write(std::uint64_t offset, const void* bytes, std::size_t length);
   // Reads exactly `length` bytes back; a short read is a media error.
   void Read(std::uint64_t offset, void* into, std::size_t length) const;
+  // Takes the disk space for the file's first `length` bytes, so that a
+  // full disk fails here and not part-way through the writes.
+  void Reserve(std::uint64_t length);
   // Forces the file's bytes to the disk and closes it.
   void Finish();
 
@@ -67,7 +72,9 @@ void WriteNewFile(const platform::DosNames& names, const std::string& host,
 // without Commit (a full disk part-way, any failure), it removes the
 // temporary file, so that the file at host is as it was and no part of
 // the new one stays. A link at host is refused and left as it is; the new
-// file keeps the old one's permissions.
+// file keeps the old one's permissions. A device or a pipe at host (the
+// user's /dev/null, a FIFO read by another program) is written into as it
+// is: renaming a file over it would put a plain file in its place.
 class ReplacingFile {
  public:
   ReplacingFile(const platform::DosNames& names, const std::string& host);
@@ -82,6 +89,7 @@ class ReplacingFile {
   const platform::DosNames* names_;
   std::string host_, temporary_;
   std::optional<NewFile> file_;
+  platform::FileId device_ = 0;
 };
 
 // ReplacingFile with these bytes, committed.
@@ -92,6 +100,28 @@ void ReplaceWholeFile(const platform::DosNames& names, const std::string& host,
 // and a file the user names).
 std::vector<std::uint8_t> ReadWholeFile(const platform::DosNames& names, const std::string& host,
                                         platform::Links links = platform::Links::kRefused);
+
+// The bytes of the file at host from its start, at most `most` of them
+// (fewer when the file is shorter).
+std::vector<std::uint8_t> ReadFileStart(const platform::DosNames& names, const std::string& host,
+                                        std::size_t most);
+
+// Copies the file at `from` (a link followed only with Links::kFollowed)
+// as a NewFile at `to` a block at a time, in memory that does not grow with
+// the file: the copy's space is taken first, so that a full disk stops it
+// before it writes, its bytes are forced to the disk, and then both files
+// are read back a block at a time and compared; a copy that differs is a
+// media error. `each_block`, when given, is handed the copy's bytes as they
+// were read back, in order. Gives the length copied. The new name is left
+// to the caller (SyncFoldersOf), as NewFile's.
+using BlockSeen = std::function<void(std::span<const std::uint8_t>)>;
+std::uint64_t CopyFileChecked(const platform::DosNames& names, const std::string& from, const std::string& to,
+                              platform::Links links = platform::Links::kRefused,
+                              const std::string& mode_like = {}, const BlockSeen& each_block = {});
+
+// Reads the file at host to its end a block at a time, handing each block
+// to `each_block`; gives the length read.
+std::uint64_t ReadInBlocks(const platform::DosNames& names, const std::string& host, const BlockSeen& each_block);
 
 // Removes the file, and the removal reaches the disk.
 void RemoveFile(const platform::DosNames& names, const std::string& host);
