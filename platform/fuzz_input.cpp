@@ -58,6 +58,8 @@ void FuzzFolder::Clear() {
 }
 
 void FuzzFolder::Lay(std::string_view name, std::string_view bytes) {
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(*this / name).parent_path(), ec);
   std::FILE* f = std::fopen((*this / name).c_str(), "wb");
   if (f == nullptr) FuzzFailure("the fuzz folder takes no file");
   const bool whole = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();

@@ -41,7 +41,8 @@ class FuzzFolder {
 
   // Removes every file and folder inside.
   void Clear();
-  // Makes the file `name` hold exactly `bytes`.
+  // Makes the file `name` hold exactly `bytes`; a name with folders in it
+  // ("CUR/GUNS.DAT") gets them made first.
   void Lay(std::string_view name, std::string_view bytes);
   // The file's bytes; empty when it is missing.
   std::string Bytes(std::string_view name) const;

@@ -38,11 +38,6 @@ constexpr const char* kPictures[] = {"1.JPG", "2-1.PNG"};
 
 using Snapshot = std::map<std::string, std::string>;  // host path: bytes
 
-void Lay(const std::string& path, std::string_view bytes) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 Snapshot Take(const std::string& root) {
   Snapshot s;
   for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
@@ -86,23 +81,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The catalogue's folder inside the fuzz folder, so that a name leading
   // out of it would reach a file that is watched too.
   const std::string current = folder / "CUR";
-  Lay(folder / "VICTIM.TXT", "outside");
-  Lay(current + "/VICTIM.TXT", "inside");
+  folder.Lay("VICTIM.TXT", "outside");
+  folder.Lay("CUR/VICTIM.TXT", "inside");
   const platform::DosNames names(platform::HostFileSystem(), current, [](char) { return std::string(); });
   for (int f = 0; f < catalogue::kJournaledFileCount; ++f) {
     const std::string n = catalogue::JournaledFileName(kCatalogue, f);
-    const std::string host = current + "/" + n;
-    if (data[0] >> f & 1) Lay(host, "old " + n);
-    if (data[1] >> f & 1) Lay(host + std::string(catalogue::kStagedSuffix), "restored " + n);
-    if (f >= 4) Lay(current + "/" + platform::UndoJournalName(n), "undo " + n);
+    const std::string in_folder = "CUR/" + n;
+    if (data[0] >> f & 1) folder.Lay(in_folder, "old " + n);
+    if (data[1] >> f & 1) folder.Lay(in_folder + std::string(catalogue::kStagedSuffix), "restored " + n);
+    if (f >= 4) folder.Lay("CUR/" + platform::UndoJournalName(n), "undo " + n);
   }
   for (int p = 0; p < 2; ++p) {
-    const std::string host = current + "/GUNS.PIC/" + kPictures[p];
-    if (data[2] >> p & 1) Lay(host, "old picture");
-    if (data[2] >> (p + 2) & 1) Lay(host + std::string(catalogue::kStagedSuffix), "restored picture");
+    const std::string in_folder = std::string("CUR/GUNS.PIC/") + kPictures[p];
+    if (data[2] >> p & 1) folder.Lay(in_folder, "old picture");
+    if (data[2] >> (p + 2) & 1) folder.Lay(in_folder + std::string(catalogue::kStagedSuffix), "restored picture");
   }
   const std::string_view journal(reinterpret_cast<const char*>(data) + 3, size - 3);
-  Lay(current + "/" + std::string(catalogue::kRestoreJournal), journal);
+  folder.Lay("CUR/" + std::string(catalogue::kRestoreJournal), journal);
   const Snapshot before = Take(folder.path());
 
   const std::span<const std::uint8_t> bytes(data + 3, size - 3);
